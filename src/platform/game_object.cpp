@@ -1,0 +1,171 @@
+#include "platform/game_object.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene_manager.h"
+
+namespace platform {
+
+GameObject::GameObject(Engine& engine, SceneState* scene, std::string name)
+    : engine_(&engine), scene_(scene), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name) {
+    return Engine::Current().CreateObject(std::move(name));
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    return Engine::Current().FindByName(name);
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    return Engine::Current().FindByTag(tag);
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    return Engine::Current().FindAllByTag(tag);
+}
+
+void GameObject::Destroy(GameObject* object) {
+    if (!object)
+        return;
+    object->engine_->QueueDestroy(object);
+}
+
+void GameObject::DestroyImmediate(GameObject* object) {
+    if (!object)
+        return;
+    object->DestroyNow();
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* object) {
+    if (!object || object->destroyed_)
+        return;
+    GameObject* root = &object->transform_.root()->gameObject();
+    SceneState* from = root->scene_;
+    SceneState* to = &root->engine_->persistentScene();
+    if (from == to)
+        return;
+    // Move the whole subtree's ownership into the persistent scene.
+    std::vector<GameObject*> subtree{root};
+    for (std::size_t i = 0; i < subtree.size(); ++i) {
+        Transform& t = subtree[i]->transform_;
+        for (int c = 0; c < t.childCount(); ++c)
+            subtree.push_back(&t.GetChild(c)->gameObject());
+    }
+    for (GameObject* o : subtree) {
+        auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
+                               [o](const auto& p) { return p.get() == o; });
+        if (it == from->objects_.end())
+            continue;
+        to->objects_.push_back(std::move(*it));
+        from->objects_.erase(it);
+        o->scene_ = to;
+    }
+}
+
+void GameObject::SetName(std::string name) {
+    if (destroyed_) {
+        name_ = std::move(name);
+        return;
+    }
+    engine_->IndexName(this, name_, false);
+    name_ = std::move(name);
+    engine_->IndexName(this, name_, true);
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (destroyed_) {
+        tag_ = std::move(tag);
+        return;
+    }
+    engine_->IndexTag(this, tag_, false);
+    tag_ = std::move(tag);
+    engine_->IndexTag(this, tag_, true);
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Log::Error("Layer " + std::to_string(layer) + " of " + name_ + " is outside 0..31");
+        return;
+    }
+    layer_ = layer;
+}
+
+void GameObject::SetActive(bool active) {
+    if (destroyed_ || activeSelf_ == active)
+        return;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    if (destroyed_)
+        return;
+    Transform* parent = transform_.parent();
+    bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (now == activeInHierarchy_)
+        return;
+    activeInHierarchy_ = now;
+    // Hooks may add components; go by index.
+    for (std::size_t i = 0; i < components_.size() && !destroyed_; ++i) {
+        engine_->SyncComponent(components_[i].get());
+    }
+    std::vector<Transform*> children = transform_.children_;
+    for (Transform* child : children)
+        child->gameObject().RefreshActiveInHierarchy();
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(component));
+    engine_->ComponentAdded(raw);
+}
+
+std::string GameObject::Path() const {
+    std::string path = name_;
+    for (Transform* p = transform_.parent(); p; p = p->parent()) {
+        path = p->gameObject().name() + "/" + path;
+    }
+    return path;
+}
+
+void GameObject::DestroyNow() {
+    if (destroyed_)
+        return;
+    std::vector<Transform*> children = transform_.children_;
+    for (Transform* child : children)
+        child->gameObject().DestroyNow();
+
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->live_) {
+            c->live_ = false;
+            c->EngineDisable();
+        }
+    }
+    destroyed_ = true;
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        components_[i]->EngineDestroy();
+
+    engine_->IndexName(this, name_, false);
+    engine_->IndexTag(this, tag_, false);
+    transform_.DetachFromParent();
+    activeInHierarchy_ = false;
+
+    if (scene_->unloading_)
+        return;  // the whole scene's memory goes together
+    auto& objects = scene_->objects_;
+    auto it = std::find_if(objects.rbegin(), objects.rend(),
+                           [this](const auto& p) { return p.get() == this; });
+    if (it != objects.rend()) {
+        scene_->graveyard_.push_back(std::move(*it));
+        objects.erase(std::next(it).base());
+    }
+}
+
+}  // namespace platform

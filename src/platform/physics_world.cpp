@@ -1,0 +1,10 @@
+#include "platform/physics_world.h"
+
+namespace platform {
+
+PhysicsWorld::PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() = default;
+void PhysicsWorld::Step(float) {}
+void PhysicsWorld::DispatchContacts() {}
+
+}  // namespace platform

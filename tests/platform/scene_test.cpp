@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "platform/behaviour.h"
+#include "platform/game_object.h"
+#include "platform/scene_manager.h"
+#include "support/test_scene.h"
+
+namespace {
+
+using platform::GameObject;
+using platform::SceneManager;
+using testing_support::TestScene;
+
+class Counter : public platform::Behaviour {
+  public:
+    int* destroyed = nullptr;
+    void OnDestroy() override {
+        if (destroyed)
+            ++*destroyed;
+    }
+};
+
+class ScenesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        scene.engine().scenes().Register("First", [] { GameObject::Create("first-object"); });
+        scene.engine().scenes().Register("Second", [] { GameObject::Create("second-object"); });
+    }
+    TestScene scene;
+};
+
+TEST_F(ScenesTest, LoadTakesEffectNextFrameAndKeepsPersistentObjects) {
+    SceneManager::LoadScene("First");
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Untitled");
+    scene.Frame();
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "First");
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 0);
+
+    int destroyed = 0;
+    GameObject* keeper = scene.Make("keeper");
+    GameObject::DontDestroyOnLoad(keeper);
+    GameObject* old = GameObject::Find("first-object");
+    old->AddComponent<Counter>()->destroyed = &destroyed;
+
+    SceneManager::LoadScene(1);
+    scene.Frame();
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(GameObject::Find("first-object"), nullptr);
+    EXPECT_NE(GameObject::Find("second-object"), nullptr);
+    EXPECT_EQ(GameObject::Find("keeper"), keeper);
+}
+
+TEST_F(ScenesTest, UnknownSceneIsRefusedWithAnError) {
+    SceneManager::LoadScene("Nowhere");
+    scene.Frame();
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Untitled");
+    EXPECT_TRUE(scene.HasLog(platform::LogLevel::Error, "Scene 'Nowhere' is not in the build"));
+}
+
+TEST_F(ScenesTest, AsyncLoadRisesToNinetyPercentThenCompletes) {
+    auto op = SceneManager::LoadSceneAsync("Second");
+    float last = -1.0f;
+    int frames = 0;
+    while (!op->isDone && frames < 20) {
+        EXPECT_GE(op->progress, last);
+        EXPECT_LE(op->progress, 0.9f + 1e-6f);
+        last = op->progress;
+        scene.Frame();
+        ++frames;
+    }
+    EXPECT_TRUE(op->isDone);
+    EXPECT_FLOAT_EQ(op->progress, 1.0f);
+    EXPECT_GT(frames, 2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
+}
+
+}  // namespace
