@@ -3,6 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+if [ -d tests/tsan ]; then
+    # Threading tests run under ThreadSanitizer, which cannot share a build with ASan.
+    cmake --preset tsan >/dev/null
+    cmake --build --preset tsan --target test_tsan
+fi
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize
