@@ -289,6 +289,8 @@ void Engine::SyncComponent(Component* c) {
     bool live = obj->activeInHierarchy_ && c->IsEnabledFlag();
     if (live && !c->live_) {
         c->live_ = true;
+        // Only behaviours that are live can start; queue each as it becomes live.
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->started_) unstarted_.push_back(b);
         c->EngineEnable();
     } else if (!live && c->live_) {
         c->live_ = false;
@@ -311,7 +313,6 @@ void Engine::FlushPendingAwake() {
 void Engine::RegisterBehaviour(Behaviour* b) {
     b->slot_ = behaviours_.size();
     behaviours_.push_back(b);
-    unstarted_.push_back(b);
 }
 
 void Engine::UnregisterBehaviour(Behaviour* b) {
@@ -533,6 +534,13 @@ void Engine::UnloadScene(SceneState& scene) {
     }
     // Every list that points into this scene lets go before its memory is freed.
     auto inScene = [&scene](const GameObject* o) { return o->scene_ == &scene; };
+    for (auto* index : {&byName_, &byTag_}) {
+        for (auto it = index->begin(); it != index->end();) {
+            auto& bucket = it->second;
+            bucket.erase(std::remove_if(bucket.begin(), bucket.end(), inScene), bucket.end());
+            it = bucket.empty() ? index->erase(it) : std::next(it);
+        }
+    }
     destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), inScene),
                         destroyQueue_.end());
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
