@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "session/save_data.h"
+
+namespace game {
+
+// Writes the live save record to "SavedGame.json" in the data folder and reads it back, guarded
+// by a SHA-256 digest over the covered fields (Level, Coins, Gems, initData, Cars, LevelReward).
+// Synchronous, main thread only. SaveProgress, SaveObjectCreator and LoadProgress need a live
+// record (SaveData::SetInstance); without one they log an error and do nothing.
+class KVT_SaveLoad {
+  public:
+    static std::string GetSavePath();
+    // The digest input: defaults plus the live record's covered fields.
+    static SaveData SaveObjectCreator();
+    static std::string SaveObjectJSON();
+    // SHA-256 of the UTF-8 bytes, 64 lower-case hexadecimal characters.
+    static std::string HashGenerator(std::string_view saveContent);
+    // Stamps the live record with a fresh digest and replaces the file atomically. A failed
+    // write is logged and leaves the old file and the live record as they were.
+    static void SaveProgress();
+    // Reads the file into the live record and verifies it; a new file when there is none, the
+    // defaults and a fresh file when it fails the check or cannot be read.
+    static void LoadProgress();
+    static void DeleteProgress();
+};
+
+}  // namespace game
