@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/json.h"
+#include "platform/storage.h"
+#include "session/game_manager.h"
+#include "session/kvt_save_load.h"
+#include "session/save_data.h"
+#include "session/session_bootstrap.h"
+#include "support/test_scene.h"
+
+namespace {
+
+using game::KVT_SaveLoad;
+using game::SaveData;
+using platform::Json;
+using platform::LogLevel;
+using testing_support::TestScene;
+
+const char* kWarning = "Save file modification detected, Resetting your progress !";
+
+std::string Golden(const std::string& name) {
+    auto path = std::filesystem::path(__FILE__).parent_path() / "golden" / name;
+    auto text = platform::ReadFile(path.string());
+    EXPECT_TRUE(text) << "missing golden file " << path;
+    return text.value_or("");
+}
+
+std::string FileText(const std::string& path) {
+    return platform::ReadFile(path).value_or("<no file>");
+}
+
+// A record with every kind of field away from its default.
+SaveData FilledRecord() {
+    SaveData s;
+    s.Level = 4;
+    s.LevelMegaRamp = 3;
+    s.LevelSpecial = 2;
+    s.LevelTime = 5;
+    s.Coins = 1234;
+    s.Gems = 7;
+    s.Cars[4] = true;
+    s.Cars[16] = true;
+    s.LevelReward = std::vector<bool>{true, true, true, false};
+    s.LevelRewardMegaRamp = std::vector<bool>{true, false};
+    s.LevelRewardSpecial = std::vector<bool>{true};
+    s.LevelRewardTime = std::vector<bool>{true, false, false};
+    s.initData = true;
+    s.currentCar = 4;
+    return s;
+}
+
+void InstallAndLoad() {
+    SaveData::SetInstance(std::make_unique<SaveData>());
+    KVT_SaveLoad::LoadProgress();
+}
+
+void SaveRecord(const SaveData& record) {
+    SaveData::SetInstance(std::make_unique<SaveData>(record));
+    KVT_SaveLoad::SaveProgress();
+}
+
+std::string ShellSha256(const std::string& folder, const std::string& text) {
+    std::string path = platform::PathJoin(folder, "digest-input.txt");
+    EXPECT_TRUE(platform::WriteFileAtomic(path, text));
+    std::FILE* pipe = ::popen(("sha256sum '" + path + "'").c_str(), "r");
+    if (!pipe)
+        return "";
+    char buffer[65] = {};
+    std::size_t n = std::fread(buffer, 1, 64, pipe);
+    ::pclose(pipe);
+    return std::string(buffer, n);
+}
+
+TEST(SaveData, CopyingConstructorTakesOnlyTheCoveredFields) {
+    SaveData filled = FilledRecord();
+    SaveData input(filled.Level, filled.Coins, filled.Gems, filled.LevelReward, filled.Cars,
+                   filled.initData);
+    SaveData expected;
+    expected.Level = 4;
+    expected.Coins = 1234;
+    expected.Gems = 7;
+    expected.Cars = filled.Cars;
+    expected.LevelReward = filled.LevelReward;
+    expected.initData = true;
+    EXPECT_EQ(input.ToJsonText(), expected.ToJsonText());
+}
+
+// The writer's exact output decides every stored digest: a change here resets every player.
+TEST(SaveFile, WriterOutputAndDigestArePinned) {
+    const std::pair<const char*, SaveData> cases[] = {
+        {"default_save.json", SaveData()},
+        {"filled_save.json", FilledRecord()},
+    };
+    for (const auto& [golden, record] : cases) {
+        TestScene scene;
+        SaveRecord(record);
+        const std::string written = FileText(KVT_SaveLoad::GetSavePath());
+        EXPECT_EQ(written, Golden(golden)) << golden;
+
+        // The digest, recomputed outside our code over the digest-input text.
+        const std::string hash = SaveData::Instance()->hashOfSaveData.value_or("");
+        EXPECT_EQ(hash, ShellSha256(scene.dataPath(), KVT_SaveLoad::SaveObjectJSON())) << golden;
+        EXPECT_EQ(hash.size(), 64u);
+        EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos);
+    }
+}
+
+TEST(SaveFile, FirstLoadWritesTheDefaultFileAndTheSecondVerifiesIt) {
+    TestScene scene;
+    const std::string path = KVT_SaveLoad::GetSavePath();
+    EXPECT_EQ(path, platform::PathJoin(scene.dataPath(), "SavedGame.json"));
+
+    InstallAndLoad();
+    EXPECT_EQ(scene.CountLog(LogLevel::Info, "New Game Creation Successful --> " + path), 1);
+    EXPECT_EQ(FileText(path), Golden("default_save.json"));
+
+    scene.ClearLog();
+    InstallAndLoad();
+    EXPECT_EQ(scene.CountLog(LogLevel::Info, "Game Load Successful --> " + path), 1);
+    EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 0);
+    EXPECT_EQ(FileText(path), Golden("default_save.json"));
+}
+
+TEST(SaveFile, GoodFileLoadsIntoTheLiveRecordAndSavesStayByteIdentical) {
+    TestScene scene;
+    ASSERT_TRUE(platform::WriteFileAtomic(KVT_SaveLoad::GetSavePath(), Golden("filled_save.json")));
+    InstallAndLoad();
+    EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 0);
+    SaveData expected = FilledRecord();
+    expected.hashOfSaveData = SaveData::Instance()->hashOfSaveData;
+    EXPECT_EQ(SaveData::Instance()->ToJsonText(), expected.ToJsonText());
+
+    KVT_SaveLoad::SaveProgress();
+    const std::string first = FileText(KVT_SaveLoad::GetSavePath());
+    KVT_SaveLoad::SaveProgress();
+    EXPECT_EQ(FileText(KVT_SaveLoad::GetSavePath()), first);
+    EXPECT_EQ(first, Golden("filled_save.json"));
+}
+
+// Hand edits of a saved file: covered fields reset the progress, the others are accepted.
+TEST(SaveFile, HandEditsResetOnlyWhenTheyTouchCoveredContent) {
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> edit;
+        bool resets;
+    };
+    const Case cases[] = {
+        {"coins raised", [](Json& j) { j["Coins"] = 99999; }, true},
+        {"career level raised", [](Json& j) { j["Level"] = 20; }, true},
+        {"gems changed", [](Json& j) { j["Gems"] = 8; }, true},
+        {"initData flipped", [](Json& j) { j["initData"] = false; }, true},
+        {"a car unlocked", [](Json& j) { j["Cars"][5] = true; }, true},
+        {"car list shortened", [](Json& j) { j["Cars"].erase(16); }, true},
+        {"a career reward cleared", [](Json& j) { j["LevelReward"][0] = false; }, true},
+        {"covered member removed", [](Json& j) { j.erase("Coins"); }, true},
+        {"digest removed", [](Json& j) { j.erase("hashOfSaveData"); }, true},
+        {"digest empty", [](Json& j) { j["hashOfSaveData"] = ""; }, true},
+        {"digest upper-case",
+         [](Json& j) {
+             std::string h = j["hashOfSaveData"].get<std::string>();
+             for (char& c : h)
+                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+             j["hashOfSaveData"] = h;
+         },
+         true},
+        {"digest of other content",
+         [](Json& j) { j["hashOfSaveData"] = platform::Sha256Hex("something else"); }, true},
+        {"special progress raised", [](Json& j) { j["LevelSpecial"] = 9; }, false},
+        {"current car changed", [](Json& j) { j["currentCar"] = 16; }, false},
+        {"time reward changed", [](Json& j) { j["LevelRewardTime"][2] = true; }, false},
+        {"uncovered member removed", [](Json& j) { j.erase("LevelTime"); }, false},
+        {"unknown member added", [](Json& j) { j["Diamonds"] = 5; }, false},
+        {"rewritten compact", [](Json&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestScene scene;
+        const std::string path = KVT_SaveLoad::GetSavePath();
+        SaveRecord(FilledRecord());
+        Json file = *platform::ParseJson(FileText(path));
+        c.edit(file);
+        // Compact text: the check must not depend on the file's own layout.
+        ASSERT_TRUE(platform::WriteFileAtomic(path, file.dump()));
+        const std::string edited = FileText(path);
+
+        InstallAndLoad();
+        SaveData* live = SaveData::Instance();
+        EXPECT_EQ(scene.CountLog(LogLevel::Info, "Game Load Successful --> " + path), 1);
+        if (c.resets) {
+            EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 1);
+            EXPECT_EQ(FileText(path), Golden("default_save.json"));
+            EXPECT_EQ(live->ToJsonText(), FileText(path));
+            EXPECT_FALSE(platform::FileExists(path + ".bad"));
+        } else {
+            EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 0);
+            EXPECT_EQ(FileText(path), edited);
+            EXPECT_EQ(live->Coins, 1234);
+        }
+    }
+}
+
+TEST(SaveFile, AcceptedEditsReachTheLiveRecord) {
+    TestScene scene;
+    const std::string path = KVT_SaveLoad::GetSavePath();
+    SaveRecord(FilledRecord());
+    Json file = *platform::ParseJson(FileText(path));
+    file["LevelSpecial"] = 9;
+    file["currentCar"] = 16;
+    file.erase("LevelTime");
+    ASSERT_TRUE(platform::WriteFileAtomic(path, platform::DumpJson(file)));
+    InstallAndLoad();
+    EXPECT_EQ(SaveData::Instance()->LevelSpecial, 9);
+    EXPECT_EQ(SaveData::Instance()->currentCar, 16);
+    EXPECT_EQ(SaveData::Instance()->LevelTime, 1);  // missing member keeps the default
+}
+
+// A file that cannot be used at all resets like an edit, but is kept beside the save first.
+TEST(SaveFile, UnusableFileIsKeptAsBadAndReplacedByDefaults) {
+    std::string valid = Golden("filled_save.json");
+    auto with = [&](const std::string& member, const std::string& value) {
+        Json j = *platform::ParseJson(valid);
+        j[member] = *platform::ParseJson(value);
+        return platform::DumpJson(j);
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"truncated", valid.substr(0, valid.size() / 2)},
+        {"all zeros", std::string(512, '\0')},
+        {"first bit flipped", std::string(1, static_cast<char>(valid[0] ^ 0x01)) + valid.substr(1)},
+        {"not an object", "[1, 2, 3]"},
+        {"coins as text", with("Coins", "\"1234\"")},
+        {"coins fractional", with("Coins", "1234.5")},
+        {"coins beyond int", with("Coins", "4294967296")},
+        {"level below int", with("Level", "-2147483649")},
+        {"car entry a number", with("Cars", "[true, 1]")},
+        {"reward list null", with("LevelReward", "null")},
+        {"flag as number", with("initData", "1")},
+        {"digest as number", with("hashOfSaveData", "5")},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        TestScene scene;
+        const std::string path = KVT_SaveLoad::GetSavePath();
+        ASSERT_TRUE(platform::WriteFileAtomic(path, bytes));
+        InstallAndLoad();
+        EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 1);
+        EXPECT_EQ(scene.CountLogPrefix(LogLevel::Error, "Save file " + path), 1);
+        EXPECT_EQ(scene.CountLog(LogLevel::Info, "Game Load Successful --> " + path), 1);
+        EXPECT_EQ(FileText(path + ".bad"), bytes);
+        EXPECT_EQ(FileText(path), Golden("default_save.json"));
+        EXPECT_EQ(SaveData::Instance()->ToJsonText(), Golden("default_save.json"));
+    }
+}
+
+TEST(SaveFile, FailedWriteKeepsTheOldFileAndDigestAndTheNextSaveRetries) {
+    TestScene scene;
+    const std::string path = KVT_SaveLoad::GetSavePath();
+    InstallAndLoad();
+    SaveData* live = SaveData::Instance();
+    const std::string oldFile = FileText(path);
+    const auto oldHash = live->hashOfSaveData;
+
+    live->Coins = 500;
+    // Writes beyond 64 bytes fail (even for root, unlike a read-only folder).
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    KVT_SaveLoad::SaveProgress();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(scene.CountLogPrefix(LogLevel::Error, "Saving progress to " + path + " failed: "), 1);
+    EXPECT_EQ(FileText(path), oldFile);
+    EXPECT_EQ(live->hashOfSaveData, oldHash);
+    EXPECT_EQ(live->Coins, 500);
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scene.dataPath())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "a temporary file was left behind";
+
+    KVT_SaveLoad::SaveProgress();
+    scene.ClearLog();
+    InstallAndLoad();
+    EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 0);
+    EXPECT_EQ(SaveData::Instance()->Coins, 500);
+}
+
+TEST(SaveFile, MenuResetStartsANewGame) {
+    TestScene scene;
+    const std::string path = KVT_SaveLoad::GetSavePath();
+    SaveRecord(FilledRecord());
+    scene.ClearLog();
+
+    SaveData::SetInstance(nullptr);
+    KVT_SaveLoad::DeleteProgress();
+    EXPECT_FALSE(platform::FileExists(path));
+    KVT_SaveLoad::DeleteProgress();  // nothing to delete: no effect
+    InstallAndLoad();
+
+    EXPECT_EQ(scene.CountLog(LogLevel::Info, "New Game Creation Successful --> " + path), 1);
+    EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 0);
+    EXPECT_TRUE(scene.LogTexts(LogLevel::Error).empty());
+    EXPECT_EQ(FileText(path), Golden("default_save.json"));
+}
+
+TEST(SaveFile, OperationsWithoutALiveRecordAreRefusedNotCrashed) {
+    TestScene scene;
+    KVT_SaveLoad::SaveProgress();
+    KVT_SaveLoad::LoadProgress();
+    EXPECT_EQ(KVT_SaveLoad::SaveObjectJSON(), SaveData().ToJsonText());
+    EXPECT_FALSE(platform::FileExists(KVT_SaveLoad::GetSavePath()));
+    EXPECT_EQ(scene.LogTexts(LogLevel::Error).size(), 3u);
+}
+
+TEST(SaveFile, LeftoverTempFilesAreClearedAtLoad) {
+    TestScene scene;
+    const std::string path = KVT_SaveLoad::GetSavePath();
+    SaveRecord(FilledRecord());
+    ASSERT_TRUE(platform::WriteFileAtomic(path + ".tmp.123.456", "{ half a fi"));
+    ASSERT_TRUE(
+        platform::WriteFileAtomic(platform::PathJoin(scene.dataPath(), "prefs.json"), "{}"));
+    InstallAndLoad();
+    EXPECT_FALSE(platform::FileExists(path + ".tmp.123.456"));
+    EXPECT_TRUE(platform::FileExists(platform::PathJoin(scene.dataPath(), "prefs.json")));
+    EXPECT_EQ(SaveData::Instance()->Coins, 1234);
+}
+
+TEST(SessionBootstrap, LoadsTheFileOnceWhicheverSceneStartsFirst) {
+    TestScene scene;
+    SaveRecord(FilledRecord());
+    SaveData::SetInstance(nullptr);
+    scene.ClearLog();
+
+    // Started straight in the level selection, then on to the car selection.
+    game::RunSessionBootstrap();
+    SaveData* first = SaveData::Instance();
+    ASSERT_NE(first, nullptr);
+    first->Coins += 10;  // picked up while driving, not saved yet
+    game::RunSessionBootstrap();
+
+    EXPECT_TRUE(game::GameManager::Instance().Initialized);
+    EXPECT_EQ(SaveData::Instance(), first);
+    EXPECT_EQ(first->Coins, 1244);
+    EXPECT_EQ(scene.CountLogPrefix(LogLevel::Info, "Game Load Successful --> "), 1);
+}
+
+TEST(SaveData, ShortOrAbsentListsAreSceneDataFaultsNotOverruns) {
+    TestScene scene;
+    SaveData s = FilledRecord();
+    bool flag = false;
+    EXPECT_TRUE(game::CheckedGetFlag(s.LevelReward, 3, "LevelReward", &flag));
+    EXPECT_FALSE(flag);
+    EXPECT_FALSE(game::CheckedGetFlag(s.LevelReward, 4, "LevelReward", &flag));
+    EXPECT_FALSE(game::CheckedSetFlag(s.LevelRewardRace, 0, "LevelRewardRace", true));
+    EXPECT_FALSE(s.LevelRewardRace.has_value());
+    EXPECT_EQ(
+        scene.LogTexts(LogLevel::Error),
+        (std::vector<std::string>{"Scene data fault: LevelReward[4] out of range (size 4)",
+                                  "Scene data fault: LevelRewardRace[0] out of range (size 0)"}));
+}
+
+}  // namespace
