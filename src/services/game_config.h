@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/json.h"
+
+namespace game {
+
+// The ad accounts' identifiers ("ads" in config.json).
+struct AdsConfig {
+    std::string interstitialAdUnitId;
+    std::string placementGameId;
+    bool testMode = true;
+};
+
+// The build's configuration values, read once per process from config.json in the content
+// folder. A missing or faulty file or member is logged (naming the file and the member) and
+// leaves that value at its default, so the game still starts; ads then simply stay off.
+class GameConfig : public platform::EngineService {
+  public:
+    // Loaded on first use.
+    static GameConfig& Instance();
+    // $STUNTYARD_CONTENT_DIR when set, else the content folder of the source tree.
+    static std::string ContentDir();
+    static constexpr const char* kFileName = "config.json";
+
+    AdsConfig ads;
+
+    // Reads `path` over the current values.
+    void LoadFile(const std::string& path);
+
+  private:
+    void ReadAds(const platform::Json& section, const std::string& path);
+    bool loaded_ = false;
+};
+
+}  // namespace game
