@@ -1,0 +1,117 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "level/level_records.h"
+#include "platform/behaviour.h"
+#include "platform/placement_ads.h"
+#include "session/level_events.h"
+#include "session/scenes.h"
+
+namespace platform {
+class AudioSource;
+class GameObject;
+class Text;
+class Transform;
+}  // namespace platform
+
+namespace game {
+
+// The level controller of the gameplay scene, on the object tagged "GameController". At start-up
+// it keeps only the level being played, places its items, arms its first objective, starts the
+// level clock of a timed level, prepares the effects audio and reports the level start.
+// Everything runs on the main thread, the placement ad callbacks included.
+class KVT_GameController : public platform::Behaviour,
+                           public LevelEvents,
+                           public platform::PlacementLoadListener,
+                           public platform::PlacementShowListener {
+  public:
+    // Authored widgets and objects of the result dialogs.
+    platform::Text* rewardtxt = nullptr;
+    platform::Text* timeReward = nullptr;
+    platform::GameObject* bestTime = nullptr;
+    platform::Text* totalReward = nullptr;
+    // The time bonus of the last paid completion reward, 0 to 59.
+    int randTime = 0;
+    platform::GameObject* tweenObj = nullptr;
+    platform::GameObject* tweenObjStar = nullptr;
+    platform::GameObject* rateUSPanel = nullptr;
+    Scenes PreviousScene = Scenes::MainMenu;
+    Scenes NextScene = Scenes::GamePlay;
+    Game_Dialogues Game_Elements;
+    SFX_Objects SFX_Elements;
+    platform::AudioSource* GamePlayBG = nullptr;
+    // Global number of the final level.
+    int PlayableLevels = 6;
+    // The catalogue: entry n - 1 for global level number n.
+    std::vector<Level_Data> Levels;
+    bool ReasonBased = false;
+    // Game-over reasons, by reason index.
+    std::vector<GameOver> States;
+    // Game seconds from a win to the win dialogs, and from a loss to the revive dialog.
+    float GameWinDelay = 0.0f;
+    float GameLooseDelay = 0.0f;
+    // Ad sequence number handed to the ad service.
+    int SequenceID = 0;
+
+    // Working state.
+    platform::GameObject* AudioSource_Parent = nullptr;
+    platform::GameObject* FX_AudioSource = nullptr;
+    // The last clock display, as numbers and as text.
+    int minutes = 0;
+    int seconds = 0;
+    std::string time;
+    int reward = 0;
+    float TimePerct = 0.0f;
+    // Global level number of this run.
+    int currentLevel = 0;
+    // Finish points activated so far.
+    int FinishCount = 0;
+    bool isTimerEnabled = false;
+    bool TimerPaused = false;
+    // Game seconds left on the clock, whole seconds.
+    float LevelTime = 0.0f;
+
+    void Awake() override;
+    void Start() override;
+
+    // Prepares an interstitial and loads a placement ad, with this controller as load listener.
+    void LoadAds();
+    void CheckSound();
+    void Init();
+    void InitializeGame();
+    void InitializeLevel();
+    // `obj` is not used; the new object is named `name`.
+    void InitializeAudio(platform::GameObject* obj, std::string_view name);
+    void ActivateLevel();
+    void LevelSpecificDecisions();
+    void SetItemPosition(platform::GameObject* Item, platform::Transform* Position);
+    void ActivateFinishPoint();
+    void ShowInstruction();
+    // The once-a-second clock tick of a timed level (game time).
+    void GameTimer();
+    void SpecifyCurrentLevel();
+
+    void OnLevelCheck(int reasonIndex) override;
+    void SetTimerPaused(bool paused) override { TimerPaused = paused; }
+
+    // The level controller does nothing with the placement ad callbacks.
+    void OnAdLoaded(std::string_view /*placementId*/) override {}
+    void OnAdFailedToLoad(std::string_view /*placementId*/, platform::PlacementLoadError /*error*/,
+                          std::string_view /*message*/) override {}
+    void OnAdShowFailure(std::string_view /*placementId*/, platform::PlacementShowError /*error*/,
+                         std::string_view /*message*/) override {}
+    void OnAdShowStart(std::string_view /*placementId*/) override {}
+    void OnAdShowClick(std::string_view /*placementId*/) override {}
+    void OnAdShowComplete(std::string_view /*placementId*/,
+                          platform::PlacementShowCompletionState /*state*/) override {}
+
+  private:
+    // The entry of the level played, or nullptr (with the scene-data fault logged) when
+    // currentLevel lies outside the catalogue.
+    Level_Data* CurrentLevelData();
+};
+
+}  // namespace game
