@@ -38,8 +38,10 @@ void SdkWorker::Run() {
             continue;
         }
         auto first = jobs_.begin();
-        if (Clock::now() < first->first) {
-            wake_.wait_until(lock, first->first);
+        // A copy: the wait reads the deadline again after waking, when the job may be gone.
+        const Clock::time_point due = first->first;
+        if (Clock::now() < due) {
+            wake_.wait_until(lock, due);
             continue;
         }
         std::function<void()> job = std::move(first->second);

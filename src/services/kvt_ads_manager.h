@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,12 +7,9 @@
 #include "platform/engine.h"
 #include "platform/interstitial_ads.h"
 #include "platform/placement_ads.h"
+#include "services/interstitial_slot.h"
 
 namespace game {
-
-// The one slot for the preloaded interstitial. Shared with the load callbacks in flight, so a
-// late callback still has somewhere valid to write whatever the order of teardown.
-using InterstitialSlot = std::atomic<std::shared_ptr<platform::InterstitialAd>>;
 
 // The ad service's process-wide fields, kept in the engine. Made on first use of the service.
 class KVT_AdsManagerState : public platform::EngineService {
@@ -24,7 +20,8 @@ class KVT_AdsManagerState : public platform::EngineService {
     std::string _adUnitId;
     // The preloaded interstitial or none. Written by RequestInterstitial on the main thread and
     // by the load callback on the interstitial SDK's worker thread, always as one whole-handle
-    // atomic store, so a show on the main thread sees the old or the new ad, never a mix.
+    // update. Shared with the callbacks in flight, so a late one still writes somewhere valid
+    // whatever the order of teardown.
     std::shared_ptr<InterstitialSlot> _interstitialAd = std::make_shared<InterstitialSlot>();
     // Placement id for loading and showing placement ads.
     std::string adUnit = "video";
