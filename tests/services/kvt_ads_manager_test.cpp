@@ -185,25 +185,24 @@ TEST(Ads, LoadCallbackStoresTheAdOnlyWhenAnAdCameWithoutAnError) {
 
 TEST_F(AdsTest, EveryRequestDestroysThePreviousInterstitialShownOrNot) {
     LoadInterstitial();
-    auto first = Loaded();
-    ASSERT_NE(first, nullptr);
-    // Requested again before its answer: the slot is empty meanwhile, the old ad is destroyed.
-    InterstitialAds::Current().config.loadLatencySeconds = 0.2f;
-    KVT_AdsManager::RequestInterstitial();
-    EXPECT_TRUE(first->destroyed());
-    EXPECT_EQ(Loaded(), nullptr);
+    auto shown = Loaded();
+    ASSERT_NE(shown, nullptr);
     KVT_AdsManager::ShowInterstitial(0, nullptr);
-    EXPECT_EQ(InterstitialShows(), 0);
-    InterstitialAds::Current().WaitUntilIdle();
-    auto second = Loaded();
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    ASSERT_EQ(InterstitialShows(), 1);
+    LoadInterstitial(InterstitialLoadOutcome::NoFill);
+    EXPECT_TRUE(shown->destroyed());
+    EXPECT_EQ(Loaded(), nullptr);
 
+    LoadInterstitial();
+    auto neverShown = Loaded();
+    ASSERT_NE(neverShown, nullptr);
+    // An answer that will not come during this test: until it does, there is no ad to show.
+    InterstitialAds::Current().config.loadLatencySeconds = 600.0f;
+    KVT_AdsManager::RequestInterstitial();
+    EXPECT_TRUE(neverShown->destroyed());
+    EXPECT_EQ(Loaded(), nullptr);
     KVT_AdsManager::ShowInterstitial(0, nullptr);
     EXPECT_EQ(InterstitialShows(), 1);
-    LoadInterstitial(InterstitialLoadOutcome::NoFill);
-    EXPECT_TRUE(second->destroyed());
-    EXPECT_EQ(Loaded(), nullptr);
     EXPECT_EQ(InterstitialAds::Current().destroyedCount(), 2);
 }
 
