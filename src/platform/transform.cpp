@@ -54,6 +54,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(glm::vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    ++version_;
 }
 
 glm::quat Transform::rotation() const {
@@ -63,6 +64,7 @@ glm::quat Transform::rotation() const {
 void Transform::SetRotation(glm::quat world) {
     world = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    ++version_;
 }
 
 glm::vec3 Transform::lossyScale() const {

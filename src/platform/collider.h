@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "platform/component.h"
+
+namespace platform {
+
+class PhysicsWorld;
+class RigidBody;
+struct ColliderState;
+
+enum class ColliderShape { Box, Sphere, Capsule, ConvexMesh };
+
+// A collision shape on an object. On a body (its own object or an ancestor's) it moves with
+// the body; otherwise it is static and follows its Transform when game code moves it.
+// A trigger reports OnTriggerEnter instead of colliding. The shape fields (center and the
+// subclass's sizes) and the object's scale are read when the collider enters the world and
+// again when the object's scale changes; `enabled` and `isTrigger` are read every step.
+class Collider : public Component {
+  public:
+    ~Collider() override;
+
+    bool enabled = true;
+    bool isTrigger = false;
+    glm::vec3 center{0.0f};  // offset of the shape in the object's local units
+
+    virtual ColliderShape shape() const = 0;
+    // The body this collider belongs to while it is in the world; nullptr for a static one.
+    RigidBody* attachedRigidbody() const;
+
+  protected:
+    Collider();
+    void EngineEnable() override;
+    void EngineDisable() override;
+    void EngineDestroy() override;
+
+  private:
+    friend class PhysicsWorld;
+    friend struct WorldState;
+    PhysicsWorld* world_;
+    std::unique_ptr<ColliderState> state_;
+};
+
+}  // namespace platform
