@@ -1,0 +1,285 @@
+#include "gameplay/game_play_manager.h"
+
+#include <string>
+
+#include "gameplay/car_collision.h"
+#include "gameplay/count_down.h"
+#include "level/kvt_game_controller.h"
+#include "platform/audio_source.h"
+#include "platform/button.h"
+#include "platform/camera.h"
+#include "platform/checked.h"
+#include "platform/game_object.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/mobile_controls.h"
+#include "platform/random.h"
+#include "platform/render_settings.h"
+#include "platform/rigid_body.h"
+#include "platform/text.h"
+#include "platform/transform.h"
+#include "platform/vehicle_camera.h"
+#include "platform/vehicle_controller.h"
+#include "session/game_manager.h"
+
+namespace game {
+
+namespace {
+
+void Show(platform::GameObject* object, bool shown) {
+    if (object)
+        object->SetActive(shown);
+}
+
+void SetMaxEngineVolume(platform::GameObject* car, float volume) {
+    if (!car)
+        return;
+    if (auto* vehicle = car->GetComponent<platform::VehicleController>())
+        vehicle->maxEngineSoundVolume = volume;
+}
+
+// Puts the car at its respawn placement (the authored start, later the last checkpoint).
+void PlaceAtSpawn(platform::GameObject* car) {
+    if (!car)
+        return;
+    if (auto* rules = car->GetComponent<CarCollision>()) {
+        car->transform().SetPosition(rules->spawnPos);
+        car->transform().SetRotation(rules->spawnRot);
+    }
+}
+
+}  // namespace
+
+void GamePlayManager::Awake() {
+    // The menu music survives scene loads; the gameplay scene removes it, and the main menu
+    // starts it again on its next visit.
+    if (platform::GameObject* menuMusic = platform::GameObject::Find("MainMenu-SFX"))
+        platform::GameObject::DestroyImmediate(menuMusic);
+    GameManager::Instance().SessionOver = false;
+}
+
+void GamePlayManager::Start() {
+    SetSky();
+    StartCutScene();
+}
+
+void GamePlayManager::SetSky() {
+    const GameManager& session = GameManager::Instance();
+    if (!session.SpecialMode) {
+        if (const platform::Material** sky =
+                platform::CheckedAt(skyBoxes, session.skyIndex, "skyBoxes"))
+            platform::RenderSettings::SetSkybox(*sky);
+        return;
+    }
+    if (KVT_GameController* controller = LevelController())
+        platform::Log::Info(std::to_string(controller->currentLevel));
+    int skyIndex = -1;
+    switch (session.CurrentLevel) {
+        case 36:
+        case 40:
+        case 41:
+        case 45:
+            skyIndex = 5;
+            break;
+        case 38:
+        case 43:
+            skyIndex = 4;
+            break;
+        case 37:
+        case 39:
+        case 42:
+        case 44:
+            skyIndex = 0;
+            break;
+        default:
+            return;  // the scene's authored sky stays
+    }
+    if (const platform::Material** sky = platform::CheckedAt(skyBoxes, skyIndex, "skyBoxes"))
+        platform::RenderSettings::SetSkybox(*sky);
+}
+
+void GamePlayManager::StartCutScene() {
+    randIndex = platform::Random::Range(0, static_cast<int>(CutScenes.size()));
+    if (platform::GameObject** scene = platform::CheckedAt(CutScenes, randIndex, "CutScenes"))
+        Show(*scene, true);
+    // The fourth cut scene has no car in it.
+    if (randIndex != 3) {
+        const int player = GameManager::Instance().CurrentPlayer;
+        if (platform::GameObject** car = platform::CheckedAt(cars, player, "cars"))
+            PlayerCar = *car;
+        parentObject = platform::GameObject::Find("Car_Parent");
+        if (parentObject && PlayerCar) {
+            platform::Transform& holder = parentObject->transform();
+            if (platform::Transform* seat = holder.GetChild(0)) {
+                PlayerCar->transform().SetPosition(seat->position());
+                PlayerCar->transform().SetRotation(seat->rotation());
+            }
+            PlayerCar->transform().SetParent(&holder, true);
+            PlayerCar->SetActive(true);
+        }
+    }
+    StartSequence(EndCutScene());
+}
+
+platform::Sequence GamePlayManager::EndCutScene() {
+    if (const float* length = platform::CheckedAt(sceneTime, randIndex, "sceneTime"))
+        co_await platform::WaitGame(*length);
+    if (PlayerCar)
+        PlayerCar->transform().SetParent(nullptr, true);
+    if (platform::GameObject** scene = platform::CheckedAt(CutScenes, randIndex, "CutScenes"))
+        Show(*scene, false);
+    SetCar();
+    Show(rccCanvas, true);
+    if (auto* countDown = GetComponent<CountDown>())
+        countDown->StartCounter();
+    StartGame();
+}
+
+void GamePlayManager::SetCar() {
+    const int player = GameManager::Instance().CurrentPlayer;
+    if (platform::GameObject** car = platform::CheckedAt(cars, player, "cars"))
+        PlayerCar = *car;
+    if (!PlayerCar)
+        return;
+    PlaceAtSpawn(PlayerCar);
+    PlayerCar->SetActive(true);
+    if (rccCam) {
+        if (auto* camera = rccCam->GetComponent<platform::VehicleCamera>())
+            camera->SetTarget(PlayerCar);
+    }
+}
+
+void GamePlayManager::StartGame() {
+    const GameManager& session = GameManager::Instance();
+    if (session.SpecialMode) {
+        Show(radioBtn, false);
+        SetSound();
+    }
+    Show(light, true);
+    // The level controller decided about its clock at its own start-up; this write does not
+    // start or stop the clock of the running level.
+    if (KVT_GameController* controller = LevelController()) {
+        if (Level_Data* level = platform::CheckedAt(
+                controller->Levels, static_cast<long long>(session.CurrentLevel) - 1, "Levels"))
+            level->isTimeBased = session.TimeTrialMode;
+    }
+    for (platform::GameObject* button : nitroBtn)
+        Show(button, true);
+    if (nitroBar) {
+        if (platform::Transform* group = nitroBar->transform().parent())
+            group->gameObject().SetActive(true);
+    }
+    // After SetSound on purpose: the special levels' ambient track and engine end up at 0.3
+    // whatever SetSound chose.
+    if (radioSource)
+        radioSource->volume = 0.3f;
+    SetMaxEngineVolume(PlayerCar, 0.3f);
+    Show(startScene, true);
+}
+
+void GamePlayManager::SetSound() {
+    int track = -1;
+    float volume = 1.0f;
+    float engineVolume = 0.3f;
+    switch (GameManager::Instance().CurrentLevel) {
+        case 36:
+        case 41:
+            track = 0;
+            volume = 0.8f;
+            break;
+        case 37:
+        case 39:
+        case 42:
+        case 44:
+            track = 1;
+            break;
+        case 38:
+        case 43:
+            track = 2;
+            engineVolume = 0.15f;
+            break;
+        case 40:
+        case 45:
+            track = 3;
+            engineVolume = 0.15f;
+            break;
+        default:
+            return;
+    }
+    const platform::AudioClip** clip = platform::CheckedAt(envSounds, track, "envSounds");
+    if (!clip || !radioSource)
+        return;
+    radioSource->clip = *clip;
+    radioSource->volume = volume;
+    SetMaxEngineVolume(PlayerCar, engineVolume);
+    radioSource->Play();
+}
+
+void GamePlayManager::ReviveChance() {
+    GameManager& session = GameManager::Instance();
+    if (session.Chance > 5)
+        return;
+    ++session.Chance;
+    if (reviveText)
+        reviveText->text = "Revive " + std::to_string(session.Chance) + "/6";
+    if (PlayerCar) {
+        if (auto* body = PlayerCar->GetComponent<platform::RigidBody>()) {
+            body->SetVelocity(glm::vec3(0.0f));
+            body->SetAngularVelocity(glm::vec3(0.0f));
+        }
+        PlaceAtSpawn(PlayerCar);
+    }
+    if (session.Chance > 5 && reviveBtn) {
+        if (auto* button = reviveBtn->GetComponent<platform::Button>())
+            button->interactable = false;
+    }
+}
+
+void GamePlayManager::ControlSwitch() {
+    GameManager& session = GameManager::Instance();
+    // buttonControl is not consulted: steerControl decides first, then tiltControl.
+    if (!session.steerControl && !session.tiltControl) {
+        session.steerControl = true;
+        session.tiltControl = false;
+        session.buttonControl = false;
+        platform::MobileControls::SetScheme(platform::MobileControlScheme::SteeringWheel);
+    } else if (session.steerControl) {
+        session.steerControl = false;
+        session.tiltControl = true;
+        session.buttonControl = false;
+        platform::MobileControls::SetScheme(platform::MobileControlScheme::Tilt);
+    } else {
+        session.steerControl = false;
+        session.tiltControl = false;
+        session.buttonControl = true;
+        platform::MobileControls::SetScheme(platform::MobileControlScheme::TouchButtons);
+    }
+}
+
+void GamePlayManager::RadioSound() {
+    if (!radioSource)
+        return;
+    radioSource->Stop();
+    currentSound = currentSound >= 4 ? 0 : currentSound + 1;
+    if (const platform::AudioClip** clip =
+            platform::CheckedAt(radioSounds, currentSound, "radioSounds"))
+        radioSource->clip = *clip;
+    radioSource->Play();
+}
+
+void GamePlayManager::cutSceneEnd() {
+    if (!rccCam)
+        return;
+    platform::Transform* rig = rccCam->transform().GetChild(0);
+    platform::Transform* lens = rig ? rig->GetChild(0) : nullptr;
+    if (!lens)
+        return;
+    if (auto* camera = lens->gameObject().GetComponent<platform::Camera>())
+        camera->enabled = true;
+}
+
+KVT_GameController* GamePlayManager::LevelController() const {
+    return GetComponent<KVT_GameController>();
+}
+
+}  // namespace game

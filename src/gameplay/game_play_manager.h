@@ -1,0 +1,99 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/sequence.h"
+
+namespace platform {
+class AudioSource;
+class GameObject;
+class Image;
+class Text;
+struct AudioClip;
+struct Material;
+}  // namespace platform
+
+namespace game {
+
+class KVT_GameController;
+
+// The director of the gameplay scene, on the object tagged "GameController" next to the level
+// controller and the start countdown. It sets the sky, plays one random intro cut scene, places
+// the chosen car, runs the countdown and starts play; during play it serves the driving HUD.
+// The same object carries an audio source on which the contact rules play one-shot sounds.
+class GamePlayManager : public platform::Behaviour {
+  public:
+    // One car per car index; each carries a VehicleController, a RigidBody and CarCollision.
+    std::vector<platform::GameObject*> cars;
+    // The car of this run.
+    platform::GameObject* PlayerCar = nullptr;
+    // Revive dialog message when no rewarded video can be shown.
+    std::string NA;
+    // Label of the free-revive button, "Revive <n>/6".
+    platform::Text* reviveText = nullptr;
+    platform::GameObject* reviveBtn = nullptr;
+    // Carries the VehicleCamera.
+    platform::GameObject* rccCam = nullptr;
+    const platform::AudioClip* CPSound = nullptr;
+    platform::GameObject* light = nullptr;
+    std::vector<const platform::Material*> skyBoxes;
+    platform::GameObject* startScene = nullptr;
+    // Ambient tracks of the special levels.
+    std::vector<const platform::AudioClip*> envSounds;
+    platform::GameObject* radioBtn = nullptr;
+    // Nitro impulse per kilogram of car mass, m/s.
+    float force = 0.0f;
+    std::vector<platform::GameObject*> nitroBtn;
+    // The nitro bar; its parent object is the bar's group.
+    platform::Image* nitroBar = nullptr;
+    bool useNitro = false;
+    bool fillNitro = false;
+    // Nitro fill and drain rates, bar units per game second.
+    float fillVal = 0.0f;
+    float fillValMegaRamp = 0.0f;
+    float downVal = 0.0f;
+    platform::GameObject* NosSound = nullptr;
+    platform::GameObject* screenParticle = nullptr;
+    // Index of the radio clip last started.
+    int currentSound = 0;
+    // The radio playlist, indexes 0 to 4.
+    std::vector<const platform::AudioClip*> radioSounds;
+    platform::AudioSource* radioSource = nullptr;
+    const platform::AudioClip* coinSound = nullptr;
+    // The on-screen driving controls.
+    platform::GameObject* rccCanvas = nullptr;
+    std::vector<platform::GameObject*> CutScenes;
+    // Length of each cut scene in game seconds, indexed like CutScenes.
+    std::vector<float> sceneTime;
+
+    void Awake() override;
+    void Start() override;
+
+    void StartCutScene();
+    void StartGame();
+    void SetSound();
+    void SetSky();
+    void SetCar();
+    // Free revive: one of six per level; puts the car back at its respawn placement.
+    void ReviveChance();
+    void ControlSwitch();
+    void RadioSound();
+    void cutSceneEnd();
+    // Bound in the scene data; they do nothing.
+    void RaceWork() {}
+    void SetText() {}
+
+  private:
+    platform::Sequence EndCutScene();
+    KVT_GameController* LevelController() const;
+
+    // The cut scene being played.
+    int randIndex = 0;
+    // The cut scene's car holder, "Car_Parent".
+    platform::GameObject* parentObject = nullptr;
+    platform::GameObject* particleFlame = nullptr;
+};
+
+}  // namespace game
