@@ -179,7 +179,9 @@ TEST(Director, PausedGameHoldsTheCutScene) {
     world.Step(3.0f);
     EXPECT_TRUE(world.cutScene->activeSelf());
     platform::Time::SetTimeScale(1.0f);
-    world.Step(1.0f);
+    world.Step(1.0f - GameplayWorld::kFrame);
+    EXPECT_TRUE(world.cutScene->activeSelf());
+    world.Frame();
     EXPECT_FALSE(world.cutScene->activeSelf());
 }
 
@@ -314,6 +316,27 @@ TEST(Director, CutSceneEndEnablesTheDrivingCamera) {
     world.Start();
     world.director->cutSceneEnd();
     EXPECT_TRUE(lens->enabled);
+}
+
+TEST(Director, ShortSoundListsAreReportedAndSkipped) {
+    GameplayWorld world;
+    world.controller->Levels.resize(40);
+    GameManager::Instance().SpecialMode = true;
+    GameManager::Instance().CurrentLevel = 40;
+    world.director->envSounds.resize(3);
+    world.director->radioSounds.resize(2);
+    world.Start();
+    world.Step(GameplayWorld::kIntroSeconds);
+    EXPECT_TRUE(world.scene.HasLog(LogLevel::Error,
+                                   "Scene data fault: envSounds[3] out of range (size 3)"));
+    EXPECT_FALSE(world.director->radioSource->isPlaying());
+    EXPECT_TRUE(world.director->startScene->activeSelf());
+
+    world.director->RadioSound();
+    world.director->RadioSound();
+    EXPECT_TRUE(world.scene.HasLog(LogLevel::Error,
+                                   "Scene data fault: radioSounds[2] out of range (size 2)"));
+    EXPECT_EQ(world.director->currentSound, 2);
 }
 
 TEST(Director, FaultyCutSceneDataIsReportedAndPlayStillStarts) {

@@ -10,6 +10,8 @@
 #include "platform/application.h"
 #include "platform/audio_listener.h"
 #include "platform/audio_source.h"
+#include "platform/interstitial_ads.h"
+#include "platform/placement_ads.h"
 #include "platform/time.h"
 #include "session/game_manager.h"
 #include "session/save_data.h"
@@ -44,6 +46,16 @@ TEST(LevelStartUp, ResetsTheRunAndPreparesSoundAndEngine) {
     // Starting straight in the gameplay scene still loads the progress once.
     EXPECT_TRUE(session.Initialized);
     EXPECT_NE(game::SaveData::Instance(), nullptr);
+}
+
+TEST(LevelStartUp, AsksForAnInterstitialAndAPlacementAdAtCreation) {
+    LevelWorld world;
+    world.AddLevel();
+    GameManager::Instance().initAds = true;
+    EXPECT_EQ(platform::InterstitialAds::Current().loadRequests(), 0);
+    world.scene.engine().EndBuild();  // creation, before the first frame
+    EXPECT_EQ(platform::InterstitialAds::Current().loadRequests(), 1);
+    EXPECT_EQ(platform::PlacementAds::Current().pendingCallbacks(), 1);
 }
 
 TEST(LevelStartUp, HidesTheDialogsButLeavesReviveReasonAndTimerAsAuthored) {
