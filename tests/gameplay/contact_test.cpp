@@ -143,8 +143,7 @@ TEST(CarContact, NitroPickupFillsOnlyUpToSevenTenthsAndHidesAfterRealTime) {
 
 TEST(CarContact, FirstFinishStopsTheCarAndShowsTheFinaleOnlyOnce) {
     GameplayWorld world;
-    platform::GameObject* finish =
-        world.Box("Finish", "FinishPoint", {0.0f, 1.0f, 14.0f}, {8.0f, 3.0f, 1.0f}, true);
+    world.Box("Finish", "FinishPoint", {0.0f, 1.0f, 14.0f}, {8.0f, 3.0f, 1.0f}, true);
     platform::GameObject* second =
         world.Box("Finish2", "FinishPoint", {30.0f, 1.0f, 0.0f}, {6.0f, 3.0f, 6.0f}, true);
     auto* particles = world.scene.Add<platform::ParticleSystem>("Particles");
@@ -155,7 +154,6 @@ TEST(CarContact, FirstFinishStopsTheCarAndShowsTheFinaleOnlyOnce) {
     world.Throttle(1.0f);
     ASSERT_TRUE(StepUntil(
         world, [&] { return world.rules->isTrig; }, 10.0f));
-    (void)finish;
 
     EXPECT_FALSE(world.vehicle->canControl);
     EXPECT_FLOAT_EQ(world.body->drag, 10.0f);
