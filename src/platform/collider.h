@@ -16,9 +16,10 @@ enum class ColliderShape { Box, Sphere, Capsule, ConvexMesh };
 
 // A collision shape on an object. On a body (its own object or an ancestor's) it moves with
 // the body; otherwise it is static and follows its Transform when game code moves it.
-// A trigger reports OnTriggerEnter instead of colliding. The shape fields (center and the
-// subclass's sizes) and the object's scale are read when the collider enters the world and
-// again when the object's scale changes; `enabled` and `isTrigger` are read every step.
+// A trigger reports OnTriggerEnter instead of colliding. A collider enters the world at the
+// first physics step after its object becomes active, so fields set right after AddComponent
+// count. The shape fields (center and the subclass's sizes) and the object's scale are read
+// then and again when the object's scale changes; `enabled` and `isTrigger` at every step.
 class Collider : public Component {
   public:
     ~Collider() override;

@@ -117,7 +117,8 @@ struct BodyState {
     glm::vec3 preStepVelocity{0.0f};
     // Keep awake for good (a vehicle chassis).
     bool neverSleep = false;
-    btActionInterface* action = nullptr;  // the vehicle riding on this body, if any
+    // The vehicle riding on this body, if any; run before every step.
+    btActionInterface* action = nullptr;
 };
 
 struct ColliderState {
@@ -131,7 +132,7 @@ struct ColliderState {
     bool inBullet = false;        // its shape is in the Bullet world (enabled and valid)
     bool trigger = false;         // isTrigger when it entered
     bool enabledApplied = false;  // `enabled` as last seen by the world
-    bool reattach = false;        // its body left: enter again as a static collider
+    bool reattach = false;        // (re-)enter Bullet at the next step
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;        // static or trigger colliders
     BodyState* body = nullptr;                        // attached body
@@ -186,6 +187,8 @@ struct WorldState {
     // riding on its body (trigger), or as a static object.
     void Attach(ColliderState& c);
     void Detach(ColliderState& c);
+    // Gives Bullet the body's plain fields where they changed.
+    void SyncFields(BodyState& b);
     void UpdateMass(BodyState& b);
     void ApplyBodyFlags(BodyState& b);
     void TeleportBody(BodyState& b);

@@ -215,7 +215,6 @@ void WorldState::AddBody(BodyState& b) {
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.clearForces();
-    b.inWorld = true;
     b.appliedKinematic = b.owner->isKinematic;
     ApplyBodyFlags(b);
     UpdateMass(b);
@@ -224,6 +223,7 @@ void WorldState::AddBody(BodyState& b) {
     bool kinematic = b.appliedKinematic;
     world.addRigidBody(&body, kinematic ? filter::kKinematic : filter::kDynamic,
                        kinematic ? filter::kKinematicMask : filter::kDynamicMask);
+    b.inWorld = true;
     bodies.push_back(&b);
     body.activate(true);
 
@@ -240,8 +240,7 @@ void WorldState::AddBody(BodyState& b) {
             if (!col || !col->state_->live || col->state_->body == &b)
                 continue;
             Detach(*col->state_);
-            if (col->enabled)
-                Attach(*col->state_);
+            col->state_->reattach = true;
         }
         for (int i = 0; i < t->childCount(); ++i)
             pending.push_back(t->GetChild(i));
@@ -251,12 +250,9 @@ void WorldState::AddBody(BodyState& b) {
 void WorldState::RemoveBody(BodyState& b) {
     if (!b.inWorld)
         return;
-    if (b.action) {
-        world.removeAction(b.action);
-        b.action = nullptr;
-    }
-    // Its colliders stay live only while their objects are about to go too; they come back
-    // as static ones at the next step if not.
+    b.action = nullptr;
+    // Its colliders stay live only while their objects are about to go too; if not, they come
+    // back as static ones at the next step.
     std::vector<ColliderState*> riders = b.solids;
     riders.insert(riders.end(), b.triggers.begin(), b.triggers.end());
     for (ColliderState* c : riders) {
@@ -270,6 +266,16 @@ void WorldState::RemoveBody(BodyState& b) {
     b.body->setLinearVelocity(btVector3(0, 0, 0));
     b.body->setAngularVelocity(btVector3(0, 0, 0));
     b.body->clearForces();
+}
+
+void WorldState::SyncFields(BodyState& b) {
+    RigidBody& rb = *b.owner;
+    if (rb.isKinematic != b.appliedKinematic || rb.useGravity != b.appliedGravity ||
+        rb.constraints != b.appliedConstraints) {
+        ApplyBodyFlags(b);
+    }
+    if (b.massDirty || !(rb.mass == b.appliedMass))
+        UpdateMass(b);
 }
 
 void WorldState::ApplyBodyFlags(BodyState& b) {
@@ -312,8 +318,14 @@ void WorldState::ApplyBodyFlags(BodyState& b) {
     btVector3 angular(keep(RigidbodyConstraints::FreezeRotationX),
                       keep(RigidbodyConstraints::FreezeRotationY),
                       keep(RigidbodyConstraints::FreezeRotationZ));
+    // Forces gathered for the coming step were filtered by the old freezes.
+    btVector3 force = body.getTotalForce();
+    btVector3 torque = body.getTotalTorque();
+    body.clearForces();
     body.setLinearFactor(linear);
     body.setAngularFactor(angular);
+    body.applyCentralForce(force);
+    body.applyTorque(torque);
     body.setLinearVelocity(body.getLinearVelocity() * linear);
     body.setAngularVelocity(body.getAngularVelocity() * angular);
     // The gyroscopic term would turn a frozen body about its free axes' neighbours.
@@ -337,8 +349,20 @@ void WorldState::UpdateMass(BodyState& b) {
     } else {
         float mass = std::isfinite(rb.mass) ? std::max(kMinMass, rb.mass) : kMinMass;
         btVector3 inertia(mass / 6.0f, mass / 6.0f, mass / 6.0f);  // a unit cube's
-        if (b.compound.getNumChildShapes() > 0)
+        int children = b.compound.getNumChildShapes();
+        const btTransform& first =
+            children > 0 ? b.compound.getChildTransform(0) : btTransform::getIdentity();
+        if (children == 1 && first.getRotation().getAngle() < 1e-4f) {
+            // One shape, not turned: its own inertia moved to the body's origin.
+            b.compound.getChildShape(0)->calculateLocalInertia(mass, inertia);
+            btVector3 d = first.getOrigin();
+            inertia +=
+                mass * btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(),
+                                 d.x() * d.x() + d.y() * d.y());
+        } else if (children > 0) {
+            // Bullet's box approximation of the compound's bounds.
             b.compound.calculateLocalInertia(mass, inertia);
+        }
         body.setMassProps(mass, inertia);
         // setMassProps marks a massless body static; ours never is.
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
@@ -360,8 +384,14 @@ void WorldState::TeleportBody(BodyState& b) {
     }
     btTransform pose(ToBt(rot), ToBt(pos));
     btRigidBody& body = *b.body;
-    body.setCenterOfMassTransform(pose);
-    body.setInterpolationWorldTransform(pose);
+    if (b.appliedKinematic && b.inWorld) {
+        // Bullet derives a kinematic body's velocity from its last pose to this one, so that
+        // it pushes and carries dynamic bodies smoothly.
+        body.setWorldTransform(pose);
+    } else {
+        body.setCenterOfMassTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+    }
     if (b.inWorld) {
         world.updateSingleAabb(&body);
         body.activate();
@@ -384,9 +414,8 @@ void WorldState::AddCollider(ColliderState& c) {
         return;
     c.live = true;
     colliders.push_back(&c);
-    c.enabledApplied = c.owner->enabled;
-    if (c.enabledApplied)
-        Attach(c);
+    // Enters at the next step, so that fields set right after AddComponent count.
+    c.reattach = true;
 }
 
 void WorldState::RemoveCollider(ColliderState& c) {
@@ -509,6 +538,7 @@ void WorldState::PreStep(float dt) {
         if (col.enabled != c.enabledApplied || c.reattach ||
             (c.inBullet && col.isTrigger != c.trigger)) {
             c.enabledApplied = col.enabled;
+            c.reattach = false;
             Detach(c);
             if (col.enabled)
                 Attach(c);
@@ -547,15 +577,10 @@ void WorldState::PreStep(float dt) {
     for (BodyState* bp : bodies) {
         BodyState& b = *bp;
         RigidBody& rb = *b.owner;
-        if (rb.isKinematic != b.appliedKinematic || rb.useGravity != b.appliedGravity ||
-            rb.constraints != b.appliedConstraints) {
-            ApplyBodyFlags(b);
-        }
-        if (b.massDirty || !(rb.mass == b.appliedMass))
-            UpdateMass(b);
+        SyncFields(b);
+        btRigidBody& body = *b.body;
         if (!b.stamp.Matches(rb.transform()))
             TeleportBody(b);
-        btRigidBody& body = *b.body;
         if (!b.appliedKinematic) {
             // The engine's drag: every step multiplies the velocity by max(0, 1 - drag * dt).
             if (rb.drag > 0.0f)
@@ -564,12 +589,14 @@ void WorldState::PreStep(float dt) {
             if (rb.angularDrag > 0.0f)
                 body.setAngularVelocity(body.getAngularVelocity() *
                                         std::max(0.0f, 1.0f - rb.angularDrag * dt));
-            b.preStepVelocity = ToGlm(body.getLinearVelocity());
-        } else {
-            b.preStepVelocity = glm::vec3(0.0f);
         }
+        b.preStepVelocity = ToGlm(body.getLinearVelocity());
         for (ColliderState* trig : b.triggers)
             trig->object->setWorldTransform(body.getWorldTransform() * trig->offset);
+        // A vehicle's suspension and tyres push on the chassis before the step integrates
+        // gravity, so that a car at rest reads a velocity of zero between steps.
+        if (b.action)
+            b.action->updateAction(&world, dt);
     }
 }
 

@@ -52,6 +52,7 @@ glm::vec3 RigidBody::velocity() const {
 void RigidBody::SetVelocity(glm::vec3 v) {
     if (Refuse(*this, v, "velocity") || isKinematic)
         return;
+    world_->state().SyncFields(*state_);
     btRigidBody& body = *state_->body;
     body.setLinearVelocity(ToBt(v) * body.getLinearFactor());
     if (state_->inWorld)
@@ -65,6 +66,7 @@ glm::vec3 RigidBody::angularVelocity() const {
 void RigidBody::SetAngularVelocity(glm::vec3 w) {
     if (Refuse(*this, w, "angular velocity") || isKinematic)
         return;
+    world_->state().SyncFields(*state_);
     btRigidBody& body = *state_->body;
     body.setAngularVelocity(ToBt(w) * body.getAngularFactor());
     if (state_->inWorld)
@@ -74,6 +76,8 @@ void RigidBody::SetAngularVelocity(glm::vec3 w) {
 void RigidBody::AddForce(glm::vec3 force, ForceMode mode) {
     if (Refuse(*this, force, "force") || isKinematic || !state_->inWorld)
         return;
+    // Freezes and mass set since the last step apply to this force already.
+    world_->state().SyncFields(*state_);
     btRigidBody& body = *state_->body;
     body.activate();
     btVector3 f = ToBt(force);
@@ -96,6 +100,7 @@ void RigidBody::AddForce(glm::vec3 force, ForceMode mode) {
 void RigidBody::AddTorque(glm::vec3 torque, ForceMode mode) {
     if (Refuse(*this, torque, "torque") || isKinematic || !state_->inWorld)
         return;
+    world_->state().SyncFields(*state_);
     btRigidBody& body = *state_->body;
     body.activate();
     btVector3 t = ToBt(torque);

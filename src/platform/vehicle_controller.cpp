@@ -124,6 +124,7 @@ void VehicleController::Build() {
         return;  // another controller drives this body
     WorldState& world = rb->world_->state();
     VehicleState& s = *state_;
+    // The world runs the vehicle before each step (see WorldState::PreStep).
 
     btRaycastVehicle::btVehicleTuning t;
     t.m_suspensionStiffness = tuning.suspensionStiffness;
@@ -160,7 +161,6 @@ void VehicleController::Build() {
     s.vehicle->resetSuspension();
     body.neverSleep = true;
     body.body->forceActivationState(DISABLE_DEACTIVATION);
-    world.world.addAction(s.vehicle.get());
     body.action = s.vehicle.get();
     s.body = &body;
     s.steerDegrees = 0.0f;
@@ -170,10 +170,8 @@ void VehicleController::Teardown() {
     VehicleState& s = *state_;
     if (!s.vehicle)
         return;
-    if (s.body && s.body->action == s.vehicle.get()) {
-        s.body->owner->world_->state().world.removeAction(s.vehicle.get());
+    if (s.body && s.body->action == s.vehicle.get())
         s.body->action = nullptr;
-    }
     if (s.body) {
         s.body->neverSleep = false;
         s.body->body->forceActivationState(ACTIVE_TAG);
@@ -253,8 +251,8 @@ void VehicleController::FixedUpdate() {
         bool drives = front ? tuning.frontWheelDrive : tuning.rearWheelDrive;
         s.vehicle->applyEngineForce(drives ? perWheelEngine : 0.0f, w);
         s.vehicle->setBrake(perWheelBrake, w);
-        // Bullet steers positive to the left with our axes.
-        s.vehicle->setSteeringValue(front ? -glm::radians(s.steerDegrees) : 0.0f, w);
+        // With the axle along -x, Bullet's positive steering turns toward +x (right).
+        s.vehicle->setSteeringValue(front ? glm::radians(s.steerDegrees) : 0.0f, w);
     }
 }
 
