@@ -245,6 +245,29 @@ void KVT_GameController::SpecifyCurrentLevel() {
 
 void KVT_GameController::OnLevelCheck(int /*reasonIndex*/) {}
 
+platform::Sequence KVT_GameController::OnLevelStatus() {
+    co_return;
+}
+
+void KVT_GameController::SetGameOverReason(int /*reasonIndex*/) {}
+void KVT_GameController::GiveRewards() {}
+void KVT_GameController::CalculateRewardAmount(int /*index*/) {}
+void KVT_GameController::UpdateLevel() {}
+void KVT_GameController::FailEvent() {}
+void KVT_GameController::DisableAudio() {}
+void KVT_GameController::EnableAudio() {}
+void KVT_GameController::PauseGame() {}
+void KVT_GameController::ResumeGame() {}
+void KVT_GameController::RetryLevel() {}
+void KVT_GameController::NextLevel() {}
+void KVT_GameController::MainMenu() {}
+void KVT_GameController::ShowAds(int /*id*/) {}
+void KVT_GameController::PlayTween() {}
+void KVT_GameController::PromoPilvo() {}
+void KVT_GameController::PromoMarnek() {}
+void KVT_GameController::PromoSollet() {}
+void KVT_GameController::PromoTrebin() {}
+
 Level_Data* KVT_GameController::CurrentLevelData() {
     return platform::CheckedAt(Levels, static_cast<long long>(currentLevel) - 1, "Levels");
 }

@@ -7,6 +7,7 @@
 #include "level/level_records.h"
 #include "platform/behaviour.h"
 #include "platform/placement_ads.h"
+#include "platform/sequence.h"
 #include "session/level_events.h"
 #include "session/scenes.h"
 
@@ -96,6 +97,30 @@ class KVT_GameController : public platform::Behaviour,
 
     void OnLevelCheck(int reasonIndex) override;
     void SetTimerPaused(bool paused) override { TimerPaused = paused; }
+
+    // The outcome sequence of a win or a loss; OnLevelCheck starts it on this controller.
+    platform::Sequence OnLevelStatus();
+    void SetGameOverReason(int reasonIndex);
+    void GiveRewards();
+    void CalculateRewardAmount(int index);
+    void UpdateLevel();
+    // Mutes the player's car and reports the failure; used when no revive video is available.
+    void FailEvent();
+    void DisableAudio();
+    void EnableAudio();
+
+    // Commands bound to the level screen's buttons.
+    void PauseGame();
+    void ResumeGame();
+    void RetryLevel();
+    void NextLevel();
+    void MainMenu();
+    void ShowAds(int id);
+    void PlayTween();
+    void PromoPilvo();
+    void PromoMarnek();
+    void PromoSollet();
+    void PromoTrebin();
 
     // The level controller does nothing with the placement ad callbacks.
     void OnAdLoaded(std::string_view /*placementId*/) override {}
