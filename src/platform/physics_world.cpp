@@ -174,8 +174,8 @@ WorldState::WorldState() {
 
 WorldState::~WorldState() {
     // Components leave the world before the engine drops it; this is only a safety net.
-    while (!colliders.empty())
-        RemoveCollider(*colliders.back());
+    while (!watches.empty())
+        RemoveCollider(*watches.back().state);
     while (!bodies.empty())
         RemoveBody(*bodies.back());
 }
@@ -241,6 +241,7 @@ void WorldState::AddBody(BodyState& b) {
                 continue;
             Detach(*col->state_);
             col->state_->reattach = true;
+            Refresh(*col->state_);
         }
         for (int i = 0; i < t->childCount(); ++i)
             pending.push_back(t->GetChild(i));
@@ -258,6 +259,7 @@ void WorldState::RemoveBody(BodyState& b) {
     for (ColliderState* c : riders) {
         Detach(*c);
         c->reattach = true;
+        Refresh(*c);
     }
     world.removeRigidBody(b.body.get());
     SwapErase(bodies, &b);
@@ -413,17 +415,41 @@ void WorldState::AddCollider(ColliderState& c) {
     if (c.live)
         return;
     c.live = true;
-    colliders.push_back(&c);
     // Enters at the next step, so that fields set right after AddComponent count.
     c.reattach = true;
+    ColliderWatch w;
+    w.state = &c;
+    w.collider = c.owner;
+    w.transform = &c.owner->transform();
+    c.watch = static_cast<int>(watches.size());
+    watches.push_back(w);
+    Refresh(c);
 }
 
 void WorldState::RemoveCollider(ColliderState& c) {
     if (!c.live)
         return;
     Detach(c);
-    SwapErase(colliders, &c);
+    auto index = static_cast<std::size_t>(c.watch);
+    if (index + 1 != watches.size()) {
+        watches[index] = watches.back();
+        watches[index].state->watch = static_cast<int>(index);
+    }
+    watches.pop_back();
+    c.watch = -1;
     c.live = false;
+}
+
+void WorldState::Refresh(ColliderState& c) {
+    if (c.watch < 0)
+        return;
+    ColliderWatch& w = watches[static_cast<std::size_t>(c.watch)];
+    w.stop = c.body ? &c.body->owner->transform() : nullptr;
+    w.stamp = c.stamp;
+    w.enabledApplied = c.enabledApplied;
+    w.trigger = c.trigger;
+    w.inBullet = c.inBullet;
+    w.reattach = c.reattach;
 }
 
 void WorldState::Attach(ColliderState& c) {
@@ -442,11 +468,14 @@ void WorldState::Attach(ColliderState& c) {
     if (!Finite(t.position()) || !Finite(t.rotation()) || !Finite(c.scale) || !Finite(col.center)) {
         Log::Error("Collider on " + col.gameObject().Path() +
                    ": the transform or center is not finite; it stays out of the world");
+        Refresh(c);
         return;
     }
     c.shape = MakeShape(col, c.scale);
-    if (!c.shape)
+    if (!c.shape) {
+        Refresh(c);
         return;
+    }
     c.shape->setUserPointer(&c.proxy);
     btTransform pose = ShapePose(col, c.scale);
 
@@ -489,6 +518,7 @@ void WorldState::Attach(ColliderState& c) {
                                  c.trigger ? filter::kStaticTriggerMask : filter::kStaticMask);
     }
     c.inBullet = true;
+    Refresh(c);
 }
 
 void WorldState::Detach(ColliderState& c) {
@@ -523,6 +553,7 @@ void WorldState::Detach(ColliderState& c) {
     c.shape.reset();
     c.body = nullptr;
     c.inBullet = false;
+    Refresh(c);
     touching.erase(std::remove_if(touching.begin(), touching.end(),
                                   [&c](const ContactPair& p) { return p.a == &c || p.b == &c; }),
                    touching.end());
@@ -530,47 +561,56 @@ void WorldState::Detach(ColliderState& c) {
 
 // ---- the step ----
 
-void WorldState::PreStep(float dt) {
-    // Colliders: enabled or trigger switches, shapes that game code moved.
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        ColliderState& c = *colliders[i];
-        Collider& col = *c.owner;
-        if (col.enabled != c.enabledApplied || c.reattach ||
-            (c.inBullet && col.isTrigger != c.trigger)) {
-            c.enabledApplied = col.enabled;
-            c.reattach = false;
-            Detach(c);
-            if (col.enabled)
-                Attach(c);
-            continue;
-        }
-        if (!c.inBullet)
-            continue;
-        const Transform& t = col.transform();
-        if (c.body) {
-            if (!c.stamp.Matches(t, &c.body->owner->transform())) {
-                Detach(c);  // moved on its body, or re-parented away from it
-                Attach(c);
-            }
-            continue;
-        }
-        if (c.stamp.Matches(t))
-            continue;
-        if (t.lossyScale() != c.scale || ResolveBody(col)) {
-            Detach(c);
+void WorldState::SyncCollider(ColliderState& c) {
+    Collider& col = *c.owner;
+    if (col.enabled != c.enabledApplied || c.reattach ||
+        (c.inBullet && col.isTrigger != c.trigger)) {
+        c.enabledApplied = col.enabled;
+        c.reattach = false;
+        Detach(c);
+        if (col.enabled)
             Attach(c);
-            continue;
+        Refresh(c);
+        return;
+    }
+    if (!c.inBullet)
+        return;
+    const Transform& t = col.transform();
+    if (c.body || t.lossyScale() != c.scale || ResolveBody(col)) {
+        // Moved on its body, re-parented, or resized: enter afresh.
+        Detach(c);
+        Attach(c);
+        return;
+    }
+    c.stamp.Capture(t);
+    Refresh(c);
+    glm::vec3 pos = t.position();
+    glm::quat rot = t.rotation();
+    if (!Finite(pos) || !Finite(rot)) {
+        Log::Error("Collider on " + col.gameObject().Path() +
+                   ": the transform is not finite; the collider stays where it was");
+        return;
+    }
+    c.object->setWorldTransform(ShapePose(col, c.scale));
+    world.updateSingleAabb(c.object.get());
+}
+
+void WorldState::PreStep(float dt) {
+    // Colliders: enabled or trigger switches, shapes that game code moved. Nearly always
+    // nothing changed, so the test reads only the watch entry, the collider and its Transform.
+    constexpr std::size_t kAhead = 8;  // the collider and Transform loads miss the cache
+    for (std::size_t i = 0; i < watches.size(); ++i) {
+        if (i + kAhead < watches.size()) {
+            __builtin_prefetch(watches[i + kAhead].collider);
+            __builtin_prefetch(watches[i + kAhead].transform);
         }
-        c.stamp.Capture(t);
-        glm::vec3 pos = t.position();
-        glm::quat rot = t.rotation();
-        if (!Finite(pos) || !Finite(rot)) {
-            Log::Error("Collider on " + col.gameObject().Path() +
-                       ": the transform is not finite; the collider stays where it was");
+        const ColliderWatch& w = watches[i];
+        const Collider& col = *w.collider;
+        bool sameFlags = col.enabled == w.enabledApplied && !w.reattach &&
+                         (!w.inBullet || col.isTrigger == w.trigger);
+        if (sameFlags && (!w.inBullet || w.stamp.Matches(*w.transform, w.stop)))
             continue;
-        }
-        c.object->setWorldTransform(ShapePose(col, c.scale));
-        world.updateSingleAabb(c.object.get());
+        SyncCollider(*w.state);
     }
 
     // Bodies: plain fields, teleports, drag.

@@ -73,6 +73,7 @@ struct VehicleState {
     std::array<int, 4> bulletWheel{-1, -1, -1, -1};  // our wheel index -> Bullet's
     float steerDegrees = 0.0f;
     float engineLoad = 0.0f;  // 0..1, for the engine sound
+    bool reportedNoBody = false;
 };
 
 VehicleController::VehicleController() : state_(std::make_unique<VehicleState>()) {}
@@ -117,7 +118,14 @@ void VehicleController::OnDisable() {
 
 void VehicleController::Build() {
     auto* rb = GetComponent<RigidBody>();
-    if (!rb || !rb->state_->inWorld)
+    if (!rb) {
+        if (!state_->reportedNoBody) {
+            state_->reportedNoBody = true;
+            Log::Error("VehicleController on " + gameObject().Path() + " has no RigidBody");
+        }
+        return;
+    }
+    if (!rb->state_->inWorld)
         return;
     BodyState& body = *rb->state_;
     if (body.action)
