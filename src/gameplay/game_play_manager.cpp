@@ -5,18 +5,23 @@
 #include "gameplay/car_collision.h"
 #include "gameplay/count_down.h"
 #include "level/kvt_game_controller.h"
+#include "platform/audio_listener.h"
 #include "platform/audio_source.h"
 #include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/checked.h"
+#include "platform/force_mode.h"
 #include "platform/game_object.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/mobile_controls.h"
+#include "platform/particle_system.h"
+#include "platform/placement_ads.h"
 #include "platform/random.h"
 #include "platform/render_settings.h"
 #include "platform/rigid_body.h"
 #include "platform/text.h"
+#include "platform/time.h"
 #include "platform/transform.h"
 #include "platform/vehicle_camera.h"
 #include "platform/vehicle_controller.h"
@@ -46,6 +51,21 @@ void PlaceAtSpawn(platform::GameObject* car) {
         car->transform().SetPosition(rules->spawnPos);
         car->transform().SetRotation(rules->spawnRot);
     }
+}
+
+void PlayParticles(platform::GameObject* holder, bool play) {
+    if (!holder)
+        return;
+    if (auto* particles = holder->GetComponent<platform::ParticleSystem>()) {
+        if (play)
+            particles->Play();
+        else
+            particles->Stop();
+    }
+}
+
+platform::AudioSource* SoundOf(platform::GameObject* holder) {
+    return holder ? holder->GetComponent<platform::AudioSource>() : nullptr;
 }
 
 }  // namespace
@@ -276,6 +296,131 @@ void GamePlayManager::cutSceneEnd() {
         return;
     if (auto* camera = lens->gameObject().GetComponent<platform::Camera>())
         camera->enabled = true;
+}
+
+void GamePlayManager::Update() {
+    if (!nitroBar)
+        return;
+    // The full and empty tests are exact: the bar clamps every change to [0, 1].
+    if (fillNitro) {
+        if (CarSpeedKmh() > 2.0f) {
+            const float rate = GameManager::Instance().MegamRampMode ? fillValMegaRamp : fillVal;
+            nitroBar->SetFillAmount(nitroBar->fillAmount() + rate * platform::Time::deltaTime());
+        }
+        // Also when the car stands: a pickup may have filled the bar.
+        if (nitroBar->fillAmount() == 1.0f) {
+            SetNitroButtons(true);
+            fillNitro = false;
+        }
+    } else if (useNitro) {
+        nitroBar->SetFillAmount(nitroBar->fillAmount() - downVal * platform::Time::deltaTime());
+        if (nitroBar->fillAmount() == 0.0f) {
+            useNitro = false;
+            PlayParticles(particleFlame, false);
+            PlayParticles(screenParticle, false);
+            SetNitroButtons(false);
+            if (platform::AudioSource* sound = SoundOf(NosSound))
+                sound->Stop();
+            fillNitro = true;
+        }
+    }
+}
+
+void GamePlayManager::NOS() {
+    if (!PlayerCar || CarSpeedKmh() <= 2.0f)
+        return;
+    useNitro = true;
+    if (platform::AudioSource* sound = SoundOf(NosSound))
+        sound->Play();
+    // One kick per press: the velocity grows by `force` m/s along the nose, and nothing pushes
+    // while the bar drains.
+    if (auto* body = PlayerCar->GetComponent<platform::RigidBody>()) {
+        body->AddForce(PlayerCar->transform().forward() * (force * body->mass),
+                       platform::ForceMode::Impulse);
+    }
+    particleFlame = platform::GameObject::Find("BlueJetFlame2");
+    PlayParticles(particleFlame, true);
+    PlayParticles(screenParticle, true);
+    SetNitroButtons(false);
+}
+
+float GamePlayManager::CarSpeedKmh() const {
+    if (!PlayerCar)
+        return 0.0f;
+    auto* vehicle = PlayerCar->GetComponent<platform::VehicleController>();
+    return vehicle ? vehicle->speed() : 0.0f;
+}
+
+void GamePlayManager::SetNitroButtons(bool interactable) {
+    for (platform::GameObject* holder : nitroBtn) {
+        if (!holder)
+            continue;
+        if (auto* button = holder->GetComponent<platform::Button>())
+            button->interactable = interactable;
+    }
+}
+
+void GamePlayManager::Yes() {
+    platform::PlacementAds& ads = platform::PlacementAds::Current();
+    if (ads.IsInitialized()) {
+        // The dialog stays open while the video plays and after it.
+        ads.Show("rewarded_video", this);
+        return;
+    }
+    KVT_GameController* controller = LevelController();
+    platform::GameObject* dialog = controller ? controller->Game_Elements.ReviveLevel : nullptr;
+    platform::Transform* content = dialog ? dialog->transform().GetChild(0) : nullptr;
+    if (content) {
+        // The body's first child is the message; the next two are the controls that need a
+        // video.
+        if (platform::Transform* message = content->GetChild(0)) {
+            if (auto* label = message->gameObject().GetComponent<platform::Text>())
+                label->text = NA;
+        }
+        for (int i = 1; i <= 2; ++i) {
+            if (platform::Transform* control = content->GetChild(i))
+                control->gameObject().SetActive(false);
+        }
+    }
+    StartSequence(Close());
+}
+
+platform::Sequence GamePlayManager::Close() {
+    // Real time: the outcome has stopped game time by now.
+    co_await platform::WaitReal(1.3f);
+    KVT_GameController* controller = LevelController();
+    if (!controller)
+        co_return;
+    Show(controller->Game_Elements.ReviveLevel, false);
+    Show(controller->Game_Elements.LevelFailed, true);
+    controller->FailEvent();
+}
+
+void GamePlayManager::OnAdShowComplete(std::string_view /*placementId*/,
+                                       platform::PlacementShowCompletionState completionState) {
+    if (completionState == platform::PlacementShowCompletionState::Completed)
+        Respawn();
+}
+
+void GamePlayManager::Respawn() {
+    platform::Time::SetTimeScale(1.0f);
+    platform::AudioListener::SetPause(false);
+    // The level is no longer lost, so the next loss is reported again.
+    GameManager::Instance().GameStatus.reset();
+    KVT_GameController* controller = LevelController();
+    if (controller)
+        controller->EnableAudio();
+    if (PlayerCar) {
+        if (auto* vehicle = PlayerCar->GetComponent<platform::VehicleController>())
+            vehicle->SetSpeed(0.0f);
+        if (auto* body = PlayerCar->GetComponent<platform::RigidBody>()) {
+            body->SetVelocity(glm::vec3(0.0f));
+            body->SetAngularVelocity(glm::vec3(0.0f));
+        }
+        PlaceAtSpawn(PlayerCar);
+    }
+    if (controller)
+        Show(controller->Game_Elements.ReviveLevel, false);
 }
 
 KVT_GameController* GamePlayManager::LevelController() const {

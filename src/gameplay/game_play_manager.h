@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "platform/placement_ads.h"
 #include "platform/sequence.h"
 
 namespace platform {
@@ -23,7 +25,9 @@ class KVT_GameController;
 // controller and the start countdown. It sets the sky, plays one random intro cut scene, places
 // the chosen car, runs the countdown and starts play; during play it serves the driving HUD.
 // The same object carries an audio source on which the contact rules play one-shot sounds.
-class GamePlayManager : public platform::Behaviour {
+// It is also the show listener of the revive dialog's rewarded video; the placement SDK calls
+// back on the main thread.
+class GamePlayManager : public platform::Behaviour, public platform::PlacementShowListener {
   public:
     // One car per car index; each carries a VehicleController, a RigidBody and CarCollision.
     std::vector<platform::GameObject*> cars;
@@ -70,6 +74,9 @@ class GamePlayManager : public platform::Behaviour {
 
     void Awake() override;
     void Start() override;
+    // The nitro bar: fills while the car moves, readies the buttons when full, drains while
+    // burning.
+    void Update() override;
 
     void StartCutScene();
     void StartGame();
@@ -78,6 +85,14 @@ class GamePlayManager : public platform::Behaviour {
     void SetCar();
     // Free revive: one of six per level; puts the car back at its respawn placement.
     void ReviveChance();
+    // Revive dialog's accept control: offers the rewarded video, or turns the dialog into the
+    // level-failed dialog when no video can be shown.
+    void Yes();
+    // Video revive: back to the last checkpoint with the level no longer lost. The level clock
+    // stays stopped.
+    void Respawn();
+    // Nitro buttons: one forward kick of `force` m/s, then the bar drains.
+    void NOS();
     void ControlSwitch();
     void RadioSound();
     void cutSceneEnd();
@@ -85,14 +100,27 @@ class GamePlayManager : public platform::Behaviour {
     void RaceWork() {}
     void SetText() {}
 
+    // Only a completed video revives; a skipped one leaves the dialog open.
+    void OnAdShowComplete(std::string_view placementId,
+                          platform::PlacementShowCompletionState completionState) override;
+    void OnAdShowFailure(std::string_view /*placementId*/, platform::PlacementShowError /*error*/,
+                         std::string_view /*message*/) override {}
+    void OnAdShowStart(std::string_view /*placementId*/) override {}
+    void OnAdShowClick(std::string_view /*placementId*/) override {}
+
   private:
     platform::Sequence EndCutScene();
+    // Shows the no-video message for 1.3 s of real time, then the level-failed dialog.
+    platform::Sequence Close();
+    float CarSpeedKmh() const;
+    void SetNitroButtons(bool interactable);
     KVT_GameController* LevelController() const;
 
     // The cut scene being played.
     int randIndex = 0;
     // The cut scene's car holder, "Car_Parent".
     platform::GameObject* parentObject = nullptr;
+    // The nitro flame on the car, "BlueJetFlame2", looked up at each firing.
     platform::GameObject* particleFlame = nullptr;
 };
 
