@@ -1,26 +1,43 @@
 #include "level/kvt_game_controller.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "gameplay/game_play_manager.h"
 #include "platform/application.h"
 #include "platform/audio_listener.h"
 #include "platform/audio_source.h"
 #include "platform/checked.h"
 #include "platform/game_object.h"
+#include "platform/image.h"
 #include "platform/log.h"
+#include "platform/player_prefs.h"
+#include "platform/random.h"
+#include "platform/scene_manager.h"
 #include "platform/text.h"
 #include "platform/time.h"
 #include "platform/transform.h"
+#include "platform/tween.h"
+#include "platform/vehicle_controller.h"
 #include "services/analytics_events.h"
+#include "services/game_config.h"
 #include "services/kvt_ads_manager.h"
 #include "session/game_manager.h"
+#include "session/kvt_save_load.h"
+#include "session/save_data.h"
 #include "session/session_bootstrap.h"
 
 namespace game {
 
 namespace {
+
+enum class RunMode { Career, Time, MegaRamp, Special };
 
 void Show(platform::GameObject* object, bool shown) {
     if (object)
@@ -35,15 +52,72 @@ std::string TwoDigits(int value) {
     return text;
 }
 
-// The analytics name of the level start, by mode; career and free driving share "level_".
-std::string StartedEventName(const GameManager& session, int level) {
+// A run's mode from the session's flags; no flag is career, free driving included.
+RunMode ModeOf(const GameManager& session) {
     if (session.TimeTrialMode)
-        return "time_level_" + std::to_string(level) + "_started";
+        return RunMode::Time;
     if (session.MegamRampMode)
-        return "mega_level_" + std::to_string(level - 20) + "_started";
+        return RunMode::MegaRamp;
     if (session.SpecialMode)
-        return "special_level_" + std::to_string(level - 35) + "_started";
-    return "level_" + std::to_string(level) + "_started";
+        return RunMode::Special;
+    return RunMode::Career;
+}
+
+// The analytics name of a level event ("started", "completed", "fail"), by mode, with the
+// mode's own level number. Failures of special and mega ramp levels share "race_level_".
+std::string LevelEventName(RunMode mode, int level, std::string_view what) {
+    const bool fail = what == "fail";
+    std::string name;
+    switch (mode) {
+        case RunMode::Career:
+            name = "level_" + std::to_string(level);
+            break;
+        case RunMode::Time:
+            name = "time_level_" + std::to_string(level);
+            break;
+        case RunMode::MegaRamp:
+            name = (fail ? "race_level_" : "mega_level_") + std::to_string(level - 20);
+            break;
+        case RunMode::Special:
+            name = (fail ? "race_level_" : "special_level_") + std::to_string(level - 35);
+            break;
+    }
+    return name + "_" + std::string(what);
+}
+
+// The whole percent of a share, truncated toward zero; kept inside int so that no value can
+// make the conversion undefined.
+int TruncatedPercent(float share) {
+    if (std::isnan(share))
+        return 0;
+    const double clamped =
+        std::clamp(static_cast<double>(share), static_cast<double>(std::numeric_limits<int>::min()),
+                   static_cast<double>(std::numeric_limits<int>::max()));
+    return static_cast<int>(clamped);
+}
+
+// A package name: dot-separated parts of letters, digits and underscores, each starting with
+// a letter, at least two parts.
+bool IsPackageIdentifier(std::string_view id) {
+    if (id.empty())
+        return false;
+    int parts = 0;
+    bool partStart = true;
+    for (char c : id) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (partStart) {
+            if (!letter)
+                return false;
+            partStart = false;
+            ++parts;
+        } else if (c == '.') {
+            partStart = true;
+        } else if (!letter && !digit && c != '_') {
+            return false;
+        }
+    }
+    return !partStart && parts >= 2;
 }
 
 }  // namespace
@@ -69,7 +143,7 @@ void KVT_GameController::Start() {
     platform::Application::SetTargetFrameRate(300);
     platform::QualitySettings::SetVSyncCount(0);
     platform::Screen::SetSleepTimeout(platform::Screen::NeverSleep);
-    std::string name = StartedEventName(session, currentLevel);
+    const std::string name = LevelEventName(ModeOf(session), currentLevel, "started");
     AnalyticsEvents::Event(name, name, "started");
 }
 
@@ -243,30 +317,347 @@ void KVT_GameController::SpecifyCurrentLevel() {
     currentLevel = GameManager::Instance().CurrentLevel;
 }
 
-void KVT_GameController::OnLevelCheck(int /*reasonIndex*/) {}
+void KVT_GameController::OnLevelCheck(int reasonIndex) {
+    GameManager& session = GameManager::Instance();
+    Level_Data* level = CurrentLevelData();
+    const bool hasObjectives = level && !level->Objectives.empty();
+    const bool lost = session.GameStatus == "Loose";
 
-platform::Sequence KVT_GameController::OnLevelStatus() {
-    co_return;
+    if (session.Objectives >= 1 && !lost) {
+        // One objective done and more to go: move the finish point and instruction on.
+        if (hasObjectives)
+            ActivateFinishPoint();
+        else
+            platform::Log::Warning("No Objectives have been defined in the inspector !");
+        return;
+    }
+    if (session.Objectives != 0) {
+        ++lossCount_;
+        DisableAudio();
+        if (ReasonBased)
+            SetGameOverReason(reasonIndex);
+        PlayOutcomeSound(SFX_Elements.LevelFailedSFX);
+        StartSequence(OnLevelStatus());
+        return;
+    }
+    // The last objective is done, whatever happened before.
+    if (hasObjectives)
+        ActivateFinishPoint();
+    else
+        platform::Log::Warning("No Objectives have been defined in the inspector !");
+    if (level && level->GiveReward)
+        GiveRewards();
+    DisableAudio();
+    PlayOutcomeSound(SFX_Elements.LevelCompleteSFX);
+    StartSequence(OnLevelStatus());
 }
 
-void KVT_GameController::SetGameOverReason(int /*reasonIndex*/) {}
-void KVT_GameController::GiveRewards() {}
-void KVT_GameController::CalculateRewardAmount(int /*index*/) {}
-void KVT_GameController::UpdateLevel() {}
-void KVT_GameController::FailEvent() {}
-void KVT_GameController::DisableAudio() {}
-void KVT_GameController::EnableAudio() {}
-void KVT_GameController::PauseGame() {}
-void KVT_GameController::ResumeGame() {}
-void KVT_GameController::RetryLevel() {}
-void KVT_GameController::NextLevel() {}
-void KVT_GameController::MainMenu() {}
-void KVT_GameController::ShowAds(int /*id*/) {}
-void KVT_GameController::PlayTween() {}
-void KVT_GameController::PromoPilvo() {}
-void KVT_GameController::PromoMarnek() {}
-void KVT_GameController::PromoSollet() {}
-void KVT_GameController::PromoTrebin() {}
+platform::Sequence KVT_GameController::OnLevelStatus() {
+    GameManager& session = GameManager::Instance();
+    // The clock is over for this run, whatever comes next.
+    CancelInvoke();
+    session.PauseTimer();
+    Show(SFX_Elements.CountDown, false);
+
+    if (session.GameStatus == "Loose") {
+        const int loss = lossCount_;
+        co_await platform::WaitGame(GameLooseDelay);
+        Show(Game_Elements.ReviveLevel, true);
+        co_await platform::WaitReal(1.5f);
+        KVT_SaveLoad::SaveProgress();
+        // A rewarded video may already have put the car back on the track (the revive clears
+        // the loss), or the revived run may have been lost again, which brings its own dialog
+        // and freeze. Freezing then would stop a run that is meant to go on.
+        if (session.GameStatus == "Loose" && loss == lossCount_)
+            platform::Time::SetTimeScale(0.0f);
+        co_return;
+    }
+
+    MuteCar();
+    UpdateLevel();
+    co_await platform::WaitGame(GameWinDelay);
+
+    Level_Data* level = CurrentLevelData();
+    if (currentLevel == PlayableLevels) {
+        // The final level pays its fixed amount on every win.
+        SaveData* save = SaveData::Instance();
+        if (save && level)
+            save->Coins += level->RewardAmount;
+        Show(Game_Elements.FinalComplete, true);
+        co_await platform::WaitReal(0.25f);
+        ShowAds(SequenceID);
+        const std::string name = "level_" + std::to_string(currentLevel) + "_completed";
+        AnalyticsEvents::Event(name, name, "completed");
+    } else {
+        PayCompletionReward(level);
+        if (currentLevel % 3 == 0 && !platform::PlayerPrefs::HasKey("RateUS"))
+            Show(rateUSPanel, true);
+        Show(Game_Elements.LevelComplete, true);
+        const std::string name = LevelEventName(ModeOf(session), currentLevel, "completed");
+        AnalyticsEvents::Event(name, name, "completed");
+    }
+    co_await platform::WaitReal(1.5f);
+    KVT_SaveLoad::SaveProgress();
+    platform::Time::SetTimeScale(0.0f);
+}
+
+void KVT_GameController::PayCompletionReward(const Level_Data* level) {
+    SaveData* save = SaveData::Instance();
+    if (!save)
+        return;
+    const int level1 = GameManager::Instance().CurrentLevel;
+    std::optional<std::vector<bool>>* list = &save->LevelReward;
+    long long index = level1 - 1LL;
+    const char* field = "LevelReward";
+    const RunMode mode = ModeOf(GameManager::Instance());
+    switch (mode) {
+        case RunMode::Career:
+            break;
+        case RunMode::MegaRamp:
+            list = &save->LevelRewardMegaRamp;
+            index = level1 - 21LL;
+            field = "LevelRewardMegaRamp";
+            break;
+        case RunMode::Special:
+            list = &save->LevelRewardSpecial;
+            index = level1 - 36LL;
+            field = "LevelRewardSpecial";
+            break;
+        case RunMode::Time:
+            list = &save->LevelRewardTime;
+            index = level1 - 1LL;
+            field = "LevelRewardTime";
+            break;
+    }
+    if (mode == RunMode::Time) {
+        if (timeReward) {
+            if (platform::Transform* parent = timeReward->transform().parent())
+                parent->gameObject().SetActive(false);
+        }
+        Show(bestTime, true);
+    }
+    // A list that is absent or too short for this level (free driving asks for entry 95 of
+    // the career list) pays nothing: the fault is logged and no entry is written.
+    bool paid = true;
+    if (!CheckedGetFlag(*list, index, field, &paid) || paid || !level)
+        return;
+    const int amount = level->RewardAmount;
+    randTime = platform::Random::Range(0, 60);
+    if (rewardtxt)
+        rewardtxt->text = std::to_string(amount);
+    if (timeReward)
+        timeReward->text = std::to_string(randTime);
+    if (totalReward)
+        totalReward->text = std::to_string(amount + randTime);
+    save->Coins += amount + randTime;
+    CheckedSetFlag(*list, index, field, true);
+    KVT_SaveLoad::SaveProgress();
+}
+
+void KVT_GameController::SetGameOverReason(int reasonIndex) {
+    if (reasonIndex < 0 || static_cast<std::size_t>(reasonIndex) >= States.size()) {
+        platform::Log::Error("Game over reason for index " + std::to_string(reasonIndex) +
+                             " does not exist !");
+        return;
+    }
+    const GameOver& state = States[static_cast<std::size_t>(reasonIndex)];
+    Show(Game_Elements.ReasonObject, true);
+    if (Game_Elements.GameOverLogo)
+        Game_Elements.GameOverLogo->sprite = state.Icon;
+    if (Game_Elements.GameOverText)
+        Game_Elements.GameOverText->text = state.Reason;
+}
+
+void KVT_GameController::GiveRewards() {
+    Level_Data* level = CurrentLevelData();
+    if (!level)
+        return;
+    if (level->RewardLevels.empty()) {
+        platform::Log::Error("No rewards have been defined in the inspector !");
+        return;
+    }
+    for (std::size_t b = 0; b < level->RewardLevels.size(); ++b)
+        CalculateRewardAmount(static_cast<int>(b));
+}
+
+void KVT_GameController::CalculateRewardAmount(int index) {
+    Level_Data* level = CurrentLevelData();
+    if (!level)
+        return;
+    const Reward_Data* band = platform::CheckedAt(level->RewardLevels, index, "RewardLevels");
+    if (!band)
+        return;
+    const long long total = level->Minutes * 60LL + level->Seconds;
+    // A level without a clock of its own keeps all of it.
+    TimePerct =
+        total == 0 ? 100.0f : static_cast<float>(LevelTime / static_cast<double>(total) * 100.0);
+    const int percent = TruncatedPercent(TimePerct);
+    if (percent < band->MinTime || percent > band->MaxTime)
+        return;
+    for (std::size_t j = 0; j < band->RewardInfo.size(); ++j) {
+        const Reward_Info& info = band->RewardInfo[j];
+        reward = info.RewardAmount;
+        const char* type = nullptr;
+        if (info.RewardType == RewardTypes::Coins)
+            type = "Coins";
+        else if (info.RewardType == RewardTypes::Other)
+            type = "Other";
+        if (type) {
+            platform::Log::Info("Reward # " + std::to_string(j) + "-> " + std::to_string(reward) +
+                                " " + type);
+        }
+    }
+}
+
+void KVT_GameController::UpdateLevel() {
+    SaveData* save = SaveData::Instance();
+    if (!save)
+        return;
+    // Only a win of the newest open level of a track opens the next one.
+    bool advanced = false;
+    switch (ModeOf(GameManager::Instance())) {
+        case RunMode::Career:
+            if (currentLevel == save->Level) {
+                save->Level = currentLevel + 1;
+                advanced = true;
+            }
+            break;
+        case RunMode::Special:
+            if (currentLevel - 35 == save->LevelSpecial) {
+                ++save->LevelSpecial;
+                advanced = true;
+            }
+            break;
+        case RunMode::MegaRamp:
+            if (currentLevel - 20 == save->LevelMegaRamp) {
+                ++save->LevelMegaRamp;
+                advanced = true;
+            }
+            break;
+        case RunMode::Time:
+            if (currentLevel == save->LevelTime) {
+                save->LevelTime = currentLevel + 1;
+                advanced = true;
+            }
+            break;
+    }
+    if (advanced)
+        KVT_SaveLoad::SaveProgress();
+}
+
+void KVT_GameController::FailEvent() {
+    MuteCar();
+    const std::string name = LevelEventName(ModeOf(GameManager::Instance()), currentLevel, "fail");
+    AnalyticsEvents::Event(name, name, "fail");
+}
+
+void KVT_GameController::DisableAudio() {
+    for (platform::GameObject* loop : SFX_Elements.BGMusicLoops)
+        Show(loop, false);
+}
+
+void KVT_GameController::EnableAudio() {
+    for (platform::GameObject* loop : SFX_Elements.BGMusicLoops)
+        Show(loop, true);
+}
+
+void KVT_GameController::PauseGame() {
+    ShowAds(SequenceID);
+    platform::Time::SetTimeScale(0.0f);
+    platform::AudioListener::SetPause(true);
+}
+
+void KVT_GameController::ResumeGame() {
+    LoadAds();
+    platform::Time::SetTimeScale(1.0f);
+    platform::AudioListener::SetPause(false);
+}
+
+void KVT_GameController::RetryLevel() {
+    Show(Game_Elements.LoadingScreen, true);
+    platform::AudioListener::SetPause(false);
+    platform::SceneManager::LoadScene(platform::SceneManager::GetActiveScene().buildIndex);
+}
+
+void KVT_GameController::NextLevel() {
+    if (currentLevel == 20 || currentLevel == 35) {
+        // The last level of its track: back to where the player chose it.
+        Show(Game_Elements.LoadingScreen, true);
+        platform::AudioListener::SetPause(false);
+        platform::SceneManager::LoadScene(SceneName(PreviousScene));
+        return;
+    }
+    if (currentLevel == PlayableLevels)
+        return;
+    ++GameManager::Instance().CurrentLevel;
+    Show(Game_Elements.LoadingScreen, true);
+    platform::AudioListener::SetPause(false);
+    platform::SceneManager::LoadScene(SceneName(NextScene));
+}
+
+void KVT_GameController::MainMenu() {
+    Show(Game_Elements.LoadingScreen, true);
+    platform::AudioListener::SetPause(false);
+    platform::SceneManager::LoadScene(SceneName(PreviousScene));
+}
+
+void KVT_GameController::ShowAds(int id) {
+    KVT_AdsManager::ShowInterstitial(id, this);
+}
+
+void KVT_GameController::PlayTween() {
+    Show(tweenObj, true);
+    for (platform::GameObject* object : {tweenObj, tweenObjStar}) {
+        if (!object)
+            continue;
+        if (platform::Tween* tween = object->GetComponent<platform::Tween>())
+            tween->Restart();
+    }
+}
+
+void KVT_GameController::PromoPilvo() {
+    OpenPromotion(GameConfig::Instance().promotion.pilvo);
+}
+
+void KVT_GameController::PromoMarnek() {
+    OpenPromotion(GameConfig::Instance().promotion.marnek);
+}
+
+void KVT_GameController::PromoSollet() {
+    OpenPromotion(GameConfig::Instance().promotion.sollet);
+}
+
+void KVT_GameController::PromoTrebin() {
+    OpenPromotion(GameConfig::Instance().promotion.trebin);
+}
+
+void KVT_GameController::OpenPromotion(const std::string& packageId) {
+    // The identifier becomes part of a link handed to the system; anything that is not a
+    // plain package name could turn it into a different link.
+    if (!IsPackageIdentifier(packageId)) {
+        platform::Log::Warning("Promotion link not opened: \"" + packageId +
+                               "\" is not a package identifier");
+        return;
+    }
+    platform::Application::OpenURL(GameConfig::Instance().promotion.storeLinkPrefix + packageId);
+}
+
+void KVT_GameController::MuteCar() {
+    GamePlayManager* director = gameObject().GetComponent<GamePlayManager>();
+    if (!director || !director->PlayerCar)
+        return;
+    if (auto* vehicle = director->PlayerCar->GetComponent<platform::VehicleController>()) {
+        vehicle->minEngineSoundVolume = 0.0f;
+        vehicle->maxEngineSoundVolume = 0.0f;
+    }
+}
+
+void KVT_GameController::PlayOutcomeSound(const platform::AudioClip* clip) {
+    if (!clip || !FX_AudioSource)
+        return;
+    if (auto* source = FX_AudioSource->GetComponent<platform::AudioSource>())
+        source->PlayOneShot(clip);
+}
 
 Level_Data* KVT_GameController::CurrentLevelData() {
     return platform::CheckedAt(Levels, static_cast<long long>(currentLevel) - 1, "Levels");

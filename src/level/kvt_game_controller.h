@@ -13,6 +13,7 @@
 
 namespace platform {
 class AudioSource;
+struct AudioClip;
 class GameObject;
 class Text;
 class Transform;
@@ -134,6 +135,16 @@ class KVT_GameController : public platform::Behaviour,
                           platform::PlacementShowCompletionState /*state*/) override {}
 
   private:
+    // The first win of a level and mode pays RewardAmount plus a random time bonus.
+    void PayCompletionReward(const Level_Data* level);
+    void OpenPromotion(const std::string& packageId);
+    // Silences the engine of the player's car.
+    void MuteCar();
+    void PlayOutcomeSound(const platform::AudioClip* clip);
+
+    // Losses of this run so far; an outcome sequence freezes the game only for the latest one.
+    int lossCount_ = 0;
+
     // The entry of the level played, or nullptr (with the scene-data fault logged) when
     // currentLevel lies outside the catalogue.
     Level_Data* CurrentLevelData();

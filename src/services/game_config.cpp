@@ -79,12 +79,29 @@ void GameConfig::LoadFile(const std::string& path) {
     } else {
         ReadAds(*ads, path);
     }
+    auto promotion = root->find("promotion");
+    if (promotion == root->end()) {
+        platform::Log::Warning("Config file " + path +
+                               ": promotion is missing; the promotion buttons open nothing");
+    } else if (!promotion->is_object()) {
+        Fault(path, "promotion is not an object");
+    } else {
+        ReadPromotion(*promotion, path);
+    }
 }
 
 void GameConfig::ReadAds(const platform::Json& section, const std::string& path) {
     ReadString(section, "interstitialAdUnitId", "ads", path, ads.interstitialAdUnitId);
     ReadString(section, "placementGameId", "ads", path, ads.placementGameId);
     ReadBool(section, "testMode", "ads", path, ads.testMode);
+}
+
+void GameConfig::ReadPromotion(const platform::Json& section, const std::string& path) {
+    ReadString(section, "storeLinkPrefix", "promotion", path, promotion.storeLinkPrefix);
+    ReadString(section, "pilvo", "promotion", path, promotion.pilvo);
+    ReadString(section, "marnek", "promotion", path, promotion.marnek);
+    ReadString(section, "sollet", "promotion", path, promotion.sollet);
+    ReadString(section, "trebin", "promotion", path, promotion.trebin);
 }
 
 }  // namespace game

@@ -14,6 +14,17 @@ struct AdsConfig {
     bool testMode = true;
 };
 
+// The store pages of the publisher's other games that the level screen's promotion buttons
+// open ("promotion" in config.json): the link is storeLinkPrefix followed by the package
+// identifier.
+struct PromotionConfig {
+    std::string storeLinkPrefix = "market://details?id=";
+    std::string pilvo;
+    std::string marnek;
+    std::string sollet;
+    std::string trebin;
+};
+
 // The build's configuration values, read once per process from config.json in the content
 // folder. A missing or faulty file or member is logged (naming the file and the member) and
 // leaves that value at its default, so the game still starts; ads then simply stay off.
@@ -26,12 +37,15 @@ class GameConfig : public platform::EngineService {
     static constexpr const char* kFileName = "config.json";
 
     AdsConfig ads;
+    // Optional: without the section (a warning) the promotion buttons open nothing.
+    PromotionConfig promotion;
 
     // Reads `path` over the current values.
     void LoadFile(const std::string& path);
 
   private:
     void ReadAds(const platform::Json& section, const std::string& path);
+    void ReadPromotion(const platform::Json& section, const std::string& path);
     bool loaded_ = false;
 };
 
