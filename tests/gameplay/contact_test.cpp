@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -17,16 +16,6 @@ namespace {
 
 using game::GameManager;
 using gameplay_test::GameplayWorld;
-
-// Steps until `done` holds, at most `limitSeconds`; whether it came.
-bool StepUntil(GameplayWorld& world, const std::function<bool()>& done, float limitSeconds) {
-    for (float t = 0.0f; t < limitSeconds; t += GameplayWorld::kFrame) {
-        if (done())
-            return true;
-        world.Frame();
-    }
-    return done();
-}
 
 bool Near(glm::vec3 a, glm::vec3 b, float tolerance = 0.05f) {
     return glm::distance(a, b) < tolerance;
@@ -50,8 +39,7 @@ TEST(CarContact, CheckpointStoresItsRespawnMarkerAndHidesItself) {
             marker = volume;
         world.StartDriving();
         world.Throttle(1.0f);
-        ASSERT_TRUE(StepUntil(
-            world, [&] { return !checkpoint->activeSelf(); }, 10.0f));
+        ASSERT_TRUE(world.StepUntil([&] { return !checkpoint->activeSelf(); }, 10.0f));
 
         EXPECT_TRUE(Near(world.rules->spawnPos, marker->transform().position(), 1e-4f));
         EXPECT_LT(glm::distance(glm::eulerAngles(world.rules->spawnRot),
@@ -74,8 +62,7 @@ TEST(CarContact, SixFreeRevivesThenTheSeventhFailLosesTheLevel) {
         SCOPED_TRACE("revive " + std::to_string(revive));
         world.Teleport({40.0f, 1.0f, 0.0f});
         world.body->SetVelocity({0.0f, 0.0f, 12.0f});
-        ASSERT_TRUE(StepUntil(
-            world, [&] { return session.Chance == revive; }, 0.5f));
+        ASSERT_TRUE(world.StepUntil([&] { return session.Chance == revive; }, 0.5f));
         EXPECT_EQ(world.director->reviveText->text, "Revive " + std::to_string(revive) + "/6");
         EXPECT_TRUE(Near(world.car->transform().position(), {0.0f, 1.0f, 5.0f}, 0.1f));
         EXPECT_LT(glm::length(world.body->velocity()), 1.0f);
@@ -88,8 +75,7 @@ TEST(CarContact, SixFreeRevivesThenTheSeventhFailLosesTheLevel) {
     }
 
     world.Teleport({40.0f, 1.0f, 0.0f});
-    ASSERT_TRUE(StepUntil(
-        world, [&] { return session.GameStatus.has_value(); }, 0.5f));
+    ASSERT_TRUE(world.StepUntil([&] { return session.GameStatus.has_value(); }, 0.5f));
     EXPECT_EQ(session.GameStatus, "Loose");
     EXPECT_EQ(session.Chance, 6);
     EXPECT_TRUE(Near(world.car->transform().position(), {40.0f, 1.0f, 0.0f}, 0.5f));
@@ -103,8 +89,7 @@ TEST(CarContact, CoinPaysExactlyOneOnceAndSounds) {
     ASSERT_NE(game::SaveData::Instance(), nullptr);
     const int before = game::SaveData::Instance()->Coins;
     world.Throttle(1.0f);
-    ASSERT_TRUE(StepUntil(
-        world, [&] { return !coin->activeSelf(); }, 10.0f));
+    ASSERT_TRUE(world.StepUntil([&] { return !coin->activeSelf(); }, 10.0f));
     EXPECT_EQ(game::SaveData::Instance()->Coins, before + 1);
     EXPECT_EQ(world.speaker->oneShots().back()->name, "coin");
     world.Step(2.0f);
@@ -127,8 +112,7 @@ TEST(CarContact, NitroPickupFillsOnlyUpToSevenTenthsAndHidesAfterRealTime) {
         world.StartDriving();
         world.director->nitroBar->SetFillAmount(c.fill);
         world.Teleport({30.0f, 1.0f, 0.0f});
-        ASSERT_TRUE(StepUntil(
-            world, [&] { return !mesh->enabled; }, 0.5f));
+        ASSERT_TRUE(world.StepUntil([&] { return !mesh->enabled; }, 0.5f));
 
         EXPECT_NEAR(world.director->nitroBar->fillAmount(), c.after, 1e-6f);
         EXPECT_TRUE(hiss->isPlaying());
@@ -152,8 +136,7 @@ TEST(CarContact, FirstFinishStopsTheCarAndShowsTheFinaleOnlyOnce) {
     world.rules->endPoint = finale;
     world.StartDriving();
     world.Throttle(1.0f);
-    ASSERT_TRUE(StepUntil(
-        world, [&] { return world.rules->isTrig; }, 10.0f));
+    ASSERT_TRUE(world.StepUntil([&] { return world.rules->isTrig; }, 10.0f));
 
     EXPECT_FALSE(world.vehicle->canControl);
     EXPECT_FLOAT_EQ(world.body->drag, 10.0f);
@@ -189,8 +172,7 @@ TEST(CarContact, HurdleIsPushedToItsLeftByTheCarsMass) {
     world.Throttle(1.0f);
     // The push is a force over one step: 30 N per kilogram of car, 1200 kg, on 50 kg for 0.02 s
     // is about 14 m/s sideways, far beyond what the bump itself gives.
-    ASSERT_TRUE(StepUntil(
-        world, [&] { return hurdleBody->velocity().x < -5.0f; }, 10.0f));
+    ASSERT_TRUE(world.StepUntil([&] { return hurdleBody->velocity().x < -5.0f; }, 10.0f));
 }
 
 // Drops the car from `height` over the point (x, 0, 0) and lets it land.
@@ -250,11 +232,9 @@ TEST(CarContact, LandingOnlyCountsOnLayerElevenAndBrakesOnlyInMegaRamp) {
         world.StartDriving();
         world.body->drag = 0.0f;
         Drop(world, 60.0f, 20.0f);
-        ASSERT_TRUE(StepUntil(
-            world, [&] { return world.rules->inAir; }, 1.5f));
+        ASSERT_TRUE(world.StepUntil([&] { return world.rules->inAir; }, 1.5f));
         const bool braking = c.megaRamp && c.surfaceLayer == gameplay_test::kGroundLayer;
-        EXPECT_EQ(StepUntil(
-                      world, [&] { return world.rules->inBrake; }, 3.0f),
+        EXPECT_EQ(world.StepUntil([&] { return world.rules->inBrake; }, 3.0f),
                   braking);
         world.Step(3.0f);
         EXPECT_EQ(world.rules->inAir, c.inAirAfter);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/game_object.h"
 #include "platform/image.h"
 #include "platform/material.h"
+#include "platform/particle_system.h"
 #include "platform/rigid_body.h"
 #include "platform/text.h"
 #include "platform/vehicle_camera.h"
@@ -62,6 +64,18 @@ class GameplayWorld {
     platform::VehicleCamera* vehicleCamera = nullptr;
     platform::GameObject* cutScene = nullptr;
 
+    // Nitro effects; the bar starts empty and filling, its buttons not interactable.
+    platform::AudioSource* nosSound = nullptr;
+    platform::ParticleSystem* screenParticle = nullptr;
+
+    // The revive dialog: a body whose children are the message and the two controls that need
+    // a video. Both dialogs start hidden.
+    platform::GameObject* reviveDialog = nullptr;
+    platform::Text* reviveMessage = nullptr;
+    platform::GameObject* watchButton = nullptr;
+    platform::GameObject* cancelButton = nullptr;
+    platform::GameObject* failedDialog = nullptr;
+
     explicit GameplayWorld(platform::EngineConfig config = {}) : scene(config) {
         game::GameManager::Instance().CurrentPlayer = 0;
         scene.engine().BeginBuild();
@@ -93,6 +107,15 @@ class GameplayWorld {
     static constexpr float kFrame = 1.0f / 64.0f;
     void Step(float seconds) { scene.Step(seconds, kFrame); }
     void Frame() { scene.Frame(kFrame); }
+    // Frames until `done` holds, at most `limitSeconds`; whether it came.
+    bool StepUntil(const std::function<bool()>& done, float limitSeconds) {
+        for (float t = 0.0f; t < limitSeconds; t += kFrame) {
+            if (done())
+                return true;
+            Frame();
+        }
+        return done();
+    }
 
     // A static box; a trigger volume when `trigger`.
     platform::GameObject* Box(std::string name, std::string tag, glm::vec3 position, glm::vec3 size,
@@ -200,6 +223,34 @@ class GameplayWorld {
             *field = scene.Make(name);
             (*field)->SetActive(name == std::string("RadioButton"));
         }
+        director->fillNitro = true;
+        director->useNitro = false;
+        director->fillVal = 0.25f;
+        director->fillValMegaRamp = 0.5f;
+        director->downVal = 0.5f;
+        director->force = 10.0f;
+        director->NosSound = scene.Make("NosSound");
+        nosSound = director->NosSound->AddComponent<platform::AudioSource>();
+        nosSound->clip = Clip("nos");
+        director->screenParticle = scene.Make("ScreenParticle");
+        screenParticle = director->screenParticle->AddComponent<platform::ParticleSystem>();
+
+        director->NA = "No video available";
+        game::Game_Dialogues& dialogs = controller->Game_Elements;
+        reviveDialog = scene.Make("ReviveLevel");
+        platform::GameObject* content = scene.Make("Body", reviveDialog);
+        reviveMessage = scene.Add<platform::Text>("Message", content);
+        reviveMessage->text = "Watch a video to drive on?";
+        watchButton = scene.Make("Watch", content);
+        watchButton->AddComponent<platform::Button>();
+        cancelButton = scene.Make("Cancel", content);
+        cancelButton->AddComponent<platform::Button>();
+        reviveDialog->SetActive(false);
+        dialogs.ReviveLevel = reviveDialog;
+        failedDialog = scene.Make("LevelFailed");
+        failedDialog->SetActive(false);
+        dialogs.LevelFailed = failedDialog;
+
         cutScene = scene.Make("CutScene0");
         cutScene->SetActive(false);
         director->CutScenes = {cutScene};
