@@ -1,6 +1,7 @@
 #include "gameplay/game_play_manager.h"
 
 #include <string>
+#include <string_view>
 
 #include "gameplay/car_collision.h"
 #include "gameplay/count_down.h"
@@ -62,6 +63,14 @@ void PlayParticles(platform::GameObject* holder, bool play) {
         else
             particles->Stop();
     }
+}
+
+// A child that the scene data must provide; a missing one is reported and skipped.
+platform::Transform* ChildAt(const platform::Transform& parent, int index, std::string_view field) {
+    platform::Transform* child = parent.GetChild(index);
+    if (!child)
+        platform::ReportSceneDataFault(field, index, static_cast<std::size_t>(parent.childCount()));
+    return child;
 }
 
 platform::AudioSource* SoundOf(platform::GameObject* holder) {
@@ -369,16 +378,17 @@ void GamePlayManager::Yes() {
     }
     KVT_GameController* controller = LevelController();
     platform::GameObject* dialog = controller ? controller->Game_Elements.ReviveLevel : nullptr;
-    platform::Transform* content = dialog ? dialog->transform().GetChild(0) : nullptr;
+    // The dialog's body is its first child; the body's first child is the message and the
+    // next two are the controls that need a video.
+    platform::Transform* content =
+        dialog ? ChildAt(dialog->transform(), 0, "ReviveLevel") : nullptr;
     if (content) {
-        // The body's first child is the message; the next two are the controls that need a
-        // video.
-        if (platform::Transform* message = content->GetChild(0)) {
+        if (platform::Transform* message = ChildAt(*content, 0, "ReviveLevel body")) {
             if (auto* label = message->gameObject().GetComponent<platform::Text>())
                 label->text = NA;
         }
         for (int i = 1; i <= 2; ++i) {
-            if (platform::Transform* control = content->GetChild(i))
+            if (platform::Transform* control = ChildAt(*content, i, "ReviveLevel body"))
                 control->gameObject().SetActive(false);
         }
     }

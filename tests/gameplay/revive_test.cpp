@@ -166,4 +166,21 @@ TEST(VideoRevive, WithoutTheAdSdkTheDialogTurnsIntoLevelFailedAfterRealTime) {
     EXPECT_TRUE(PlacementAds::Current().shownPlacements().empty());
 }
 
+TEST(VideoRevive, DialogWithoutItsControlsIsReportedAndStillTurnsIntoLevelFailed) {
+    ReviveWorld world;
+    platform::GameObject::DestroyImmediate(world.watchButton);
+    platform::GameObject::DestroyImmediate(world.cancelButton);
+    world.Lose();
+    world.director->Yes();
+    EXPECT_EQ(world.reviveMessage->text, world.director->NA);
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(world.scene.HasLog(
+            platform::LogLevel::Error,
+            "Scene data fault: ReviveLevel body[" + std::to_string(i) + "] out of range (size 1)"));
+    }
+    world.Step(1.3125f);
+    EXPECT_FALSE(world.reviveDialog->activeSelf());
+    EXPECT_TRUE(world.failedDialog->activeSelf());
+}
+
 }  // namespace
