@@ -234,8 +234,7 @@ TEST(CarContact, LandingOnlyCountsOnLayerElevenAndBrakesOnlyInMegaRamp) {
         Drop(world, 60.0f, 20.0f);
         ASSERT_TRUE(world.StepUntil([&] { return world.rules->inAir; }, 1.5f));
         const bool braking = c.megaRamp && c.surfaceLayer == gameplay_test::kGroundLayer;
-        EXPECT_EQ(world.StepUntil([&] { return world.rules->inBrake; }, 3.0f),
-                  braking);
+        EXPECT_EQ(world.StepUntil([&] { return world.rules->inBrake; }, 3.0f), braking);
         world.Step(3.0f);
         EXPECT_EQ(world.rules->inAir, c.inAirAfter);
         EXPECT_FLOAT_EQ(world.body->drag, c.dragAfter);
