@@ -405,9 +405,9 @@ void KVT_GameController::PayCompletionReward(const Level_Data* level) {
     SaveData* save = SaveData::Instance();
     if (!save)
         return;
-    const int level1 = GameManager::Instance().CurrentLevel;
+    const int globalLevel = GameManager::Instance().CurrentLevel;
     std::optional<std::vector<bool>>* list = &save->LevelReward;
-    long long index = level1 - 1LL;
+    long long index = globalLevel - 1LL;
     const char* field = "LevelReward";
     const RunMode mode = ModeOf(GameManager::Instance());
     switch (mode) {
@@ -415,17 +415,17 @@ void KVT_GameController::PayCompletionReward(const Level_Data* level) {
             break;
         case RunMode::MegaRamp:
             list = &save->LevelRewardMegaRamp;
-            index = level1 - 21LL;
+            index = globalLevel - 21LL;
             field = "LevelRewardMegaRamp";
             break;
         case RunMode::Special:
             list = &save->LevelRewardSpecial;
-            index = level1 - 36LL;
+            index = globalLevel - 36LL;
             field = "LevelRewardSpecial";
             break;
         case RunMode::Time:
             list = &save->LevelRewardTime;
-            index = level1 - 1LL;
+            index = globalLevel - 1LL;
             field = "LevelRewardTime";
             break;
     }
