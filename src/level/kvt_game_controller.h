@@ -102,8 +102,11 @@ class KVT_GameController : public platform::Behaviour,
     // The outcome sequence of a win or a loss; OnLevelCheck starts it on this controller.
     platform::Sequence OnLevelStatus();
     void SetGameOverReason(int reasonIndex);
+    // The time-band check: logs the reward entries of the bands that the clock left matches.
+    // It changes no balance.
     void GiveRewards();
     void CalculateRewardAmount(int index);
+    // Opens the next level of the mode's track when the newest one was won.
     void UpdateLevel();
     // Mutes the player's car and reports the failure; used when no revive video is available.
     void FailEvent();
@@ -116,8 +119,10 @@ class KVT_GameController : public platform::Behaviour,
     void RetryLevel();
     void NextLevel();
     void MainMenu();
+    // Asks the ad service for an interstitial with this controller as show listener.
     void ShowAds(int id);
     void PlayTween();
+    // Each opens the store page of one configured package identifier of the publisher's games.
     void PromoPilvo();
     void PromoMarnek();
     void PromoSollet();
