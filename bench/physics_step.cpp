@@ -28,6 +28,8 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr float kThrottle = 0.5f;
 constexpr float kSteer = 0.3f;
+// Capped so that the car keeps to its circle (radius about 15 m) instead of sliding out.
+constexpr float kTopSpeedKmh = 30.0f;
 
 // The level, as plain data both builds read.
 struct Block {
@@ -131,6 +133,7 @@ struct LayerWorld {
         car->useControlScheme = false;
         car->throttleInput = kThrottle;
         car->steerInput = kSteer;
+        car->tuning.maxSpeedKmh = kTopSpeedKmh;
         for (int i = 0; i < 4; ++i) {
             GameObject* w = GameObject::Create("Wheel");
             w->transform().SetParent(&carObject->transform(), false);
@@ -213,6 +216,19 @@ struct BareWorld {
     BareWorld() {
         world.setGravity(btVector3(0, -9.81f, 0));
         Level level = MakeLevel();
+        // Same insertion order as the layer: the car's body first, then the level.
+        auto shell = std::make_unique<btBoxShape>(Bt(kShellSize * 0.5f));
+        chassisShape.addChildShape(btTransform(btQuaternion::getIdentity(), Bt(kShellCenter)),
+                                   shell.get());
+        shapes.push_back(std::move(shell));
+        btVector3 inertia;
+        chassisShape.calculateLocalInertia(kCarMass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(kCarMass, nullptr, &chassisShape, inertia);
+        info.m_startWorldTransform.setOrigin(Bt(kCarStart));
+        chassis = std::make_unique<btRigidBody>(info);
+        chassis->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(chassis.get());
+
         AddStatic(std::make_unique<btBoxShape>(btVector3(200, 0.5f, 200)), {0, -0.5f, 0}, 0, false);
         for (const Block& b : level.boxes)
             AddStatic(std::make_unique<btBoxShape>(Bt(b.size * 0.5f)), b.position, b.yawDegrees,
@@ -227,18 +243,6 @@ struct BareWorld {
         }
         for (const Block& t : level.triggers)
             AddStatic(std::make_unique<btBoxShape>(Bt(t.size * 0.5f)), t.position, 0, true);
-
-        auto shell = std::make_unique<btBoxShape>(Bt(kShellSize * 0.5f));
-        chassisShape.addChildShape(btTransform(btQuaternion::getIdentity(), Bt(kShellCenter)),
-                                   shell.get());
-        shapes.push_back(std::move(shell));
-        btVector3 inertia;
-        chassisShape.calculateLocalInertia(kCarMass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(kCarMass, nullptr, &chassisShape, inertia);
-        info.m_startWorldTransform.setOrigin(Bt(kCarStart));
-        chassis = std::make_unique<btRigidBody>(info);
-        chassis->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(chassis.get());
 
         platform::VehicleTuning tuning;
         btRaycastVehicle::btVehicleTuning t;
@@ -264,8 +268,12 @@ struct BareWorld {
         float target = kSteer * tuning.maxSteerAngle;
         float turn = tuning.steerSpeed * kStep;
         steer += std::fmax(-turn, std::fmin(turn, target - steer));
+        float forwardKmh =
+            chassis->getLinearVelocity().dot(chassis->getWorldTransform().getBasis().getColumn(2)) *
+            3.6f;
+        float engine = forwardKmh < kTopSpeedKmh ? kThrottle * tuning.engineForce / 2.0f : 0.0f;
         for (int i = 0; i < 4; ++i) {
-            vehicle->applyEngineForce(i < 2 ? 0.0f : kThrottle * tuning.engineForce / 2.0f, i);
+            vehicle->applyEngineForce(i < 2 ? 0.0f : engine, i);
             vehicle->setBrake(0.0f, i);
             vehicle->setSteeringValue(i < 2 ? glm::radians(steer) : 0.0f, i);
         }

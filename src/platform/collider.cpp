@@ -27,6 +27,13 @@ void Collider::EngineDestroy() {
     world_->state().RemoveCollider(*state_);
 }
 
+void Collider::SetEnabled(bool enabled) {
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    world_->state().Queue(*state_);
+}
+
 RigidBody* Collider::attachedRigidbody() const {
     return state_->body ? state_->body->owner : nullptr;
 }

@@ -17,14 +17,18 @@ enum class ColliderShape { Box, Sphere, Capsule, ConvexMesh };
 // A collision shape on an object. On a body (its own object or an ancestor's) it moves with
 // the body; otherwise it is static and follows its Transform when game code moves it.
 // A trigger reports OnTriggerEnter instead of colliding. A collider enters the world at the
-// first physics step after its object becomes active, so fields set right after AddComponent
-// count. The shape fields (center and the subclass's sizes) and the object's scale are read
-// then and again when the object's scale changes; `enabled` and `isTrigger` at every step.
+// first physics step after its object becomes active (or it is enabled), so fields set right
+// after AddComponent count. `isTrigger`, the shape fields (center and the subclass's sizes) and
+// the object's scale are read then, and again when the object's scale changes; to change them
+// on a live collider, disable it and enable it again.
 class Collider : public Component {
   public:
     ~Collider() override;
 
-    bool enabled = true;
+    // A disabled collider leaves the world at the next step and reports nothing from now on.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
     bool isTrigger = false;
     glm::vec3 center{0.0f};  // offset of the shape in the object's local units
 
@@ -43,6 +47,7 @@ class Collider : public Component {
     friend struct WorldState;
     PhysicsWorld* world_;
     std::unique_ptr<ColliderState> state_;
+    bool enabled_ = true;
 };
 
 }  // namespace platform

@@ -139,22 +139,8 @@ struct ColliderState {
     btTransform offset = btTransform::getIdentity();  // shape pose in the body frame
     glm::vec3 scale{1.0f};
     TransformStamp stamp;
-    int watch = -1;  // index in WorldState::watches while live
-};
-
-// The per-step view of one live collider, kept in one dense array so that the step's scan for
-// changes made by game code touches little memory: this entry, the collider and its Transform.
-struct ColliderWatch {
-    ColliderState* state = nullptr;
-    const Collider* collider = nullptr;
-    const Transform* transform = nullptr;
-    const Transform* stop = nullptr;  // its body's transform while on a body
-    TransformStamp stamp;
-    // Copies of the state's flags that the scan compares with the collider's fields.
-    bool enabledApplied = false;
-    bool trigger = false;
-    bool inBullet = false;
-    bool reattach = false;
+    int index = -1;       // in WorldState::colliders while live
+    bool queued = false;  // in WorldState::candidates
 };
 
 // One collider pair touching in a step; `a` has the lower serial.
@@ -186,8 +172,12 @@ struct WorldState {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-    std::vector<BodyState*> bodies;      // in the world
-    std::vector<ColliderWatch> watches;  // live colliders
+    std::vector<BodyState*> bodies;         // in the world
+    std::vector<ColliderState*> colliders;  // live
+    // Colliders that may have changed since the last step (moved by game code, enabled or
+    // disabled, new); the step looks at these only.
+    std::vector<ColliderState*> candidates;
+    bool writingBack = false;  // the world itself is moving Transforms
     std::uint64_t nextSerial = 1;
     std::vector<ContactPair> touching;  // sorted, as of the last step
     std::vector<ContactPair> scratch;
@@ -203,9 +193,12 @@ struct WorldState {
     // riding on its body (trigger), or as a static object.
     void Attach(ColliderState& c);
     void Detach(ColliderState& c);
-    // Copies the state's flags and stamp into its watch entry after a change.
-    void Refresh(ColliderState& c);
-    // Carries out what the per-step scan found changed about a collider.
+    void Queue(ColliderState& c);
+    // Game code moved `t`, which has live colliders on it or below.
+    void TransformMoved(const Transform& t);
+    // Adds `delta` to the watcher count of `t` and its ancestors.
+    static void Watch(Transform& t, int delta);
+    // Brings a candidate up to date with its collider and Transform.
     void SyncCollider(ColliderState& c);
     // Gives Bullet the body's plain fields where they changed.
     void SyncFields(BodyState& b);

@@ -174,8 +174,8 @@ WorldState::WorldState() {
 
 WorldState::~WorldState() {
     // Components leave the world before the engine drops it; this is only a safety net.
-    while (!watches.empty())
-        RemoveCollider(*watches.back().state);
+    while (!colliders.empty())
+        RemoveCollider(*colliders.back());
     while (!bodies.empty())
         RemoveBody(*bodies.back());
 }
@@ -241,7 +241,7 @@ void WorldState::AddBody(BodyState& b) {
                 continue;
             Detach(*col->state_);
             col->state_->reattach = true;
-            Refresh(*col->state_);
+            Queue(*col->state_);
         }
         for (int i = 0; i < t->childCount(); ++i)
             pending.push_back(t->GetChild(i));
@@ -259,7 +259,7 @@ void WorldState::RemoveBody(BodyState& b) {
     for (ColliderState* c : riders) {
         Detach(*c);
         c->reattach = true;
-        Refresh(*c);
+        Queue(*c);
     }
     world.removeRigidBody(b.body.get());
     SwapErase(bodies, &b);
@@ -415,41 +415,61 @@ void WorldState::AddCollider(ColliderState& c) {
     if (c.live)
         return;
     c.live = true;
+    c.index = static_cast<int>(colliders.size());
+    colliders.push_back(&c);
+    Watch(c.owner->transform(), 1);
     // Enters at the next step, so that fields set right after AddComponent count.
     c.reattach = true;
-    ColliderWatch w;
-    w.state = &c;
-    w.collider = c.owner;
-    w.transform = &c.owner->transform();
-    c.watch = static_cast<int>(watches.size());
-    watches.push_back(w);
-    Refresh(c);
+    Queue(c);
 }
 
 void WorldState::RemoveCollider(ColliderState& c) {
     if (!c.live)
         return;
     Detach(c);
-    auto index = static_cast<std::size_t>(c.watch);
-    if (index + 1 != watches.size()) {
-        watches[index] = watches.back();
-        watches[index].state->watch = static_cast<int>(index);
+    auto index = static_cast<std::size_t>(c.index);
+    colliders[index] = colliders.back();
+    colliders[index]->index = static_cast<int>(index);
+    colliders.pop_back();
+    c.index = -1;
+    if (c.queued) {
+        candidates.erase(std::find(candidates.begin(), candidates.end(), &c));
+        c.queued = false;
     }
-    watches.pop_back();
-    c.watch = -1;
+    Watch(c.owner->transform(), -1);
     c.live = false;
 }
 
-void WorldState::Refresh(ColliderState& c) {
-    if (c.watch < 0)
+void WorldState::Queue(ColliderState& c) {
+    if (c.queued || !c.live)
         return;
-    ColliderWatch& w = watches[static_cast<std::size_t>(c.watch)];
-    w.stop = c.body ? &c.body->owner->transform() : nullptr;
-    w.stamp = c.stamp;
-    w.enabledApplied = c.enabledApplied;
-    w.trigger = c.trigger;
-    w.inBullet = c.inBullet;
-    w.reattach = c.reattach;
+    c.queued = true;
+    candidates.push_back(&c);
+}
+
+void WorldState::Watch(Transform& t, int delta) {
+    for (Transform* node = &t; node; node = node->parent_)
+        node->physicsWatchers_ =
+            static_cast<std::uint32_t>(static_cast<int>(node->physicsWatchers_) + delta);
+}
+
+void WorldState::TransformMoved(const Transform& moved) {
+    if (writingBack)
+        return;
+    // Every live collider in the moved subtree; branches without any are skipped.
+    std::vector<const Transform*> pending{&moved};
+    while (!pending.empty()) {
+        const Transform* t = pending.back();
+        pending.pop_back();
+        for (const auto& comp : t->gameObject().components()) {
+            if (auto* col = dynamic_cast<Collider*>(comp.get()))
+                Queue(*col->state_);
+        }
+        for (const Transform* child : t->children_) {
+            if (child->physicsWatchers_ != 0)
+                pending.push_back(child);
+        }
+    }
 }
 
 void WorldState::Attach(ColliderState& c) {
@@ -468,14 +488,11 @@ void WorldState::Attach(ColliderState& c) {
     if (!Finite(t.position()) || !Finite(t.rotation()) || !Finite(c.scale) || !Finite(col.center)) {
         Log::Error("Collider on " + col.gameObject().Path() +
                    ": the transform or center is not finite; it stays out of the world");
-        Refresh(c);
         return;
     }
     c.shape = MakeShape(col, c.scale);
-    if (!c.shape) {
-        Refresh(c);
+    if (!c.shape)
         return;
-    }
     c.shape->setUserPointer(&c.proxy);
     btTransform pose = ShapePose(col, c.scale);
 
@@ -518,7 +535,6 @@ void WorldState::Attach(ColliderState& c) {
                                  c.trigger ? filter::kStaticTriggerMask : filter::kStaticMask);
     }
     c.inBullet = true;
-    Refresh(c);
 }
 
 void WorldState::Detach(ColliderState& c) {
@@ -553,7 +569,6 @@ void WorldState::Detach(ColliderState& c) {
     c.shape.reset();
     c.body = nullptr;
     c.inBullet = false;
-    Refresh(c);
     touching.erase(std::remove_if(touching.begin(), touching.end(),
                                   [&c](const ContactPair& p) { return p.a == &c || p.b == &c; }),
                    touching.end());
@@ -563,19 +578,20 @@ void WorldState::Detach(ColliderState& c) {
 
 void WorldState::SyncCollider(ColliderState& c) {
     Collider& col = *c.owner;
-    if (col.enabled != c.enabledApplied || c.reattach ||
-        (c.inBullet && col.isTrigger != c.trigger)) {
-        c.enabledApplied = col.enabled;
+    if (col.enabled() != c.enabledApplied || c.reattach) {
+        c.enabledApplied = col.enabled();
         c.reattach = false;
         Detach(c);
-        if (col.enabled)
+        if (col.enabled())
             Attach(c);
-        Refresh(c);
         return;
     }
     if (!c.inBullet)
         return;
     const Transform& t = col.transform();
+    const Transform* stop = c.body ? &c.body->owner->transform() : nullptr;
+    if (c.stamp.Matches(t, stop))
+        return;
     if (c.body || t.lossyScale() != c.scale || ResolveBody(col)) {
         // Moved on its body, re-parented, or resized: enter afresh.
         Detach(c);
@@ -583,7 +599,6 @@ void WorldState::SyncCollider(ColliderState& c) {
         return;
     }
     c.stamp.Capture(t);
-    Refresh(c);
     glm::vec3 pos = t.position();
     glm::quat rot = t.rotation();
     if (!Finite(pos) || !Finite(rot)) {
@@ -596,22 +611,18 @@ void WorldState::SyncCollider(ColliderState& c) {
 }
 
 void WorldState::PreStep(float dt) {
-    // Colliders: enabled or trigger switches, shapes that game code moved. Nearly always
-    // nothing changed, so the test reads only the watch entry, the collider and its Transform.
-    constexpr std::size_t kAhead = 8;  // the collider and Transform loads miss the cache
-    for (std::size_t i = 0; i < watches.size(); ++i) {
-        if (i + kAhead < watches.size()) {
-            __builtin_prefetch(watches[i + kAhead].collider);
-            __builtin_prefetch(watches[i + kAhead].transform);
-        }
-        const ColliderWatch& w = watches[i];
-        const Collider& col = *w.collider;
-        bool sameFlags = col.enabled == w.enabledApplied && !w.reattach &&
-                         (!w.inBullet || col.isTrigger == w.trigger);
-        if (sameFlags && (!w.inBullet || w.stamp.Matches(*w.transform, w.stop)))
-            continue;
-        SyncCollider(*w.state);
+    // Colliders that game code moved, enabled or disabled since the last step, and new ones.
+    std::vector<ColliderState*> batch;
+    batch.swap(candidates);
+    for (ColliderState* c : batch)
+        c->queued = false;
+    for (ColliderState* c : batch) {
+        if (c->live)
+            SyncCollider(*c);
     }
+    batch.clear();
+    if (candidates.empty())
+        candidates.swap(batch);  // keep the capacity
 
     // Bodies: plain fields, teleports, drag.
     for (BodyState* bp : bodies) {
@@ -641,6 +652,8 @@ void WorldState::PreStep(float dt) {
 }
 
 void WorldState::PostStep() {
+    // Our own moves: the colliders riding on these bodies stay where they are on them.
+    writingBack = true;
     for (BodyState* bp : bodies) {
         BodyState& b = *bp;
         if (b.appliedKinematic || !b.body->isActive())
@@ -652,6 +665,7 @@ void WorldState::PostStep() {
         t.SetRotation(ToGlm(pose.getRotation()));
         b.stamp.Capture(t);
     }
+    writingBack = false;
 }
 
 void WorldState::GatherContacts() {
@@ -732,7 +746,7 @@ void WorldState::Dispatch() {
     batch.swap(events);
     auto reporting = [](const Collider* c) {
         const ColliderState& s = *c->state_;
-        return s.live && s.inBullet && c->enabled && !c->gameObject().destroyed() &&
+        return s.live && s.inBullet && c->enabled() && !c->gameObject().destroyed() &&
                c->gameObject().activeInHierarchy();
     };
     for (ContactEvent& ev : batch) {
@@ -807,6 +821,10 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
         n.normalize();
     hit.normal = ToGlm(n);
     return hit;
+}
+
+void PhysicsWorld::TransformMoved(const Transform& t) {
+    state_->TransformMoved(t);
 }
 
 glm::vec3 PhysicsWorld::gravity() const {

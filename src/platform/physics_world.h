@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class Transform;
 struct WorldState;
 
 // The physics world stepped by the frame loop (Bullet behind it). Before each step it pushes
@@ -34,6 +35,10 @@ class PhysicsWorld {
                                       int layerMask) const;
     glm::vec3 gravity() const;
     void SetGravity(glm::vec3 gravity);
+
+    // Called by a Transform with live colliders on it or below when it moves or is re-parented,
+    // so that a step looks only at colliders that may have changed.
+    void TransformMoved(const Transform& t);
 
     // Bullet state, for the platform's own physics sources only.
     WorldState& state() { return *state_; }

@@ -6,7 +6,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/physics_world.h"
 
 namespace platform {
 
@@ -54,7 +56,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(glm::vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-    ++version_;
+    Changed();
 }
 
 glm::quat Transform::rotation() const {
@@ -64,7 +66,7 @@ glm::quat Transform::rotation() const {
 void Transform::SetRotation(glm::quat world) {
     world = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
-    ++version_;
+    Changed();
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -109,18 +111,29 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     glm::quat worldRot = rotation();
     DetachFromParent();
     parent_ = parent;
-    if (parent_)
+    if (parent_) {
         parent_->children_.push_back(this);
+        for (Transform* p = parent_; p; p = p->parent_)
+            p->physicsWatchers_ += physicsWatchers_;
+    }
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
     }
     owner_->RefreshActiveInHierarchy();
+    if (physicsWatchers_ != 0)
+        NotifyPhysics();
+}
+
+void Transform::NotifyPhysics() {
+    owner_->engine_->physics().TransformMoved(*this);
 }
 
 void Transform::DetachFromParent() {
     if (!parent_)
         return;
+    for (Transform* p = parent_; p; p = p->parent_)
+        p->physicsWatchers_ -= physicsWatchers_;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;

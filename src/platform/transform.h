@@ -25,17 +25,17 @@ class Transform {
     glm::vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(glm::vec3 p) {
         localPosition_ = p;
-        ++version_;
+        Changed();
     }
     glm::quat localRotation() const { return localRotation_; }
     void SetLocalRotation(glm::quat q) {
         localRotation_ = glm::normalize(q);
-        ++version_;
+        Changed();
     }
     glm::vec3 localScale() const { return localScale_; }
     void SetLocalScale(glm::vec3 s) {
         localScale_ = s;
-        ++version_;
+        Changed();
     }
     glm::vec3 localEulerAngles() const { return ToEuler(localRotation_); }
     void SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(FromEuler(degrees)); }
@@ -84,6 +84,14 @@ class Transform {
 
   private:
     friend class GameObject;
+    friend struct WorldState;  // keeps physicsWatchers_
+    void Changed() {
+        ++version_;
+        if (physicsWatchers_ != 0)
+            NotifyPhysics();
+    }
+    // Tells the physics world that this transform, with colliders on it or below, moved.
+    void NotifyPhysics();
     void DetachFromParent();
 
     GameObject* owner_;
@@ -93,6 +101,8 @@ class Transform {
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint32_t version_ = 0;
+    // Live colliders on this transform and below it; set by the physics world.
+    std::uint32_t physicsWatchers_ = 0;
 };
 
 }  // namespace platform

@@ -232,6 +232,33 @@ TEST(Bodies, GameCodeMovesBodiesAndStaticCollidersThroughTheirTransforms) {
     EXPECT_FALSE(Physics::Raycast({0.0f, 1.0f, 20.0f}, {0.0f, 0.0f, 1.0f}, 50.0f));
 }
 
+TEST(Bodies, ColliderReparentedOntoABodyRidesWithItAndStaysBehindWhenTakenOff) {
+    TestScene scene;
+    platform::RigidBody* carrier = MakeBodyBox(scene, "Carrier", {0.0f, 10.0f, 0.0f});
+    carrier->useGravity = false;
+    auto* plate = MakeBlock(scene, "Plate", {0.0f, 10.0f, 5.0f}, glm::vec3(1.0f));
+    scene.Frame(kStep);
+    EXPECT_EQ(plate->attachedRigidbody(), nullptr);
+
+    plate->transform().SetParent(&carrier->transform());
+    scene.Frame(kStep);
+    EXPECT_EQ(plate->attachedRigidbody(), carrier);
+    carrier->SetVelocity({5.0f, 0.0f, 0.0f});
+    scene.Step(1.0f);
+    auto hit = Physics::Raycast({5.0f, 20.0f, 5.0f}, {0.0f, -1.0f, 0.0f});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, plate);
+
+    plate->transform().SetParent(nullptr);
+    scene.Step(1.0f);
+    EXPECT_EQ(plate->attachedRigidbody(), nullptr);
+    glm::vec3 left = plate->transform().position();
+    EXPECT_GT(carrier->transform().position().x, left.x + 4.0f);
+    hit = Physics::Raycast(left + glm::vec3(0.0f, 10.0f, 0.0f), {0.0f, -1.0f, 0.0f});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, plate);
+}
+
 TEST(Bodies, KinematicBodyFollowsItsTransformAndCarriesWhatRestsOnIt) {
     TestScene scene;
     platform::RigidBody* lift =

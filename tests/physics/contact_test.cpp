@@ -71,9 +71,9 @@ TEST(Contacts, HiddenTriggerStopsReporting) {
     other.ball->transform().SetPosition({0.0f, 3.0f, 0.0f});
     again.Step(0.2f);
     EXPECT_EQ(other.volumeLog->triggers, Names{"Ball"});
-    other.volume->enabled = false;
+    other.volume->SetEnabled(false);
     again.Step(0.2f);
-    other.volume->enabled = true;
+    other.volume->SetEnabled(true);
     again.Step(0.2f);
     EXPECT_EQ(other.volumeLog->triggers, (Names{"Ball", "Ball"}));
 }
