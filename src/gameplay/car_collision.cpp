@@ -39,6 +39,9 @@ void CarCollision::OnTriggerEnter(platform::Collider& other) {
     platform::GameObject& volume = other.gameObject();
     if (volume.CompareTag("FinishPoint") && !isTrig) {
         isTrig = true;
+        // The finish has been reached: a clock that runs out during the finale must not turn the
+        // run into a loss (and freeze the dance behind the revive dialog).
+        GameManager::Instance().PauseTimer();
         if (auto* vehicle = GetComponent<platform::VehicleController>())
             vehicle->canControl = false;
         if (auto* body = GetComponent<platform::RigidBody>())

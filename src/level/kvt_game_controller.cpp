@@ -324,7 +324,9 @@ void KVT_GameController::OnLevelCheck(int reasonIndex) {
     const bool lost = session.GameStatus == "Loose";
 
     if (session.Objectives >= 1 && !lost) {
-        // One objective done and more to go: move the finish point and instruction on.
+        // One objective done and more to go: move the finish point and instruction on, and let
+        // the clock, held while the finale played, count again.
+        session.ResumeTimer();
         if (hasObjectives)
             ActivateFinishPoint();
         else

@@ -152,6 +152,23 @@ TEST(LevelFlow, DrivenThroughACheckpointIntoTheFinishTheLevelIsWonAndSaved) {
     EXPECT_EQ(SaveData::Instance()->Coins, 500 + paid);
 }
 
+TEST(LevelFlow, AClockRunningOutDuringTheFinaleDoesNotLoseAFinishedLevel) {
+    LevelRun run;
+    run.controller->Levels[0].isTimeBased = true;
+    run.controller->Levels[0].Seconds = 59;
+    run.StartDriving();
+    run.PrepareProgress();
+    run.Throttle(1.0f);
+    ASSERT_TRUE(run.StepUntil([&] { return !run.car->activeSelf(); }, 20.0f));
+    // Arrived with two seconds to spare; the dance lasts longer than that.
+    run.controller->LevelTime = 2.0f;
+    ASSERT_TRUE(run.StepUntil([&] { return run.levelComplete->activeSelf(); }, 10.0f));
+    EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
+    EXPECT_FALSE(run.reviveDialog->activeSelf());
+    EXPECT_EQ(run.controller->LevelTime, 2.0f);
+    EXPECT_EQ(SaveData::Instance()->Level, 2);
+}
+
 // A timed level of 20 seconds that the car, parked after the checkpoint, lets run out.
 struct LostRun : LevelRun {
     LostRun() {
