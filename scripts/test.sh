@@ -8,6 +8,9 @@ if [ -d tests/tsan ]; then
     cmake --preset tsan >/dev/null
     cmake --build --preset tsan --target test_tsan
 fi
+# The optimised build warns about things the debug build does not; the game must build there too.
+cmake --preset release >/dev/null
+cmake --build --preset release --target stuntyard
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize

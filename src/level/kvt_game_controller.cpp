@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -46,9 +47,8 @@ void Show(platform::GameObject* object, bool shown) {
 
 // At least two digits, as the clock shows them ("07", "-1", "123").
 std::string TwoDigits(int value) {
-    std::string text = std::to_string(value);
-    if (value >= 0 && value < 10)
-        text.insert(0, "0");
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", value);
     return text;
 }
 

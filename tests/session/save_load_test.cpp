@@ -19,6 +19,11 @@
 
 namespace {
 
+std::string FlipFirstBit(std::string text) {
+    text[0] = static_cast<char>(text[0] ^ 0x01);
+    return text;
+}
+
 using game::KVT_SaveLoad;
 using game::SaveData;
 using platform::Json;
@@ -235,7 +240,7 @@ TEST(SaveFile, UnusableFileIsKeptAsBadAndReplacedByDefaults) {
         {"empty", ""},
         {"truncated", valid.substr(0, valid.size() / 2)},
         {"all zeros", std::string(512, '\0')},
-        {"first bit flipped", std::string(1, static_cast<char>(valid[0] ^ 0x01)) + valid.substr(1)},
+        {"first bit flipped", FlipFirstBit(valid)},
         {"not an object", "[1, 2, 3]"},
         {"coins as text", with("Coins", "\"1234\"")},
         {"coins fractional", with("Coins", "1234.5")},
