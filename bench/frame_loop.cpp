@@ -14,7 +14,7 @@ using platform::GameObject;
 class Idle : public platform::Behaviour {};
 
 class Busy : public platform::Behaviour {
-public:
+  public:
     void Update() override { ++ticks; }
     long long ticks = 0;
 };
@@ -29,9 +29,11 @@ platform::EngineConfig QuietConfig() {
 template <class B>
 void BM_Frame(benchmark::State& state) {
     platform::Engine engine(QuietConfig());
-    for (int i = 0; i < state.range(0); ++i) GameObject::Create("o")->AddComponent<B>();
+    for (int i = 0; i < state.range(0); ++i)
+        GameObject::Create("o")->AddComponent<B>();
     engine.Frame(1.0f / 60.0f);  // Start runs once
-    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    for (auto _ : state)
+        engine.Frame(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Frame<Idle>)->Name("Frame/idle_behaviours")->Arg(1000)->Arg(10000);
@@ -44,7 +46,8 @@ void BM_FrameInactive(benchmark::State& state) {
         o->AddComponent<Busy>();
         o->SetActive(false);
     }
-    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    for (auto _ : state)
+        engine.Frame(1.0f / 60.0f);
 }
 BENCHMARK(BM_FrameInactive)->Name("Frame/behaviours_on_inactive_objects")->Arg(10000);
 

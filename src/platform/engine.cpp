@@ -290,7 +290,8 @@ void Engine::SyncComponent(Component* c) {
     if (live && !c->live_) {
         c->live_ = true;
         // Only behaviours that are live can start; queue each as it becomes live.
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->started_) unstarted_.push_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->started_)
+            unstarted_.push_back(b);
         c->EngineEnable();
     } else if (!live && c->live_) {
         c->live_ = false;
