@@ -550,6 +550,14 @@ void Engine::UnloadScene(SceneState& scene) {
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(),
                                        [&](Component* c) { return inScene(c->gameObject_); }),
                         pendingAwake_.end());
+    // Hooks run by the destroys above may have left behaviours here that no destroy will
+    // unregister: made by OnDestroy, or added to an object already destroyed.
+    for (Behaviour*& b : behaviours_) {
+        if (b && inScene(b->gameObject_)) {
+            b = nullptr;
+            behavioursDirty_ = true;
+        }
+    }
     for (auto& r : sequences_) {
         if (inScene(r->owner->gameObject_))
             r->cancelled = true;

@@ -51,6 +51,32 @@ TEST_F(ScenesTest, LoadTakesEffectNextFrameAndKeepsPersistentObjects) {
     EXPECT_EQ(GameObject::Find("keeper"), keeper);
 }
 
+// Hooks that run while a scene unloads may leave behaviours behind in it: one made by OnDestroy,
+// one added to an object already destroyed. Both go with the scene's memory, so the frame loop
+// must not call them afterwards (ASan flags the freed block otherwise).
+class SpawnsOnDestroy : public platform::Behaviour {
+  public:
+    GameObject* dead = nullptr;
+    void OnDestroy() override {
+        GameObject::Create("spawned")->AddComponent<Counter>();
+        if (dead)
+            dead->AddComponent<Counter>();
+    }
+};
+
+TEST_F(ScenesTest, BehavioursLeftInAnUnloadedSceneAreNotRunAgain) {
+    SceneManager::LoadScene("First");
+    scene.Frame();
+    GameObject* dead = scene.Make("dead");
+    GameObject::DestroyImmediate(dead);
+    scene.Make("spawner")->AddComponent<SpawnsOnDestroy>()->dead = dead;
+    SceneManager::LoadScene("Second");
+    scene.Frame();
+    scene.Frame();
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
+    EXPECT_EQ(GameObject::Find("spawned"), nullptr);
+}
+
 TEST_F(ScenesTest, UnknownSceneIsRefusedWithAnError) {
     SceneManager::LoadScene("Nowhere");
     scene.Frame();
