@@ -45,18 +45,22 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
     if (!object || object->destroyed_)
         return;
     GameObject* root = &object->transform_.root()->gameObject();
-    SceneState* from = root->scene_;
-    SceneState* to = &root->engine_->persistentScene();
-    if (from == to)
-        return;
-    // Move the whole subtree's ownership into the persistent scene.
-    std::vector<GameObject*> subtree{root};
+    root->MoveToScene(&root->engine_->persistentScene());
+}
+
+void GameObject::MoveToScene(SceneState* to) {
+    // The whole subtree's ownership moves, so that no scene frees an object another scene's
+    // hierarchy still holds.
+    std::vector<GameObject*> subtree{this};
     for (std::size_t i = 0; i < subtree.size(); ++i) {
         Transform& t = subtree[i]->transform_;
         for (int c = 0; c < t.childCount(); ++c)
             subtree.push_back(&t.GetChild(c)->gameObject());
     }
     for (GameObject* o : subtree) {
+        SceneState* from = o->scene_;
+        if (from == to)
+            continue;
         auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
                                [o](const auto& p) { return p.get() == o; });
         if (it == from->objects_.end())

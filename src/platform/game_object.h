@@ -101,6 +101,8 @@ class GameObject {
     void RefreshActiveInHierarchy();
     void ApplyLiveness(bool wasActive);
     void DestroyNow();
+    // Hands this object and everything below it to `to` (which then frees them).
+    void MoveToScene(SceneState* to);
 
     Engine* engine_;
     SceneState* scene_;

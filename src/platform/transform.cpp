@@ -115,6 +115,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         parent_->children_.push_back(this);
         for (Transform* p = parent_; p; p = p->parent_)
             p->physicsWatchers_ += physicsWatchers_;
+        // A child lives in its parent's scene: unloading its old one must not free it.
+        if (parent_->owner_->scene_ != owner_->scene_)
+            owner_->MoveToScene(parent_->owner_->scene_);
     }
     if (worldPositionStays) {
         SetPosition(worldPos);

@@ -77,6 +77,21 @@ TEST_F(ScenesTest, BehavioursLeftInAnUnloadedSceneAreNotRunAgain) {
     EXPECT_EQ(GameObject::Find("spawned"), nullptr);
 }
 
+// A child parented under a persistent object goes with its new root, as a whole subtree.
+TEST_F(ScenesTest, ObjectParentedUnderAPersistentOneSurvivesTheLoad) {
+    GameObject* keeper = scene.Make("keeper");
+    GameObject::DontDestroyOnLoad(keeper);
+    GameObject* child = scene.Make("child");
+    scene.Make("grandchild", child);
+    child->transform().SetParent(&keeper->transform());
+    SceneManager::LoadScene("First");
+    scene.Frame();
+    ASSERT_EQ(keeper->transform().childCount(), 1);
+    EXPECT_EQ(keeper->transform().GetChild(0)->gameObject().name(), "child");
+    EXPECT_EQ(GameObject::Find("child"), child);
+    EXPECT_NE(GameObject::Find("grandchild"), nullptr);
+}
+
 TEST_F(ScenesTest, UnknownSceneIsRefusedWithAnError) {
     SceneManager::LoadScene("Nowhere");
     scene.Frame();
