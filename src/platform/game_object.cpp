@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_manager.h"
@@ -116,7 +117,14 @@ void GameObject::RefreshActiveInHierarchy() {
     activeInHierarchy_ = now;
     // Hooks may add components; go by index.
     for (std::size_t i = 0; i < components_.size() && !destroyed_; ++i) {
-        engine_->SyncComponent(components_[i].get());
+        Component* c = components_[i].get();
+        engine_->SyncComponent(c);
+        // Sequences end with the object's activity even on a disabled behaviour, which gets
+        // no OnDisable.
+        if (!activeInHierarchy_) {
+            if (auto* b = dynamic_cast<Behaviour*>(c))
+                engine_->StopSequences(b);
+        }
     }
     std::vector<Transform*> children = transform_.children_;
     for (Transform* child : children)

@@ -98,6 +98,11 @@ TEST(Sequences, EndWithTheirOwner) {
         {"deactivated", [](GameObject* o) { o->SetActive(false); }},
         {"parent deactivated",
          [](GameObject* o) { o->transform().parent()->gameObject().SetActive(false); }},
+        {"disabled, then deactivated",
+         [](GameObject* o) {
+             o->GetComponent<Runner>()->SetEnabled(false);
+             o->SetActive(false);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
