@@ -147,8 +147,10 @@ std::string GameObject::Path() const {
 }
 
 void GameObject::DestroyNow() {
-    if (destroyed_)
+    // A hook below (OnDisable) may destroy this object or an ancestor again: once is enough.
+    if (destroyed_ || destroying_)
         return;
+    destroying_ = true;
     std::vector<Transform*> children = transform_.children_;
     for (Transform* child : children)
         child->gameObject().DestroyNow();

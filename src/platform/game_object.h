@@ -113,6 +113,7 @@ class GameObject {
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool pendingDestroy_ = false;
+    bool destroying_ = false;  // DestroyNow is running its hooks
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

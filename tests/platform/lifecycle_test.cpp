@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,48 @@ TEST(Lifecycle, DeactivateAndDestroyRunTheirHooksOnce) {
     GameObject::DestroyImmediate(o);
     EXPECT_EQ(journal, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update",
                                                  "r.OnDisable", "r.OnDestroy"}));
+}
+
+// OnDisable that destroys its own object (or an ancestor) while that object is already being
+// destroyed must not make the hooks of either run twice.
+class DestroysInOnDisable : public Recorder {
+  public:
+    GameObject* target = nullptr;
+    void OnDisable() override {
+        Recorder::OnDisable();
+        GameObject::DestroyImmediate(target);
+    }
+};
+
+TEST(Lifecycle, DestroyFromOnDisableDuringDestroyRunsEachHookOnce) {
+    struct Case {
+        const char* what;
+        bool targetParent;
+    };
+    for (Case c : {Case{"own object", false}, Case{"parent", true}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> journal;
+        TestScene scene;
+        GameObject* parent = scene.Make("parent");
+        GameObject* child = scene.Make("child", parent);
+        scene.engine().BeginBuild();
+        auto* p = parent->AddComponent<Recorder>();
+        p->journal = &journal;
+        p->id = "p";
+        auto* k = child->AddComponent<DestroysInOnDisable>();
+        k->journal = &journal;
+        k->id = "c";
+        k->target = c.targetParent ? parent : child;
+        scene.engine().EndBuild();
+        journal.clear();
+        GameObject::DestroyImmediate(parent);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.OnDestroy"), 1);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.OnDestroy"), 1);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.OnDisable"), 1);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.OnDisable"), 1);
+        EXPECT_TRUE(parent->destroyed());
+        EXPECT_TRUE(child->destroyed());
+    }
 }
 
 TEST(Lifecycle, DestroyWaitsForTheEndOfTheFrame) {
