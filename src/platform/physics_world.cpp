@@ -592,8 +592,31 @@ void WorldState::SyncCollider(ColliderState& c) {
     const Transform* stop = c.body ? &c.body->owner->transform() : nullptr;
     if (c.stamp.Matches(t, stop))
         return;
+    if (c.body && t.lossyScale() == c.scale && ResolveBody(col) == c.body) {
+        // Moved on its own body: the shape follows in place, so that its contact pairs (and the
+        // enters already reported for them) stay.
+        c.stamp.Capture(t, stop);
+        if (!Finite(t.position()) || !Finite(t.rotation())) {
+            Log::Error("Collider on " + col.gameObject().Path() +
+                       ": the transform is not finite; the collider stays where it was");
+            return;
+        }
+        BodyState& body = *c.body;
+        c.offset = BodyPose(body.owner->transform()).inverse() * ShapePose(col, c.scale);
+        if (!c.object) {
+            auto child = std::find(body.solids.begin(), body.solids.end(), &c);
+            if (child != body.solids.end()) {
+                body.compound.updateChildTransform(static_cast<int>(child - body.solids.begin()),
+                                                   c.offset);
+            }
+            body.massDirty = true;
+            world.updateSingleAabb(body.body.get());
+            body.body->activate();
+        }
+        return;
+    }
     if (c.body || t.lossyScale() != c.scale || ResolveBody(col)) {
-        // Moved on its body, re-parented, or resized: enter afresh.
+        // Taken off its body, put onto one, or resized: enter afresh.
         Detach(c);
         Attach(c);
         return;

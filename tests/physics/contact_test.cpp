@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "physics/physics_fixture.h"
+#include "platform/physics.h"
 #include "platform/sphere_collider.h"
 
 namespace {
@@ -102,6 +103,32 @@ TEST(Contacts, TriggerHiddenOrDestroyedInACallbackStopsAtOnce) {
         EXPECT_TRUE(laterLog->triggers.empty());
         EXPECT_EQ(rig.ballLog->triggers.size() + secondLog->triggers.size(), 0u);
     }
+}
+
+TEST(Contacts, ColliderMovedOnItsBodyKeepsItsPairAndFollowsInPlace) {
+    TestScene scene;
+    auto* volume = MakeBlock(scene, "Volume", {0.0f, 3.0f, 0.0f}, glm::vec3(10.0f, 2.0f, 4.0f));
+    volume->isTrigger = true;
+    volume->gameObject().SetLayer(platform::Layers::IgnoreRaycast);  // rays see the part only
+    auto* volumeLog = volume->gameObject().AddComponent<ContactLog>();
+    GameObject* car = scene.Make("Car");
+    car->transform().SetPosition({0.0f, 3.0f, 0.0f});
+    car->AddComponent<platform::RigidBody>()->useGravity = false;
+    GameObject* part = scene.Make("Part", car);
+    part->AddComponent<platform::BoxCollider>();
+    // A part that game code nudges on the car every step, inside the volume all along.
+    for (int i = 0; i < 30; ++i) {
+        part->transform().SetLocalPosition({0.1f * static_cast<float>(i % 3), 0.0f, 0.0f});
+        scene.Frame(kStep);
+    }
+    EXPECT_EQ(volumeLog->triggers, Names{"Part"});
+    part->transform().SetLocalPosition({3.0f, 0.0f, 0.0f});
+    scene.Frame(kStep);
+    auto hit = platform::Physics::Raycast({3.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 20.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->gameObject().name(), "Part");
+    EXPECT_NEAR(hit->point.y, 3.5f, 0.05f);
+    EXPECT_EQ(volumeLog->triggers, Names{"Part"});
 }
 
 TEST(Contacts, CollisionEnterCarriesTheOtherObjectAndItsTag) {
