@@ -17,8 +17,13 @@ void PrefsStore::EnsureLoaded() {
     auto text = ReadFile(path_, &error);
     std::optional<Json> json = text ? ParseJson(*text, &error) : std::nullopt;
     if (!json || !json->is_object()) {
+        // Kept aside, so that the next change does not write over settings that might still be
+        // recovered by hand.
+        const std::string keptAs = path_ + ".bad";
+        IoStatus kept = RenameFile(path_, keptAs);
         Log::Warning("Preferences file " + path_ + " is unreadable (" +
-                     (error.empty() ? "not an object" : error) + "); starting empty");
+                     (error.empty() ? "not an object" : error) + "); starting empty" +
+                     (kept ? ", kept as " + keptAs : ", could not keep it: " + kept.error));
         return;
     }
     for (auto it = json->begin(); it != json->end(); ++it) {

@@ -112,4 +112,15 @@ TEST(PlayerPrefs, SurviveARestartOfTheEngine) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(PlayerPrefs, UnreadableFileIsKeptAsideNotOverwritten) {
+    TestScene scene;
+    const std::string path = PathJoin(scene.dataPath(), "prefs.json");
+    ASSERT_TRUE(WriteFileAtomic(path, "{ \"LinkTrue\": 1, broken"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("LinkTrue"));
+    PlayerPrefs::SetInt("RateUS", 5);
+    EXPECT_EQ(ReadFile(path + ".bad").value_or(""), "{ \"LinkTrue\": 1, broken");
+    EXPECT_EQ(ParseJson(ReadFile(path).value_or("")).value_or(Json())["RateUS"], 5);
+    EXPECT_EQ(scene.CountLogPrefix(LogLevel::Warning, "Preferences file"), 1);
+}
+
 }  // namespace
