@@ -2,10 +2,10 @@
 
 #include <cxxopts.hpp>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/scene_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
 
 int main(int argc, char** argv) {
     cxxopts::Options options("stuntyard", "Stuntyard, a car-stunt driving game");

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/box_collider.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/mesh_collider.h"
-#include "platform/physics_world.h"
-#include "platform/rigid_body.h"
-#include "platform/vehicle_controller.h"
-#include "platform/wheel_collider.h"
+#include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/vehicle_controller.h"
+#include "platform/physics/wheel_collider.h"
 
 namespace {
 

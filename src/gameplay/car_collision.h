@@ -6,9 +6,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/behaviour.h"
-#include "platform/physics.h"
-#include "platform/sequence.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/sequence.h"
+#include "platform/physics/physics.h"
 
 namespace platform {
 class Collider;

@@ -1,11 +1,11 @@
 #include "gameplay/count_down.h"
 
 #include "gameplay/game_play_manager.h"
-#include "platform/animator.h"
-#include "platform/audio_source.h"
-#include "platform/checked.h"
-#include "platform/game_object.h"
-#include "platform/vehicle_controller.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/animator.h"
+#include "platform/core/checked.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/vehicle_controller.h"
 
 namespace game {
 

@@ -3,12 +3,12 @@
 #include <array>
 
 #include "gameplay/game_play_manager.h"
-#include "platform/animator.h"
-#include "platform/checked.h"
-#include "platform/game_object.h"
-#include "platform/random.h"
-#include "platform/transform.h"
-#include "platform/vehicle_camera.h"
+#include "platform/core/animator.h"
+#include "platform/core/checked.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/transform.h"
+#include "platform/physics/vehicle_camera.h"
 #include "session/game_manager.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/sequence.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/sequence.h"
 
 namespace platform {
 class GameObject;

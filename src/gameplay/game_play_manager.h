@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/placement_ads.h"
-#include "platform/sequence.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/sequence.h"
+#include "platform/sdk/placement_ads.h"
 
 namespace platform {
 class AudioSource;

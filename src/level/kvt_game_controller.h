@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "level/level_records.h"
-#include "platform/behaviour.h"
-#include "platform/placement_ads.h"
-#include "platform/sequence.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/sequence.h"
+#include "platform/sdk/placement_ads.h"
 #include "session/level_events.h"
 #include "session/scenes.h"
 

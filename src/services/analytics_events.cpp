@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/analytics_sdk.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/sdk/analytics_sdk.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace game {
 

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/log.h"
-#include "platform/storage.h"
+#include "platform/core/log.h"
+#include "platform/core/service_registry.h"
+#include "platform/storage/storage.h"
 
 namespace game {
 
@@ -43,7 +44,7 @@ void ReadBool(const platform::Json& section, const char* name, const std::string
 }  // namespace
 
 GameConfig& GameConfig::Instance() {
-    GameConfig& config = platform::Engine::Current().Service<GameConfig>();
+    GameConfig& config = platform::Service<GameConfig>();
     if (!config.loaded_) {
         config.loaded_ = true;
         config.LoadFile(platform::PathJoin(ContentDir(), kFileName));

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/json.h"
+#include "platform/core/engine_service.h"
+#include "platform/storage/json.h"
 
 namespace game {
 

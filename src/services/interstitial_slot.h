@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/interstitial_ads.h"
+#include "platform/sdk/interstitial_ads.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "services/kvt_ads_manager.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/core/service_registry.h"
 #include "services/game_config.h"
 #include "session/game_manager.h"
 
@@ -10,7 +11,7 @@ KVT_AdsManagerState::KVT_AdsManagerState()
     : _adUnitId(GameConfig::Instance().ads.interstitialAdUnitId) {}
 
 KVT_AdsManagerState& KVT_AdsManager::State() {
-    return platform::Engine::Current().Service<KVT_AdsManagerState>();
+    return platform::Service<KVT_AdsManagerState>();
 }
 
 void KVT_AdsManager::RequestInterstitial() {

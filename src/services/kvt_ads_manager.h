@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine.h"
-#include "platform/interstitial_ads.h"
-#include "platform/placement_ads.h"
+#include "platform/core/engine_service.h"
+#include "platform/sdk/interstitial_ads.h"
+#include "platform/sdk/placement_ads.h"
 #include "services/interstitial_slot.h"
 
 namespace game {

@@ -1,13 +1,14 @@
 #include "session/game_manager.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/service_registry.h"
 #include "session/level_events.h"
 
 namespace game {
 
 GameManager& GameManager::Instance() {
-    return platform::Engine::Current().Service<GameManager>();
+    return platform::Service<GameManager>();
 }
 
 LevelEvents* GameManager::FindLevelController() {

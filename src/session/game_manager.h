@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine_service.h"
 
 namespace game {
 

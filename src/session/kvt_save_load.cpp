@@ -4,9 +4,9 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/application.h"
-#include "platform/log.h"
-#include "platform/storage.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "platform/storage/storage.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <limits>
 #include <utility>
 
-#include "platform/checked.h"
-#include "platform/engine.h"
+#include "platform/core/checked.h"
+#include "platform/core/service_registry.h"
 
 namespace game {
 
@@ -104,11 +104,11 @@ std::vector<bool> SaveData::DefaultCars() {
 }
 
 SaveData* SaveData::Instance() {
-    return platform::Engine::Current().Service<LiveSaveRecord>().record.get();
+    return platform::Service<LiveSaveRecord>().record.get();
 }
 
 void SaveData::SetInstance(std::unique_ptr<SaveData> record) {
-    platform::Engine::Current().Service<LiveSaveRecord>().record = std::move(record);
+    platform::Service<LiveSaveRecord>().record = std::move(record);
 }
 
 platform::Json SaveData::ToJson() const {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/json.h"
+#include "platform/storage/json.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 
 #include "gameplay/car_collision.h"
 #include "gameplay_world.h"
-#include "platform/mesh_renderer.h"
-#include "platform/particle_system.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "session/game_manager.h"
 #include "session/save_data.h"
 

@@ -9,11 +9,11 @@
 
 #include "gameplay/game_play_manager.h"
 #include "gameplay_world.h"
-#include "platform/camera.h"
-#include "platform/log.h"
-#include "platform/mobile_controls.h"
-#include "platform/render_settings.h"
-#include "platform/time.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/input/mobile_controls.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
 #include "session/game_manager.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "gameplay/end_scene.h"
 #include "gameplay_world.h"
-#include "platform/animator.h"
-#include "platform/time.h"
+#include "platform/core/animator.h"
+#include "platform/core/time.h"
 #include "session/game_manager.h"
 
 namespace {

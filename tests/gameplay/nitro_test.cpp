@@ -6,10 +6,10 @@
 
 #include "gameplay/game_play_manager.h"
 #include "gameplay_world.h"
-#include "platform/button.h"
-#include "platform/mesh_renderer.h"
-#include "platform/particle_system.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/button.h"
 #include "session/game_manager.h"
 
 namespace {

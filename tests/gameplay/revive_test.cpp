@@ -9,10 +9,10 @@
 
 #include "gameplay/game_play_manager.h"
 #include "gameplay_world.h"
-#include "platform/analytics_sdk.h"
-#include "platform/audio_listener.h"
-#include "platform/placement_ads.h"
-#include "platform/time.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/core/time.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/sdk/placement_ads.h"
 #include "session/game_manager.h"
 
 namespace {

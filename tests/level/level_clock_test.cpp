@@ -4,7 +4,7 @@
 
 #include "level/kvt_game_controller.h"
 #include "level_world.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "session/game_manager.h"
 
 namespace {

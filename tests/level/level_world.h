@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "level/kvt_game_controller.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/sprite.h"
-#include "platform/text.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/image.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
 #include "support/test_scene.h"
 
 namespace level_test {

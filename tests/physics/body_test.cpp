@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "physics/physics_fixture.h"
-#include "platform/physics.h"
-#include "platform/sphere_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/sphere_collider.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "physics_fixture.h"
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 
 namespace {
 

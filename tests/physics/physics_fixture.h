@@ -7,14 +7,14 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/behaviour.h"
-#include "platform/box_collider.h"
-#include "platform/collider.h"
-#include "platform/collision.h"
-#include "platform/game_object.h"
-#include "platform/rigid_body.h"
-#include "platform/vehicle_controller.h"
-#include "platform/wheel_collider.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/vehicle_controller.h"
+#include "platform/physics/wheel_collider.h"
 #include "support/test_scene.h"
 
 namespace physics_test {

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "physics/physics_fixture.h"
-#include "platform/audio_source.h"
-#include "platform/mesh_collider.h"
-#include "platform/mobile_controls.h"
-#include "platform/time.h"
-#include "platform/vehicle_camera.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/time.h"
+#include "platform/input/mobile_controls.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/vehicle_camera.h"
 
 namespace {
 

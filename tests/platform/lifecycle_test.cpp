@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/game_object.h"
-#include "platform/scene_manager.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
 #include "support/test_scene.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/behaviour.h"
-#include "platform/game_object.h"
-#include "platform/scene_manager.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
 #include "support/test_scene.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "platform/json.h"
-#include "platform/player_prefs.h"
-#include "platform/storage.h"
-#include "platform/xml.h"
+#include "platform/storage/json.h"
+#include "platform/storage/player_prefs.h"
+#include "platform/storage/storage.h"
+#include "platform/storage/xml.h"
 #include "support/test_scene.h"
 
 namespace {

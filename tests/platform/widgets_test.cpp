@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/application.h"
-#include "platform/button.h"
-#include "platform/checked.h"
-#include "platform/image.h"
-#include "platform/random.h"
-#include "platform/slider.h"
+#include "platform/core/application.h"
+#include "platform/core/checked.h"
+#include "platform/core/random.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
 #include "support/test_scene.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/placement_ads.h"
+#include "platform/core/behaviour.h"
+#include "platform/sdk/placement_ads.h"
 
 namespace ads_testing {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/analytics_sdk.h"
-#include "platform/storage.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/storage/storage.h"
 #include "support/test_scene.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/daily_rewards.h"
+#include "platform/sdk/daily_rewards.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "support/test_scene.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/storage.h"
+#include "platform/storage/storage.h"
 #include "support/test_scene.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/interstitial_ads.h"
-#include "platform/placement_ads.h"
-#include "platform/scene_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/sdk/interstitial_ads.h"
+#include "platform/sdk/placement_ads.h"
 #include "services/ad_listener_recorder.h"
 #include "services/game_config.h"
 #include "session/game_manager.h"

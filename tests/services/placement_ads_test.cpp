@@ -1,4 +1,4 @@
-#include "platform/placement_ads.h"
+#include "platform/sdk/placement_ads.h"
 
 #include <gtest/gtest.h>
 

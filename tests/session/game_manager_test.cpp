@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 #include "session/game_manager.h"
 #include "session/kvt_demo.h"
 #include "session/level_events.h"

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/storage.h"
+#include "platform/storage/storage.h"
 #include "session/kvt_save_load.h"
 #include "session/save_data.h"
 #include "support/test_scene.h"

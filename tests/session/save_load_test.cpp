@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/json.h"
-#include "platform/storage.h"
+#include "platform/storage/json.h"
+#include "platform/storage/storage.h"
 #include "session/game_manager.h"
 #include "session/kvt_save_load.h"
 #include "session/save_data.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/engine/engine.h"
 
 namespace testing_support {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/analytics_sdk.h"
-#include "platform/interstitial_ads.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/sdk/interstitial_ads.h"
 #include "services/analytics_events.h"
 #include "services/kvt_ads_manager.h"
 #include "support/test_scene.h"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/component.h"
+
+namespace platform {
+
+// A sound emitter's state; the desktop front end plays what it says.
+class AudioSource : public Component {
+  public:
+    bool enabled = true;
+    const AudioClip* clip = nullptr;
+    float volume = 1.0f;
+    int priority = 128;
+    bool loop = false;
+    bool mute = false;
+    bool playOnAwake = false;
+
+    void Play();
+    void Stop();
+    void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1.0f);
+    // Playing from Play() until Stop(), or until a non-looping clip has run its length
+    // (real time).
+    bool isPlaying() const;
+    // Clips started with PlayOneShot, newest last.
+    const std::vector<const AudioClip*>& oneShots() const { return oneShots_; }
+
+  protected:
+    void EngineAwake() override;
+
+  private:
+    bool playing_ = false;
+    double startedAt_ = 0.0;
+    std::vector<const AudioClip*> oneShots_;
+};
+
+}  // namespace platform

@@ -1,0 +1,572 @@
+#include "platform/core/runtime.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/application.h"
+#include "platform/core/assert.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_manager.h"
+
+namespace platform {
+
+struct SequenceRecord {
+    Behaviour* owner = nullptr;
+    Sequence::Handle handle;
+    bool cancelled = false;
+    bool running = false;
+};
+
+struct InvokeRecord {
+    Behaviour* owner = nullptr;
+    std::function<void()> fn;
+    double nextSeconds = 0.0;  // game clock
+    float intervalSeconds = 0.0f;
+    bool cancelled = false;
+};
+
+namespace {
+
+// The one process-wide pointer: which engine the static engine calls talk to. Read from SDK
+// worker threads (for logging), hence atomic.
+std::atomic<Runtime*> g_current{nullptr};
+
+// Allowance for float clocks so that "after exactly 5 s" holds at 1/60 s frames.
+constexpr double kTimeEpsilon = 1e-5;
+
+std::string DefaultDataPath() {
+    namespace fs = std::filesystem;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return (fs::path(xdg) / "stuntyard").string();
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return (fs::path(home) / ".local" / "share" / "stuntyard").string();
+    }
+    return "stuntyard-data";
+}
+
+}  // namespace
+
+Runtime::Runtime(EngineConfig config) : config_(std::move(config)) {
+    if (config_.persistentDataPath.empty())
+        config_.persistentDataPath = DefaultDataPath();
+    log_.SetEcho(config_.echoLog);
+    previous_ = g_current.exchange(this);
+    std::error_code ec;
+    std::filesystem::create_directories(config_.persistentDataPath, ec);
+    if (ec) {
+        Log::Error("Cannot create the data folder " + config_.persistentDataPath + ": " +
+                   ec.message());
+    }
+    registry_ = std::make_unique<SceneRegistry>();
+    persistentScene_ = std::make_unique<SceneState>("DontDestroyOnLoad", -1);
+    activeScene_ = std::make_unique<SceneState>("Untitled", -1);
+    random_ = std::make_unique<RandomState>(config_.randomSeed);
+    application_ = std::make_unique<ApplicationState>();
+    application_->platform = config_.platform;
+    application_->identifier = config_.identifier;
+    application_->persistentDataPath = config_.persistentDataPath;
+    application_->launchUrls = config_.launchUrls;
+}
+
+Runtime::~Runtime() {
+    pendingLoad_.reset();
+    asyncLoads_.clear();
+    UnloadScene(*activeScene_);
+    UnloadScene(*persistentScene_);
+    for (auto& r : sequences_)
+        r->cancelled = true;
+    ReapSequences();
+    invokes_.clear();
+    activeScene_.reset();
+    persistentScene_.reset();
+    // Services go last, newest first: they may log, and older ones may serve newer ones.
+    services_.Clear();
+    g_current.store(previous_);
+}
+
+Runtime& Runtime::Current() {
+    Runtime* e = g_current.load();
+    PLATFORM_ASSERT(e != nullptr, "no engine is running");
+    return *e;
+}
+
+Runtime* Runtime::TryCurrent() {
+    return g_current.load();
+}
+
+ServiceRegistry& CurrentServices() {
+    return Runtime::Current().services();
+}
+
+void Runtime::Frame(float realSeconds) {
+    realSeconds = std::max(0.0f, realSeconds);
+    time_.frameCount++;
+    time_.unscaledDeltaTime = realSeconds;
+    time_.realtimeSinceStartup += realSeconds;
+    float scale = std::max(0.0f, time_.timeScale);
+    float gameDelta = std::min(realSeconds, time_.maximumDeltaTime) * scale;
+    time_.deltaTime = gameDelta;
+    time_.time += gameDelta;
+
+    // 1. A scene load requested during the previous frame.
+    CarryOutPendingLoad();
+    // 2. Awake/OnEnable for deferred objects, Start for behaviours not started yet.
+    FlushPendingAwake();
+    RunStarts();
+    // 3. Physics: every whole fixed step of game time.
+    fixedAccumulator_ += gameDelta;
+    const double step = time_.fixedDeltaTime;
+    while (step > 0.0 && fixedAccumulator_ + kTimeEpsilon >= step) {
+        fixedAccumulator_ -= step;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b && b->started_ && b->live_)
+                b->FixedUpdate();
+        }
+        if (fixedStage_)
+            fixedStage_->FixedStep(time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+        time_.deltaTime = gameDelta;
+    }
+    if (fixedAccumulator_ < 0.0)
+        fixedAccumulator_ = 0.0;
+    // 4. Update.
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->live_)
+            b->Update();
+    }
+    // 5. Sequences and repeating calls whose waits are over.
+    RunSequences();
+    RunInvokes();
+    // 6. LateUpdate.
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->live_)
+            b->LateUpdate();
+    }
+    // 7. End-of-frame destroys; async loads advance.
+    FlushDestroyQueue();
+    AdvanceAsyncLoads();
+    ReapSequences();
+    CompactBehaviours();
+}
+
+void Runtime::Advance(float seconds, float frameSeconds) {
+    if (frameSeconds <= 0.0f || seconds <= 0.0f)
+        return;
+    long long frames = static_cast<long long>(std::floor(seconds / frameSeconds + 1e-4));
+    for (long long i = 0; i < frames; ++i)
+        Frame(frameSeconds);
+}
+
+void Runtime::BeginBuild() {
+    ++buildDepth_;
+}
+
+void Runtime::EndBuild() {
+    PLATFORM_ASSERT(buildDepth_ > 0, "EndBuild without BeginBuild");
+    if (--buildDepth_ == 0)
+        FlushPendingAwake();
+}
+
+// ---- objects ----
+
+GameObject* Runtime::CreateObject(std::string name) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, activeScene_.get(), name));
+    GameObject* raw = owned.get();
+    activeScene_->objects_.push_back(std::move(owned));
+    IndexName(raw, raw->name_, true);
+    IndexTag(raw, raw->tag_, true);
+    return raw;
+}
+
+void Runtime::IndexName(GameObject* object, const std::string& name, bool add) {
+    auto& bucket = byName_[name];
+    if (add) {
+        bucket.push_back(object);
+    } else {
+        bucket.erase(std::remove(bucket.begin(), bucket.end(), object), bucket.end());
+        if (bucket.empty())
+            byName_.erase(name);
+    }
+}
+
+void Runtime::IndexTag(GameObject* object, const std::string& tag, bool add) {
+    auto& bucket = byTag_[tag];
+    if (add) {
+        bucket.push_back(object);
+    } else {
+        bucket.erase(std::remove(bucket.begin(), bucket.end(), object), bucket.end());
+        if (bucket.empty())
+            byTag_.erase(tag);
+    }
+}
+
+GameObject* Runtime::FindByName(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    if (it == byName_.end())
+        return nullptr;
+    for (GameObject* o : it->second) {
+        if (!o->destroyed_ && o->activeInHierarchy_)
+            return o;
+    }
+    return nullptr;
+}
+
+GameObject* Runtime::FindByTag(std::string_view tag) const {
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end())
+        return nullptr;
+    for (GameObject* o : it->second) {
+        if (!o->destroyed_ && o->activeInHierarchy_)
+            return o;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Runtime::FindAllByTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end())
+        return out;
+    for (GameObject* o : it->second) {
+        if (!o->destroyed_ && o->activeInHierarchy_)
+            out.push_back(o);
+    }
+    return out;
+}
+
+std::vector<GameObject*> Runtime::AllObjects() const {
+    std::vector<GameObject*> out;
+    for (const SceneState* scene : {persistentScene_.get(), activeScene_.get()}) {
+        for (const auto& o : scene->objects_) {
+            if (!o->destroyed_)
+                out.push_back(o.get());
+        }
+    }
+    return out;
+}
+
+void Runtime::ComponentAdded(Component* component) {
+    if (auto* b = dynamic_cast<Behaviour*>(component))
+        RegisterBehaviour(b);
+    SyncComponent(component);
+}
+
+void Runtime::SyncComponent(Component* c) {
+    GameObject* obj = c->gameObject_;
+    if (obj->destroyed_)
+        return;
+    if (obj->activeInHierarchy_ && !c->awoken_) {
+        if (buildDepth_ > 0) {
+            pendingAwake_.push_back(c);
+            return;
+        }
+        c->awoken_ = true;
+        c->EngineAwake();
+        if (obj->destroyed_)
+            return;
+    }
+    if (!c->awoken_)
+        return;
+    bool live = obj->activeInHierarchy_ && c->IsEnabledFlag();
+    if (live && !c->live_) {
+        c->live_ = true;
+        // Only behaviours that are live can start; queue each as it becomes live.
+        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->started_)
+            unstarted_.push_back(b);
+        c->EngineEnable();
+    } else if (!live && c->live_) {
+        c->live_ = false;
+        c->EngineDisable();
+    }
+}
+
+void Runtime::FlushPendingAwake() {
+    if (buildDepth_ > 0)
+        return;
+    // Awaking may create objects and queue more; take the list as it grows.
+    for (std::size_t i = 0; i < pendingAwake_.size(); ++i) {
+        Component* c = pendingAwake_[i];
+        if (!c->awoken_)
+            SyncComponent(c);
+    }
+    pendingAwake_.clear();
+}
+
+void Runtime::RegisterBehaviour(Behaviour* b) {
+    b->slot_ = behaviours_.size();
+    behaviours_.push_back(b);
+}
+
+void Runtime::UnregisterBehaviour(Behaviour* b) {
+    if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) {
+        behaviours_[b->slot_] = nullptr;
+        behavioursDirty_ = true;
+    }
+}
+
+void Runtime::CompactBehaviours() {
+    if (!behavioursDirty_)
+        return;
+    std::size_t w = 0;
+    for (Behaviour* b : behaviours_) {
+        if (!b)
+            continue;
+        b->slot_ = w;
+        behaviours_[w++] = b;
+    }
+    behaviours_.resize(w);
+    behavioursDirty_ = false;
+}
+
+void Runtime::RunStarts() {
+    // Start may create behaviours; those wait for the next frame.
+    std::vector<Behaviour*> pending;
+    pending.swap(unstarted_);
+    for (Behaviour* b : pending) {
+        if (b->gameObject_->destroyed_ || b->started_)
+            continue;
+        if (!b->live_) {
+            unstarted_.push_back(b);
+            continue;
+        }
+        b->started_ = true;
+        b->Start();
+    }
+}
+
+void Runtime::QueueDestroy(GameObject* object) {
+    if (object->pendingDestroy_ || object->destroyed_)
+        return;
+    object->pendingDestroy_ = true;
+    destroyQueue_.push_back(object);
+}
+
+void Runtime::FlushDestroyQueue() {
+    std::vector<GameObject*> queue;
+    queue.swap(destroyQueue_);
+    for (GameObject* o : queue) {
+        if (!o->destroyed_)
+            o->DestroyNow();
+    }
+}
+
+// ---- sequences and repeating calls ----
+
+void Runtime::AddSequence(Behaviour* owner, Sequence::Handle handle) {
+    auto record = std::make_unique<SequenceRecord>();
+    record->owner = owner;
+    record->handle = handle;
+    SequenceRecord* r = record.get();
+    sequences_.push_back(std::move(record));
+    r->running = true;
+    handle.resume();
+    r->running = false;
+    if (handle.done())
+        r->cancelled = true;
+}
+
+void Runtime::StopSequences(Behaviour* owner) {
+    for (auto& r : sequences_) {
+        if (r->owner == owner)
+            r->cancelled = true;
+    }
+}
+
+bool Runtime::WaitDone(const SequenceWait& wait) const {
+    using Kind = SequenceWait::Kind;
+    bool laterFrame = time_.frameCount > wait.startFrame;
+    switch (wait.kind) {
+        case Kind::None:
+            return true;
+        case Kind::NextFrame:
+            return laterFrame;
+        case Kind::GameTime:
+            return laterFrame && time_.time + kTimeEpsilon >= wait.untilSeconds;
+        case Kind::RealTime:
+            return laterFrame && time_.realtimeSinceStartup + kTimeEpsilon >= wait.untilSeconds;
+        case Kind::Until:
+            return laterFrame && (!wait.predicate || wait.predicate());
+    }
+    return true;
+}
+
+void Runtime::RunSequences() {
+    std::size_t count = sequences_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        SequenceRecord* r = sequences_[i].get();
+        if (r->cancelled || r->running)
+            continue;
+        if (!WaitDone(r->handle.promise().wait))
+            continue;
+        r->running = true;
+        r->handle.resume();
+        r->running = false;
+        if (r->handle.done())
+            r->cancelled = true;
+    }
+}
+
+void Runtime::ReapSequences() {
+    auto keep = std::stable_partition(sequences_.begin(), sequences_.end(),
+                                      [](const auto& r) { return !r->cancelled || r->running; });
+    // Destroying a frame runs its locals' destructors, which must not see a half-erased list.
+    std::vector<std::unique_ptr<SequenceRecord>> dead;
+    dead.insert(dead.end(), std::make_move_iterator(keep),
+                std::make_move_iterator(sequences_.end()));
+    sequences_.erase(keep, sequences_.end());
+    for (auto& r : dead) {
+        if (r->handle)
+            r->handle.destroy();
+    }
+}
+
+void Runtime::AddInvoke(Behaviour* owner, std::function<void()> fn, float first, float interval) {
+    auto record = std::make_unique<InvokeRecord>();
+    record->owner = owner;
+    record->fn = std::move(fn);
+    record->nextSeconds = time_.time + first;
+    record->intervalSeconds = interval;
+    invokes_.push_back(std::move(record));
+}
+
+void Runtime::CancelInvokes(Behaviour* owner) {
+    for (auto& r : invokes_) {
+        if (r->owner == owner)
+            r->cancelled = true;
+    }
+}
+
+void Runtime::RunInvokes() {
+    std::size_t count = invokes_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        InvokeRecord* r = invokes_[i].get();
+        while (!r->cancelled && time_.time + kTimeEpsilon >= r->nextSeconds) {
+            if (r->intervalSeconds > 0.0f) {
+                r->nextSeconds += r->intervalSeconds;
+            } else {
+                r->cancelled = true;
+            }
+            r->fn();
+        }
+    }
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                  [](const auto& r) { return r->cancelled; }),
+                   invokes_.end());
+}
+
+// ---- scenes ----
+
+void Runtime::RequestLoad(int buildIndex) {
+    if (!registry_->BuilderAt(buildIndex)) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
+        return;
+    }
+    pendingLoad_ = std::make_unique<PendingLoad>();
+    pendingLoad_->buildIndex = buildIndex;
+}
+
+std::shared_ptr<AsyncOperation> Runtime::RequestLoadAsync(int buildIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (!registry_->BuilderAt(buildIndex)) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
+        return op;
+    }
+    asyncLoads_.push_back({buildIndex, op});
+    return op;
+}
+
+void Runtime::AdvanceAsyncLoads() {
+    for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
+        if (it->op->progress >= 0.9f - 1e-6f) {
+            pendingLoad_ = std::make_unique<PendingLoad>(*it);
+            it = asyncLoads_.erase(it);
+            continue;
+        }
+        it->op->progress = std::min(0.9f, it->op->progress + 0.3f);
+        ++it;
+    }
+}
+
+void Runtime::CarryOutPendingLoad() {
+    if (!pendingLoad_)
+        return;
+    PendingLoad load = *pendingLoad_;
+    pendingLoad_.reset();
+    const SceneBuilder* builder = registry_->BuilderAt(load.buildIndex);
+    if (!builder)
+        return;
+    UnloadScene(*activeScene_);
+    activeScene_ =
+        std::make_unique<SceneState>(*registry_->NameAt(load.buildIndex), load.buildIndex);
+    BeginBuild();
+    SceneBuilder build = *builder;  // the builder may register scenes
+    build();
+    EndBuild();
+    if (load.op) {
+        load.op->progress = 1.0f;
+        load.op->isDone = true;
+    }
+}
+
+void Runtime::UnloadScene(SceneState& scene) {
+    scene.unloading_ = true;
+    for (GameObject* root : scene.RootObjects()) {
+        if (!root->destroyed_)
+            root->DestroyNow();
+    }
+    // Every list that points into this scene lets go before its memory is freed.
+    auto inScene = [&scene](const GameObject* o) { return o->scene_ == &scene; };
+    for (auto* index : {&byName_, &byTag_}) {
+        for (auto it = index->begin(); it != index->end();) {
+            auto& bucket = it->second;
+            bucket.erase(std::remove_if(bucket.begin(), bucket.end(), inScene), bucket.end());
+            it = bucket.empty() ? index->erase(it) : std::next(it);
+        }
+    }
+    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), inScene),
+                        destroyQueue_.end());
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
+                                    [&](Behaviour* b) { return inScene(b->gameObject_); }),
+                     unstarted_.end());
+    pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(),
+                                       [&](Component* c) { return inScene(c->gameObject_); }),
+                        pendingAwake_.end());
+    // Hooks run by the destroys above may have left behaviours here that no destroy will
+    // unregister: made by OnDestroy, or added to an object already destroyed.
+    for (Behaviour*& b : behaviours_) {
+        if (b && inScene(b->gameObject_)) {
+            b = nullptr;
+            behavioursDirty_ = true;
+        }
+    }
+    for (auto& r : sequences_) {
+        if (inScene(r->owner->gameObject_))
+            r->cancelled = true;
+    }
+    for (auto& r : invokes_) {
+        if (inScene(r->owner->gameObject_))
+            r->cancelled = true;
+    }
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                  [](const auto& r) { return r->cancelled; }),
+                   invokes_.end());
+    ReapSequences();
+    CompactBehaviours();
+    scene.objects_.clear();
+    scene.graveyard_.clear();
+    scene.unloading_ = false;
+}
+
+}  // namespace platform

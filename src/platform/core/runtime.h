@@ -1,0 +1,176 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/fixed_step_stage.h"
+#include "platform/core/log.h"
+#include "platform/core/sequence.h"
+#include "platform/core/service_registry.h"
+#include "platform/core/time.h"
+#include "platform/core/transform_listener.h"
+
+namespace platform {
+
+class GameObject;
+class Behaviour;
+class Component;
+class SceneState;
+class SceneRegistry;
+class AsyncOperation;
+class RandomState;
+class Transform;
+struct ApplicationState;
+struct SequenceRecord;
+struct InvokeRecord;
+
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, OSXPlayer };
+
+struct EngineConfig {
+    // Where saves, prefs and SDK files go. Empty: $XDG_DATA_HOME/stuntyard or
+    // ~/.local/share/stuntyard.
+    std::string persistentDataPath;
+    std::uint64_t randomSeed = 0;
+    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    std::string identifier = "com.stuntyard.game";
+    // Echo log lines to the console (tests usually turn this off and read the capture).
+    bool echoLog = true;
+    // Hand OpenURL links to the desktop opener; off in tests, where links are only recorded.
+    bool launchUrls = false;
+};
+
+// The object model and the frame loop: objects, behaviours, sequences, repeating calls, scenes,
+// time, log, random and the process-wide services. The Engine above it adds the subsystems
+// (physics, input, prefs, render state) and plugs them in as a fixed-step stage and a transform
+// listener, so nothing here names them. Made only as an Engine.
+class Runtime {
+  public:
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    virtual ~Runtime();
+
+    static Runtime& Current();
+    static Runtime* TryCurrent();
+
+    // One frame of `realSeconds` of real time, in the engine's fixed order: pending scene load,
+    // Awake/Start, physics steps with contact callbacks, Update, sequences and repeating calls,
+    // LateUpdate, end-of-frame destroys and async loads.
+    void Frame(float realSeconds);
+    // Runs as many frames of `frameSeconds` as fit in `seconds`.
+    void Advance(float seconds, float frameSeconds = 1.0f / 60.0f);
+
+    const EngineConfig& config() const { return config_; }
+    LogSink& log() { return log_; }
+    std::vector<LogLine> LogLines() const { return log_.Lines(); }
+    TimeState& time() { return time_; }
+    SceneRegistry& scenes() { return *registry_; }
+    RandomState& random() { return *random_; }
+    ApplicationState& application() { return *application_; }
+    ServiceRegistry& services() { return services_; }
+
+    // Process-wide state of a type the engine does not know, made on first use and destroyed
+    // with the engine (after every scene object).
+    template <class T>
+    T& Service() {
+        return services_.Get<T>();
+    }
+
+    // Objects created while a builder runs are awoken together once it returns, so that the
+    // builder can set authored fields first. Scene loads use it; tests may too.
+    void BeginBuild();
+    void EndBuild();
+
+    // Scene control (see SceneManager for the game-facing calls).
+    void RequestLoad(int buildIndex);
+    std::shared_ptr<AsyncOperation> RequestLoadAsync(int buildIndex);
+    SceneState& activeScene() { return *activeScene_; }
+    SceneState& persistentScene() { return *persistentScene_; }
+
+    // Name and tag indexes (active objects only are returned).
+    GameObject* FindByName(std::string_view name) const;
+    GameObject* FindByTag(std::string_view tag) const;
+    std::vector<GameObject*> FindAllByTag(std::string_view tag) const;
+
+    // All objects alive in every scene, roots and children, in creation order.
+    std::vector<GameObject*> AllObjects() const;
+
+    void SetFixedStepStage(FixedStepStage* stage) { fixedStage_ = stage; }
+    void SetTransformListener(TransformListener* listener) { transformListener_ = listener; }
+    TransformListener* transformListener() const { return transformListener_; }
+
+  protected:
+    explicit Runtime(EngineConfig config);
+
+  private:
+    friend class GameObject;
+    friend class Behaviour;
+    friend class Component;
+    friend class SceneState;
+
+    GameObject* CreateObject(std::string name);
+    void IndexName(GameObject* object, const std::string& name, bool add);
+    void IndexTag(GameObject* object, const std::string& tag, bool add);
+    void ComponentAdded(Component* component);
+    void SyncComponent(Component* component);
+    void RegisterBehaviour(Behaviour* behaviour);
+    void UnregisterBehaviour(Behaviour* behaviour);
+    void QueueDestroy(GameObject* object);
+
+    void AddSequence(Behaviour* owner, Sequence::Handle handle);
+    void StopSequences(Behaviour* owner);
+    void AddInvoke(Behaviour* owner, std::function<void()> fn, float first, float interval);
+    void CancelInvokes(Behaviour* owner);
+    bool WaitDone(const SequenceWait& wait) const;
+    void RunSequences();
+    void RunInvokes();
+    void ReapSequences();
+
+    void RunStarts();
+    void FlushPendingAwake();
+    void CarryOutPendingLoad();
+    void UnloadScene(SceneState& scene);
+    void AdvanceAsyncLoads();
+    void FlushDestroyQueue();
+    void CompactBehaviours();
+
+    EngineConfig config_;
+    LogSink log_;
+    TimeState time_;
+    std::unique_ptr<SceneRegistry> registry_;
+    std::unique_ptr<SceneState> persistentScene_;
+    std::unique_ptr<SceneState> activeScene_;
+    std::unique_ptr<RandomState> random_;
+    std::unique_ptr<ApplicationState> application_;
+    FixedStepStage* fixedStage_ = nullptr;
+    TransformListener* transformListener_ = nullptr;
+
+    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    std::vector<Behaviour*> behaviours_;
+    bool behavioursDirty_ = false;
+    std::vector<Behaviour*> unstarted_;
+    std::vector<Component*> pendingAwake_;
+    int buildDepth_ = 0;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<std::unique_ptr<SequenceRecord>> sequences_;
+    std::vector<std::unique_ptr<InvokeRecord>> invokes_;
+    double fixedAccumulator_ = 0.0;
+
+    struct PendingLoad {
+        int buildIndex = -1;
+        std::shared_ptr<AsyncOperation> op;
+    };
+    std::unique_ptr<PendingLoad> pendingLoad_;
+    std::vector<PendingLoad> asyncLoads_;
+
+    ServiceRegistry services_;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/core/runtime.h"
+
+namespace platform {
+
+class PhysicsWorld;
+class InputState;
+class PrefsStore;
+struct RenderState;
+
+// The composition root: the runtime with every subsystem plugged in. One engine per process in
+// production; a test builds its own and so starts from a fresh process. Everything the game
+// treats as living for the whole process lives here.
+class Engine : public Runtime {
+  public:
+    explicit Engine(EngineConfig config = {});
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    PhysicsWorld& physics() { return *physics_; }
+    InputState& input() { return *input_; }
+    PrefsStore& prefs() { return *prefs_; }
+    RenderState& render() { return *render_; }
+
+  private:
+    // Owned by the services, so they outlive every scene object.
+    PhysicsWorld* physics_;
+    InputState* input_;
+    PrefsStore* prefs_;
+    RenderState* render_;
+};
+
+}  // namespace platform

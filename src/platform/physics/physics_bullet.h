@@ -1,0 +1,218 @@
+#pragma once
+
+// Bullet types behind the physics components. Private to the platform's own physics sources:
+// no public header includes this file, and game code cannot (Bullet's include path is private
+// to stuntyard_platform).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/rigid_body.h"
+
+namespace platform {
+
+inline btVector3 ToBt(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(glm::quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+
+// Remembers a transform and its ancestors (up to `stop`, exclusive) with their versions, so
+// that a step can tell cheaply whether game code moved, scaled or re-parented any of them.
+class TransformStamp {
+  public:
+    bool Matches(const Transform& t, const Transform* stop = nullptr) const {
+        const Transform* node = &t;
+        for (int i = 0; i < depth_; ++i) {
+            if (node != nodes_[i] || node->version() != versions_[i])
+                return false;
+            node = node->parent();
+        }
+        return depth_ >= 0 && node == stop;
+    }
+    void Capture(const Transform& t, const Transform* stop = nullptr) {
+        depth_ = 0;
+        for (const Transform* node = &t; node != stop; node = node->parent()) {
+            if (depth_ == kMaxDepth) {
+                depth_ = -1;  // too deep to remember: compared as changed every step
+                return;
+            }
+            nodes_[depth_] = node;
+            versions_[depth_] = node->version();
+            ++depth_;
+        }
+    }
+    void Clear() { depth_ = -1; }
+
+  private:
+    static constexpr int kMaxDepth = 8;
+    std::array<const Transform*, kMaxDepth> nodes_{};
+    std::array<std::uint32_t, kMaxDepth> versions_{};
+    int depth_ = -1;
+};
+
+// The typed pointer back from every Bullet collision object and shape to what it stands for.
+struct BodyState;
+struct ColliderState;
+struct PhysicsProxy {
+    BodyState* body = nullptr;          // a body's btRigidBody (its shape: a compound of colliders)
+    ColliderState* collider = nullptr;  // a collider's own object or compound child shape
+};
+
+inline const PhysicsProxy* ProxyOf(const btCollisionObject* object) {
+    return static_cast<const PhysicsProxy*>(object->getUserPointer());
+}
+inline const PhysicsProxy* ProxyOf(const btCollisionShape* shape) {
+    return static_cast<const PhysicsProxy*>(shape->getUserPointer());
+}
+
+// Broadphase groups. Static-static and static-kinematic pairs are never made; triggers resting
+// on the level meet only bodies.
+namespace filter {
+constexpr int kDynamic = btBroadphaseProxy::DefaultFilter;
+constexpr int kStatic = btBroadphaseProxy::StaticFilter;
+constexpr int kKinematic = btBroadphaseProxy::KinematicFilter;
+constexpr int kTrigger = btBroadphaseProxy::SensorTrigger;
+constexpr int kDynamicMask = kDynamic | kStatic | kKinematic | kTrigger;
+constexpr int kKinematicMask = kDynamic | kTrigger;
+constexpr int kStaticMask = kDynamic | kTrigger;
+constexpr int kStaticTriggerMask = kDynamic | kKinematic;
+constexpr int kBodyTriggerMask = kDynamic | kKinematic | kStatic;
+}  // namespace filter
+
+struct BodyState {
+    explicit BodyState(RigidBody& owner);
+    ~BodyState();
+
+    RigidBody* owner;
+    PhysicsProxy proxy;
+    btCompoundShape compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderState*> solids;    // compound children, in child order
+    std::vector<ColliderState*> triggers;  // trigger colliders riding on the body
+    bool inWorld = false;
+    bool massDirty = true;
+    TransformStamp stamp;
+    // The values last given to Bullet, to notice changes of the plain fields.
+    float appliedMass = -1.0f;
+    bool appliedKinematic = false;
+    bool appliedGravity = true;
+    RigidbodyConstraints appliedConstraints = RigidbodyConstraints::None;
+    glm::vec3 preStepVelocity{0.0f};
+    // Keep awake for good (a vehicle chassis).
+    bool neverSleep = false;
+    // The vehicle riding on this body, if any; run before every step.
+    btActionInterface* action = nullptr;
+};
+
+struct ColliderState {
+    explicit ColliderState(Collider& owner);
+    ~ColliderState();
+
+    Collider* owner;
+    PhysicsProxy proxy;
+    std::uint64_t serial = 0;     // creation order, for a deterministic callback order
+    bool live = false;            // the component is live (in the world's list)
+    bool inBullet = false;        // its shape is in the Bullet world (enabled and valid)
+    bool trigger = false;         // isTrigger when it entered
+    bool enabledApplied = false;  // `enabled` as last seen by the world
+    bool reattach = false;        // (re-)enter Bullet at the next step
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;        // static or trigger colliders
+    BodyState* body = nullptr;                        // attached body
+    btTransform offset = btTransform::getIdentity();  // shape pose in the body frame
+    glm::vec3 scale{1.0f};
+    TransformStamp stamp;
+    int index = -1;       // in WorldState::colliders while live
+    bool queued = false;  // in WorldState::candidates
+};
+
+// One collider pair touching in a step; `a` has the lower serial.
+struct ContactPair {
+    ColliderState* a = nullptr;
+    ColliderState* b = nullptr;
+    const btPersistentManifold* manifold = nullptr;  // one of the pair's, from the same step
+    bool operator<(const ContactPair& o) const {
+        return a->serial != o.a->serial ? a->serial < o.a->serial : b->serial < o.b->serial;
+    }
+    bool operator==(const ContactPair& o) const { return a == o.a && b == o.b; }
+};
+
+struct ContactEvent {
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool trigger = false;
+    Collision forA;  // what a's side is told (about b)
+    Collision forB;
+};
+
+struct WorldState {
+    WorldState();
+    ~WorldState();
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    std::vector<BodyState*> bodies;         // in the world
+    std::vector<ColliderState*> colliders;  // live
+    // Colliders that may have changed since the last step (moved by game code, enabled or
+    // disabled, new); the step looks at these only.
+    std::vector<ColliderState*> candidates;
+    bool writingBack = false;  // the world itself is moving Transforms
+    std::uint64_t nextSerial = 1;
+    std::vector<ContactPair> touching;  // sorted, as of the last step
+    std::vector<ContactPair> scratch;
+    std::vector<ContactEvent> events;  // new in the last step, not yet dispatched
+    float lastStepSeconds = 0.02f;
+
+    void AddBody(BodyState& b);
+    void RemoveBody(BodyState& b);
+    void AddCollider(ColliderState& c);
+    void RemoveCollider(ColliderState& c);
+
+    // Puts the collider's shape into Bullet: as a child of its body's compound, as an object
+    // riding on its body (trigger), or as a static object.
+    void Attach(ColliderState& c);
+    void Detach(ColliderState& c);
+    void Queue(ColliderState& c);
+    // Game code moved `t`, which has live colliders on it or below.
+    void TransformMoved(const Transform& t);
+    // Adds `delta` to the watcher count of `t` and its ancestors.
+    static void Watch(Transform& t, int delta);
+    // Brings a candidate up to date with its collider and Transform.
+    void SyncCollider(ColliderState& c);
+    // Gives Bullet the body's plain fields where they changed.
+    void SyncFields(BodyState& b);
+    void UpdateMass(BodyState& b);
+    void ApplyBodyFlags(BodyState& b);
+    void TeleportBody(BodyState& b);
+
+    void PreStep(float dt);
+    void PostStep();
+    void GatherContacts();
+    void Dispatch();
+    Collider* ColliderAt(const btCollisionObject* object, int childIndex) const;
+    // The nearest body in the world on the collider's object or its ancestors.
+    static BodyState* ResolveBody(const Collider& c);
+};
+
+}  // namespace platform

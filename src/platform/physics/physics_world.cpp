@@ -1,0 +1,873 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_bullet.h"
+#include "platform/physics/sphere_collider.h"
+
+namespace platform {
+
+namespace {
+
+// Contact offset: shapes closer than this count as touching.
+constexpr float kTouchDistance = 0.01f;
+constexpr float kMinMass = 1e-4f;
+constexpr float kMinExtent = 1e-3f;
+constexpr float kMaxRayLength = 1e5f;
+constexpr float kHullMargin = 0.01f;
+
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Finite(glm::quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// The pose of a collider's shape in the world: its object's pose moved by `center`.
+btTransform ShapePose(const Collider& c, glm::vec3 scale) {
+    const Transform& t = c.transform();
+    glm::quat rot = t.rotation();
+    glm::vec3 pos = t.position() + rot * (c.center * scale);
+    return btTransform(ToBt(rot), ToBt(pos));
+}
+
+btTransform BodyPose(const Transform& t) {
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+
+float MaxOf(glm::vec3 v) {
+    return std::max(v.x, std::max(v.y, v.z));
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, glm::vec3 scale) {
+    glm::vec3 s = glm::abs(scale);
+    switch (c.shape()) {
+        case ColliderShape::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            glm::vec3 half = glm::max(glm::abs(box.size) * s * 0.5f, glm::vec3(kMinExtent));
+            auto shape = std::make_unique<btBoxShape>(ToBt(half));
+            // The margin lies inside a box; thin boxes need a thinner one.
+            float minHalf = std::min(half.x, std::min(half.y, half.z));
+            shape->setMargin(std::min(shape->getMargin(), minHalf * 0.5f));
+            return shape;
+        }
+        case ColliderShape::Sphere: {
+            const auto& sphere = static_cast<const SphereCollider&>(c);
+            return std::make_unique<btSphereShape>(
+                std::max(kMinExtent, std::abs(sphere.radius) * MaxOf(s)));
+        }
+        case ColliderShape::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            int axis = std::clamp(cap.direction, 0, 2);
+            float across = axis == 0   ? std::max(s.y, s.z)
+                           : axis == 1 ? std::max(s.x, s.z)
+                                       : std::max(s.x, s.y);
+            float radius = std::max(kMinExtent, std::abs(cap.radius) * across);
+            float cylinder = std::max(0.0f, std::abs(cap.height) * s[axis] - 2.0f * radius);
+            if (axis == 0)
+                return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+            if (axis == 2)
+                return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+            return std::make_unique<btCapsuleShape>(radius, cylinder);
+        }
+        case ColliderShape::ConvexMesh: {
+            const auto& mesh = static_cast<const MeshCollider&>(c);
+            if (mesh.points.size() < 4) {
+                Log::Error("MeshCollider on " + c.gameObject().Path() + " has " +
+                           std::to_string(mesh.points.size()) +
+                           " points; a convex shape needs at least 4");
+                return nullptr;
+            }
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (glm::vec3 p : mesh.points) {
+                if (!Finite(p)) {
+                    Log::Error("MeshCollider on " + c.gameObject().Path() +
+                               " has a point that is not finite");
+                    return nullptr;
+                }
+                hull->addPoint(ToBt(p * scale), false);
+            }
+            hull->recalcLocalAabb();
+            // A hull's margin lies outside its points; keep ramp surfaces where authored.
+            hull->setMargin(kHullMargin);
+            return hull;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+void SwapErase(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) {
+        *it = list.back();
+        list.pop_back();
+    }
+}
+
+// Closest hit whose collider's layer is in the mask. Bullet does not report shapes that
+// contain the ray's origin, which is what game code expects of a probe from inside a car.
+class MaskedRayCallback : public btCollisionWorld::RayResultCallback {
+  public:
+    MaskedRayCallback(const WorldState& world, int layerMask) : world_(world), mask_(layerMask) {}
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = world_.ColliderAt(r.m_collisionObject, child);
+        if (!c)
+            return m_closestHitFraction;
+        int layer = c->gameObject().layer();
+        if ((mask_ & Layers::Mask(layer)) == 0)
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hit = c;
+        normal = normalInWorld
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+
+    Collider* hit = nullptr;
+    btVector3 normal{0, 1, 0};
+
+  private:
+    const WorldState& world_;
+    int mask_;
+};
+
+}  // namespace
+
+// ---- states ----
+
+BodyState::BodyState(RigidBody& o) : owner(&o) {
+    proxy.body = this;
+    compound.setUserPointer(&proxy);
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &compound);
+    body = std::make_unique<btRigidBody>(info);
+    body->setUserPointer(&proxy);
+    body->setDamping(0.0f, 0.0f);  // drag is ours: see WorldState::PreStep
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+}
+
+BodyState::~BodyState() = default;
+
+ColliderState::ColliderState(Collider& o) : owner(&o) {
+    proxy.collider = this;
+}
+
+ColliderState::~ColliderState() = default;
+
+WorldState::WorldState() {
+    world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+}
+
+WorldState::~WorldState() {
+    // Components leave the world before the engine drops it; this is only a safety net.
+    while (!colliders.empty())
+        RemoveCollider(*colliders.back());
+    while (!bodies.empty())
+        RemoveBody(*bodies.back());
+}
+
+Collider* WorldState::ColliderAt(const btCollisionObject* object, int childIndex) const {
+    const PhysicsProxy* p = ProxyOf(object);
+    if (!p)
+        return nullptr;
+    if (p->collider)
+        return p->collider->owner;
+    if (p->body) {
+        const btCompoundShape& compound = p->body->compound;
+        if (childIndex < 0 || childIndex >= compound.getNumChildShapes())
+            return nullptr;
+        const PhysicsProxy* child = ProxyOf(compound.getChildShape(childIndex));
+        return child && child->collider ? child->collider->owner : nullptr;
+    }
+    return nullptr;
+}
+
+BodyState* WorldState::ResolveBody(const Collider& c) {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        if (RigidBody* rb = t->gameObject().GetComponent<RigidBody>()) {
+            BodyState* state = rb->state_.get();
+            return state->inWorld ? state : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// ---- bodies ----
+
+void WorldState::AddBody(BodyState& b) {
+    if (b.inWorld)
+        return;
+    btRigidBody& body = *b.body;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+    b.appliedKinematic = b.owner->isKinematic;
+    ApplyBodyFlags(b);
+    UpdateMass(b);
+    b.stamp.Clear();
+    TeleportBody(b);
+    bool kinematic = b.appliedKinematic;
+    world.addRigidBody(&body, kinematic ? filter::kKinematic : filter::kDynamic,
+                       kinematic ? filter::kKinematicMask : filter::kDynamicMask);
+    b.inWorld = true;
+    bodies.push_back(&b);
+    body.activate(true);
+
+    // Colliders that went live before this body (or under it) now belong to it.
+    std::vector<Transform*> pending{&b.owner->transform()};
+    while (!pending.empty()) {
+        Transform* t = pending.back();
+        pending.pop_back();
+        GameObject& obj = t->gameObject();
+        if (t != &b.owner->transform() && obj.GetComponent<RigidBody>())
+            continue;  // a body of its own
+        for (const auto& comp : obj.components()) {
+            auto* col = dynamic_cast<Collider*>(comp.get());
+            if (!col || !col->state_->live || col->state_->body == &b)
+                continue;
+            Detach(*col->state_);
+            col->state_->reattach = true;
+            Queue(*col->state_);
+        }
+        for (int i = 0; i < t->childCount(); ++i)
+            pending.push_back(t->GetChild(i));
+    }
+}
+
+void WorldState::RemoveBody(BodyState& b) {
+    if (!b.inWorld)
+        return;
+    b.action = nullptr;
+    // Its colliders stay live only while their objects are about to go too; if not, they come
+    // back as static ones at the next step.
+    std::vector<ColliderState*> riders = b.solids;
+    riders.insert(riders.end(), b.triggers.begin(), b.triggers.end());
+    for (ColliderState* c : riders) {
+        Detach(*c);
+        c->reattach = true;
+        Queue(*c);
+    }
+    world.removeRigidBody(b.body.get());
+    SwapErase(bodies, &b);
+    b.inWorld = false;
+    // A body comes back into the world at rest.
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    b.body->clearForces();
+}
+
+void WorldState::SyncFields(BodyState& b) {
+    RigidBody& rb = *b.owner;
+    if (rb.isKinematic != b.appliedKinematic || rb.useGravity != b.appliedGravity ||
+        rb.constraints != b.appliedConstraints) {
+        ApplyBodyFlags(b);
+    }
+    if (b.massDirty || !(rb.mass == b.appliedMass))
+        UpdateMass(b);
+}
+
+void WorldState::ApplyBodyFlags(BodyState& b) {
+    RigidBody& rb = *b.owner;
+    btRigidBody& body = *b.body;
+    bool kinematic = rb.isKinematic;
+    if (kinematic != b.appliedKinematic && b.inWorld) {
+        // Bullet files static/kinematic and dynamic bodies in different lists and groups.
+        world.removeRigidBody(&body);
+        b.appliedKinematic = kinematic;
+        ApplyBodyFlags(b);
+        UpdateMass(b);
+        world.addRigidBody(&body, kinematic ? filter::kKinematic : filter::kDynamic,
+                           kinematic ? filter::kKinematicMask : filter::kDynamicMask);
+        body.activate(true);
+        return;
+    }
+    b.appliedKinematic = kinematic;
+    int flags = body.getCollisionFlags();
+    if (kinematic) {
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.forceActivationState(DISABLE_DEACTIVATION);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        body.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.forceActivationState(b.neverSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    }
+
+    b.appliedGravity = rb.useGravity;
+    body.setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+
+    b.appliedConstraints = rb.constraints;
+    auto keep = [&](RigidbodyConstraints flag) {
+        return HasAny(rb.constraints, flag) ? 0.0f : 1.0f;
+    };
+    btVector3 linear(keep(RigidbodyConstraints::FreezePositionX),
+                     keep(RigidbodyConstraints::FreezePositionY),
+                     keep(RigidbodyConstraints::FreezePositionZ));
+    btVector3 angular(keep(RigidbodyConstraints::FreezeRotationX),
+                      keep(RigidbodyConstraints::FreezeRotationY),
+                      keep(RigidbodyConstraints::FreezeRotationZ));
+    // Forces gathered for the coming step were filtered by the old freezes.
+    btVector3 force = body.getTotalForce();
+    btVector3 torque = body.getTotalTorque();
+    body.clearForces();
+    body.setLinearFactor(linear);
+    body.setAngularFactor(angular);
+    body.applyCentralForce(force);
+    body.applyTorque(torque);
+    body.setLinearVelocity(body.getLinearVelocity() * linear);
+    body.setAngularVelocity(body.getAngularVelocity() * angular);
+    // The gyroscopic term would turn a frozen body about its free axes' neighbours.
+    int bodyFlags = body.getFlags();
+    if (HasAny(rb.constraints, RigidbodyConstraints::FreezeRotation))
+        bodyFlags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    else
+        bodyFlags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    body.setFlags(bodyFlags);
+    if (b.inWorld)
+        body.activate();
+}
+
+void WorldState::UpdateMass(BodyState& b) {
+    RigidBody& rb = *b.owner;
+    btRigidBody& body = *b.body;
+    b.appliedMass = rb.mass;
+    b.massDirty = false;
+    if (b.appliedKinematic) {
+        body.setMassProps(0.0f, btVector3(0, 0, 0));
+    } else {
+        float mass = std::isfinite(rb.mass) ? std::max(kMinMass, rb.mass) : kMinMass;
+        btVector3 inertia(mass / 6.0f, mass / 6.0f, mass / 6.0f);  // a unit cube's
+        int children = b.compound.getNumChildShapes();
+        const btTransform& first =
+            children > 0 ? b.compound.getChildTransform(0) : btTransform::getIdentity();
+        if (children == 1 && first.getRotation().getAngle() < 1e-4f) {
+            // One shape, not turned: its own inertia moved to the body's origin.
+            b.compound.getChildShape(0)->calculateLocalInertia(mass, inertia);
+            btVector3 d = first.getOrigin();
+            inertia +=
+                mass * btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(),
+                                 d.x() * d.x() + d.y() * d.y());
+        } else if (children > 0) {
+            // Bullet's box approximation of the compound's bounds.
+            b.compound.calculateLocalInertia(mass, inertia);
+        }
+        body.setMassProps(mass, inertia);
+        // setMassProps marks a massless body static; ours never is.
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+    }
+    body.updateInertiaTensor();
+    if (b.inWorld)
+        body.activate();
+}
+
+void WorldState::TeleportBody(BodyState& b) {
+    Transform& t = b.owner->transform();
+    glm::vec3 pos = t.position();
+    glm::quat rot = t.rotation();
+    b.stamp.Capture(t);
+    if (!Finite(pos) || !Finite(rot)) {
+        Log::Error("RigidBody on " + b.owner->gameObject().Path() +
+                   ": the transform is not finite; the body stays where it was");
+        return;
+    }
+    btTransform pose(ToBt(rot), ToBt(pos));
+    btRigidBody& body = *b.body;
+    if (b.appliedKinematic && b.inWorld) {
+        // Bullet derives a kinematic body's velocity from its last pose to this one, so that
+        // it pushes and carries dynamic bodies smoothly.
+        body.setWorldTransform(pose);
+    } else {
+        body.setCenterOfMassTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+    }
+    if (b.inWorld) {
+        world.updateSingleAabb(&body);
+        body.activate();
+    }
+    // A scale change resizes the shapes that ride on the body.
+    std::vector<ColliderState*> riders = b.solids;
+    riders.insert(riders.end(), b.triggers.begin(), b.triggers.end());
+    for (ColliderState* c : riders) {
+        if (c->owner->transform().lossyScale() != c->scale) {
+            Detach(*c);
+            Attach(*c);
+        }
+    }
+}
+
+// ---- colliders ----
+
+void WorldState::AddCollider(ColliderState& c) {
+    if (c.live)
+        return;
+    c.live = true;
+    c.index = static_cast<int>(colliders.size());
+    colliders.push_back(&c);
+    Watch(c.owner->transform(), 1);
+    // Enters at the next step, so that fields set right after AddComponent count.
+    c.reattach = true;
+    Queue(c);
+}
+
+void WorldState::RemoveCollider(ColliderState& c) {
+    if (!c.live)
+        return;
+    Detach(c);
+    auto index = static_cast<std::size_t>(c.index);
+    colliders[index] = colliders.back();
+    colliders[index]->index = static_cast<int>(index);
+    colliders.pop_back();
+    c.index = -1;
+    if (c.queued) {
+        candidates.erase(std::find(candidates.begin(), candidates.end(), &c));
+        c.queued = false;
+    }
+    Watch(c.owner->transform(), -1);
+    c.live = false;
+}
+
+void WorldState::Queue(ColliderState& c) {
+    if (c.queued || !c.live)
+        return;
+    c.queued = true;
+    candidates.push_back(&c);
+}
+
+void WorldState::Watch(Transform& t, int delta) {
+    for (Transform* node = &t; node; node = node->parent_)
+        node->moveWatchers_ =
+            static_cast<std::uint32_t>(static_cast<int>(node->moveWatchers_) + delta);
+}
+
+void WorldState::TransformMoved(const Transform& moved) {
+    if (writingBack)
+        return;
+    // Every live collider in the moved subtree; branches without any are skipped.
+    std::vector<const Transform*> pending{&moved};
+    while (!pending.empty()) {
+        const Transform* t = pending.back();
+        pending.pop_back();
+        for (const auto& comp : t->gameObject().components()) {
+            if (auto* col = dynamic_cast<Collider*>(comp.get()))
+                Queue(*col->state_);
+        }
+        for (const Transform* child : t->children_) {
+            if (child->moveWatchers_ != 0)
+                pending.push_back(child);
+        }
+    }
+}
+
+void WorldState::Attach(ColliderState& c) {
+    if (c.inBullet)
+        return;
+    c.reattach = false;
+    Collider& col = *c.owner;
+    const Transform& t = col.transform();
+    c.trigger = col.isTrigger;
+    c.scale = t.lossyScale();
+    BodyState* body = ResolveBody(col);
+    if (body)
+        c.stamp.Capture(t, &body->owner->transform());
+    else
+        c.stamp.Capture(t);
+    if (!Finite(t.position()) || !Finite(t.rotation()) || !Finite(c.scale) || !Finite(col.center)) {
+        Log::Error("Collider on " + col.gameObject().Path() +
+                   ": the transform or center is not finite; it stays out of the world");
+        return;
+    }
+    c.shape = MakeShape(col, c.scale);
+    if (!c.shape)
+        return;
+    c.shape->setUserPointer(&c.proxy);
+    btTransform pose = ShapePose(col, c.scale);
+
+    if (body) {
+        c.body = body;
+        c.offset = BodyPose(body->owner->transform()).inverse() * pose;
+        if (!c.trigger) {
+            body->compound.addChildShape(c.offset, c.shape.get());
+            body->solids.push_back(&c);
+            body->massDirty = true;
+            // Pairs cached with the old compound would point at the wrong children.
+            if (body->body->getBroadphaseHandle()) {
+                world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+                    body->body->getBroadphaseHandle(), &dispatcher);
+            }
+            world.updateSingleAabb(body->body.get());
+            body->body->activate();
+        } else {
+            c.object = std::make_unique<btCollisionObject>();
+            c.object->setCollisionShape(c.shape.get());
+            c.object->setUserPointer(&c.proxy);
+            c.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            c.object->forceActivationState(DISABLE_DEACTIVATION);
+            c.object->setIgnoreCollisionCheck(body->body.get(), true);
+            c.object->setWorldTransform(body->body->getWorldTransform() * c.offset);
+            world.addCollisionObject(c.object.get(), filter::kTrigger, filter::kBodyTriggerMask);
+            body->triggers.push_back(&c);
+        }
+    } else {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setCollisionShape(c.shape.get());
+        c.object->setUserPointer(&c.proxy);
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (c.trigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        c.object->setCollisionFlags(flags);
+        c.object->setWorldTransform(pose);
+        world.addCollisionObject(c.object.get(), c.trigger ? filter::kTrigger : filter::kStatic,
+                                 c.trigger ? filter::kStaticTriggerMask : filter::kStaticMask);
+    }
+    c.inBullet = true;
+}
+
+void WorldState::Detach(ColliderState& c) {
+    if (!c.inBullet)
+        return;
+    if (c.body && !c.object) {
+        BodyState& body = *c.body;
+        body.compound.removeChildShape(c.shape.get());
+        SwapErase(body.solids, &c);
+        // Keep `solids` in child order: Bullet moved its last child into the hole.
+        body.solids.clear();
+        for (int i = 0; i < body.compound.getNumChildShapes(); ++i) {
+            const PhysicsProxy* p = ProxyOf(body.compound.getChildShape(i));
+            if (p && p->collider)
+                body.solids.push_back(p->collider);
+        }
+        body.massDirty = true;
+        if (body.body->getBroadphaseHandle()) {
+            world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+                body.body->getBroadphaseHandle(), &dispatcher);
+        }
+        if (body.inWorld) {
+            world.updateSingleAabb(body.body.get());
+            body.body->activate();
+        }
+    } else {
+        if (c.body)
+            SwapErase(c.body->triggers, &c);
+        world.removeCollisionObject(c.object.get());
+        c.object.reset();
+    }
+    c.shape.reset();
+    c.body = nullptr;
+    c.inBullet = false;
+    touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                  [&c](const ContactPair& p) { return p.a == &c || p.b == &c; }),
+                   touching.end());
+}
+
+// ---- the step ----
+
+void WorldState::SyncCollider(ColliderState& c) {
+    Collider& col = *c.owner;
+    if (col.enabled() != c.enabledApplied || c.reattach) {
+        c.enabledApplied = col.enabled();
+        c.reattach = false;
+        Detach(c);
+        if (col.enabled())
+            Attach(c);
+        return;
+    }
+    if (!c.inBullet)
+        return;
+    const Transform& t = col.transform();
+    const Transform* stop = c.body ? &c.body->owner->transform() : nullptr;
+    if (c.stamp.Matches(t, stop))
+        return;
+    if (c.body && t.lossyScale() == c.scale && ResolveBody(col) == c.body) {
+        // Moved on its own body: the shape follows in place, so that its contact pairs (and the
+        // enters already reported for them) stay.
+        c.stamp.Capture(t, stop);
+        if (!Finite(t.position()) || !Finite(t.rotation())) {
+            Log::Error("Collider on " + col.gameObject().Path() +
+                       ": the transform is not finite; the collider stays where it was");
+            return;
+        }
+        BodyState& body = *c.body;
+        c.offset = BodyPose(body.owner->transform()).inverse() * ShapePose(col, c.scale);
+        if (!c.object) {
+            auto child = std::find(body.solids.begin(), body.solids.end(), &c);
+            if (child != body.solids.end()) {
+                body.compound.updateChildTransform(static_cast<int>(child - body.solids.begin()),
+                                                   c.offset);
+            }
+            body.massDirty = true;
+            world.updateSingleAabb(body.body.get());
+            body.body->activate();
+        }
+        return;
+    }
+    if (c.body || t.lossyScale() != c.scale || ResolveBody(col)) {
+        // Taken off its body, put onto one, or resized: enter afresh.
+        Detach(c);
+        Attach(c);
+        return;
+    }
+    c.stamp.Capture(t);
+    glm::vec3 pos = t.position();
+    glm::quat rot = t.rotation();
+    if (!Finite(pos) || !Finite(rot)) {
+        Log::Error("Collider on " + col.gameObject().Path() +
+                   ": the transform is not finite; the collider stays where it was");
+        return;
+    }
+    c.object->setWorldTransform(ShapePose(col, c.scale));
+    world.updateSingleAabb(c.object.get());
+}
+
+void WorldState::PreStep(float dt) {
+    // Colliders that game code moved, enabled or disabled since the last step, and new ones.
+    std::vector<ColliderState*> batch;
+    batch.swap(candidates);
+    for (ColliderState* c : batch)
+        c->queued = false;
+    for (ColliderState* c : batch) {
+        if (c->live)
+            SyncCollider(*c);
+    }
+    batch.clear();
+    if (candidates.empty())
+        candidates.swap(batch);  // keep the capacity
+
+    // Bodies: plain fields, teleports, drag.
+    for (BodyState* bp : bodies) {
+        BodyState& b = *bp;
+        RigidBody& rb = *b.owner;
+        SyncFields(b);
+        btRigidBody& body = *b.body;
+        if (!b.stamp.Matches(rb.transform()))
+            TeleportBody(b);
+        if (!b.appliedKinematic) {
+            // The engine's drag: every step multiplies the velocity by max(0, 1 - drag * dt).
+            if (rb.drag > 0.0f)
+                body.setLinearVelocity(body.getLinearVelocity() *
+                                       std::max(0.0f, 1.0f - rb.drag * dt));
+            if (rb.angularDrag > 0.0f)
+                body.setAngularVelocity(body.getAngularVelocity() *
+                                        std::max(0.0f, 1.0f - rb.angularDrag * dt));
+        }
+        b.preStepVelocity = ToGlm(body.getLinearVelocity());
+        for (ColliderState* trig : b.triggers)
+            trig->object->setWorldTransform(body.getWorldTransform() * trig->offset);
+        // A vehicle's suspension and tyres push on the chassis before the step integrates
+        // gravity, so that a car at rest reads a velocity of zero between steps.
+        if (b.action)
+            b.action->updateAction(&world, dt);
+    }
+}
+
+void WorldState::PostStep() {
+    // Our own moves: the colliders riding on these bodies stay where they are on them.
+    writingBack = true;
+    for (BodyState* bp : bodies) {
+        BodyState& b = *bp;
+        if (b.appliedKinematic || !b.body->isActive())
+            continue;
+        btRigidBody& body = *b.body;
+        const btTransform& pose = body.getWorldTransform();
+        Transform& t = b.owner->transform();
+        t.SetPosition(ToGlm(pose.getOrigin()));
+        t.SetRotation(ToGlm(pose.getRotation()));
+        b.stamp.Capture(t);
+    }
+    writingBack = false;
+}
+
+void WorldState::GatherContacts() {
+    scratch.clear();
+    int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int points = m->getNumContacts();
+        for (int k = 0; k < points; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > kTouchDistance)
+                continue;
+            Collider* a = ColliderAt(m->getBody0(), pt.m_index0);
+            Collider* b = ColliderAt(m->getBody1(), pt.m_index1);
+            if (!a || !b || a == b)
+                break;
+            ContactPair pair{a->state_.get(), b->state_.get(), m};
+            if (pair.b->serial < pair.a->serial)
+                std::swap(pair.a, pair.b);
+            scratch.push_back(pair);
+            break;
+        }
+    }
+    std::sort(scratch.begin(), scratch.end());
+    scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+
+    // Pairs in this step that were not touching in the last one.
+    std::size_t old = 0;
+    for (const ContactPair& pair : scratch) {
+        while (old < touching.size() && touching[old] < pair)
+            ++old;
+        if (old < touching.size() && touching[old] == pair)
+            continue;
+        ContactEvent ev;
+        ev.a = pair.a->owner;
+        ev.b = pair.b->owner;
+        ev.trigger = pair.a->trigger || pair.b->trigger;
+        if (!ev.trigger) {
+            auto side = [](const ColliderState& self, const ColliderState& other) {
+                Collision c;
+                c.collider = other.owner;
+                c.rigidbody = other.body ? other.body->owner : nullptr;
+                c.gameObject =
+                    c.rigidbody ? &c.rigidbody->gameObject() : &other.owner->gameObject();
+                glm::vec3 vSelf = self.body ? self.body->preStepVelocity : glm::vec3(0.0f);
+                glm::vec3 vOther = other.body ? other.body->preStepVelocity : glm::vec3(0.0f);
+                c.relativeVelocity = vOther - vSelf;
+                return c;
+            };
+            ev.forA = side(*pair.a, *pair.b);
+            ev.forB = side(*pair.b, *pair.a);
+            // Bullet's normal on B points from B toward A.
+            bool aIsBody0 = ColliderAt(pair.manifold->getBody0(), -1) == ev.a ||
+                            (pair.manifold->getNumContacts() > 0 &&
+                             ColliderAt(pair.manifold->getBody0(),
+                                        pair.manifold->getContactPoint(0).m_index0) == ev.a);
+            for (int k = 0; k < pair.manifold->getNumContacts(); ++k) {
+                const btManifoldPoint& pt = pair.manifold->getContactPoint(k);
+                ContactPoint cp;
+                cp.point = ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+                cp.separation = pt.getDistance();
+                glm::vec3 towardBody0 = ToGlm(pt.m_normalWorldOnB);
+                cp.normal = aIsBody0 ? towardBody0 : -towardBody0;
+                ev.forA.contacts.push_back(cp);
+                cp.normal = -cp.normal;
+                ev.forB.contacts.push_back(cp);
+            }
+        }
+        events.push_back(std::move(ev));
+    }
+    touching.swap(scratch);
+}
+
+void WorldState::Dispatch() {
+    if (events.empty())
+        return;
+    std::vector<ContactEvent> batch;
+    batch.swap(events);
+    auto reporting = [](const Collider* c) {
+        const ColliderState& s = *c->state_;
+        return s.live && s.inBullet && c->enabled() && !c->gameObject().destroyed() &&
+               c->gameObject().activeInHierarchy();
+    };
+    for (ContactEvent& ev : batch) {
+        auto deliverTo = [&](Collider& self, auto&& call) {
+            GameObject* receivers[2] = {&self.gameObject(), nullptr};
+            if (RigidBody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != receivers[0])
+                receivers[1] = &rb->gameObject();
+            for (GameObject* obj : receivers) {
+                if (!obj)
+                    continue;
+                // By index: a callback may add components.
+                for (std::size_t i = 0; i < obj->components().size(); ++i) {
+                    if (!reporting(ev.a) || !reporting(ev.b))
+                        return;
+                    auto* behaviour = dynamic_cast<Behaviour*>(obj->components()[i].get());
+                    if (behaviour && behaviour->isActiveAndEnabled())
+                        call(*behaviour);
+                }
+            }
+        };
+        if (ev.trigger) {
+            deliverTo(*ev.a, [&](Behaviour& x) { x.OnTriggerEnter(*ev.b); });
+            deliverTo(*ev.b, [&](Behaviour& x) { x.OnTriggerEnter(*ev.a); });
+        } else {
+            deliverTo(*ev.a, [&](Behaviour& x) { x.OnCollisionEnter(ev.forA); });
+            deliverTo(*ev.b, [&](Behaviour& x) { x.OnCollisionEnter(ev.forB); });
+        }
+    }
+}
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld() : state_(std::make_unique<WorldState>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Step(float seconds) {
+    if (!(seconds > 0.0f))
+        return;
+    WorldState& s = *state_;
+    s.lastStepSeconds = seconds;
+    s.PreStep(seconds);
+    // One internal step of exactly `seconds`: the frame loop already cuts fixed steps.
+    s.world.stepSimulation(seconds, 0, seconds);
+    s.PostStep();
+    s.GatherContacts();
+}
+
+void PhysicsWorld::FixedStep(float seconds) {
+    Step(seconds);
+    DispatchContacts();
+}
+
+void PhysicsWorld::DispatchContacts() {
+    state_->Dispatch();
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction,
+                                                float maxDistance, int layerMask) const {
+    float length = glm::length(direction);
+    if (!Finite(origin) || !std::isfinite(length) || length < 1e-9f || !(maxDistance > 0.0f))
+        return std::nullopt;
+    glm::vec3 dir = direction / length;
+    float reach = std::min(maxDistance, kMaxRayLength);
+    btVector3 from = ToBt(origin);
+    btVector3 to = ToBt(origin + dir * reach);
+    MaskedRayCallback callback(*state_, layerMask);
+    state_->world.rayTest(from, to, callback);
+    if (!callback.hit)
+        return std::nullopt;
+    RaycastHit hit;
+    hit.collider = callback.hit;
+    hit.distance = callback.m_closestHitFraction * reach;
+    hit.point = origin + dir * hit.distance;
+    btVector3 n = callback.normal;
+    if (n.length2() > 0.0f)
+        n.normalize();
+    hit.normal = ToGlm(n);
+    return hit;
+}
+
+void PhysicsWorld::TransformMoved(const Transform& t) {
+    state_->TransformMoved(t);
+}
+
+glm::vec3 PhysicsWorld::gravity() const {
+    return ToGlm(state_->world.getGravity());
+}
+
+void PhysicsWorld::SetGravity(glm::vec3 g) {
+    if (!Finite(g))
+        return;
+    state_->world.setGravity(ToBt(g));
+    for (BodyState* b : state_->bodies) {
+        if (b->appliedGravity)
+            b->body->setGravity(ToBt(g));
+        b->body->activate();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "platform/core/behaviour.h"
+#include "platform/physics/vehicle_tuning.h"
+
+namespace platform {
+
+class AudioSource;
+class RigidBody;
+class WheelCollider;
+struct VehicleState;
+
+// Drives a car: the RigidBody on the same object carries it on four ray-cast wheels. The
+// vehicle is built at the first physics step in which the body is in the world, from
+// `tuning` and `wheels`; changing them later has no effect until the object is re-enabled.
+class VehicleController : public Behaviour {
+  public:
+    static constexpr int FrontLeft = 0;
+    static constexpr int FrontRight = 1;
+    static constexpr int RearLeft = 2;
+    static constexpr int RearRight = 3;
+
+    VehicleController();
+    ~VehicleController() override;
+
+    // Off: the inputs are ignored and the car coasts with its wheels straight.
+    bool canControl = true;
+    // On: every physics step takes the inputs below from the global MobileControls scheme.
+    // Off: a script sets them.
+    bool useControlScheme = true;
+    float throttleInput = 0.0f;  // 0..1
+    float brakeInput = 0.0f;     // 0..1; backs up once the car stands
+    float steerInput = 0.0f;     // -1 (left) .. 1 (right)
+
+    float minEngineSoundVolume = 0.1f;
+    float maxEngineSoundVolume = 1.0f;
+    AudioSource* engineSound = nullptr;  // its volume follows the engine load, between the two
+
+    std::array<WheelCollider*, 4> wheels{};  // FL, FR, RL, RR
+    VehicleTuning tuning;
+
+    // Current speed of the body, km/h.
+    float speed() const;
+    // Sets the speed along the car's nose; 0 stops the car (and its wheels) where it is.
+    void SetSpeed(float kmh);
+
+    void FixedUpdate() override;
+    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class WheelCollider;
+    bool WheelGrounded(int index) const;
+    void Build();
+    void Teardown();
+
+    std::unique_ptr<VehicleState> state_;
+};
+
+}  // namespace platform

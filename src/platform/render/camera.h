@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/core/component.h"
+
+namespace platform {
+
+class Camera : public Component {
+  public:
+    bool enabled = true;
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+};
+
+}  // namespace platform

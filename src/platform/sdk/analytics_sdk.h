@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/engine_service.h"
+#include "platform/sdk/sdk_worker.h"
+
+namespace platform {
+
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailablePermission,
+    UnavailableUpdateRequired,
+    UnavailableUpdating,
+    UnavailableOther,
+};
+
+// The enumerator's name, e.g. "UnavailableMissing".
+const char* DependencyStatusName(DependencyStatus status);
+
+struct AnalyticsEvent {
+    std::string time;  // UTC, ISO 8601 with milliseconds
+    std::string name;
+    std::string parameterName;
+    std::string value;
+};
+
+struct AnalyticsSdkConfig {
+    // What the dependency check reports, and after how many wall-clock seconds.
+    DependencyStatus dependencyStatus = DependencyStatus::Available;
+    float dependencyCheckSeconds = 0.1f;
+};
+
+// The simulated analytics SDK: one per engine. Events and user properties are kept in memory
+// (for tests) and every event is appended as one JSON object per line to "analytics.jsonl" in
+// the data folder. Called from the main thread, except the collection switch, which the
+// dependency check's completion may flip from the SDK's worker thread.
+class AnalyticsSdk : public EngineService {
+  public:
+    static AnalyticsSdk& Current();
+    static constexpr const char* kEventsFile = "analytics.jsonl";
+
+    // Read when a check is started.
+    AnalyticsSdkConfig config;
+
+    // Returns at once; `onComplete` runs on the SDK's worker thread.
+    void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComplete);
+    // While off, events and user properties are dropped. On until switched off.
+    void SetAnalyticsCollectionEnabled(bool enabled) { collectionEnabled_.store(enabled); }
+    bool collectionEnabled() const { return collectionEnabled_.load(); }
+
+    void SetUserProperty(std::string_view name, std::string_view value);
+    void LogEvent(std::string_view name, std::string_view parameterName, std::string_view value);
+
+    std::vector<AnalyticsEvent> events() const;
+    std::map<std::string, std::string, std::less<>> userProperties() const;
+    // Blocks until the dependency checks started so far have completed.
+    void WaitUntilIdle() { worker_.WaitUntilIdle(); }
+
+  private:
+    std::atomic<bool> collectionEnabled_{true};
+    mutable std::mutex mutex_;
+    std::vector<AnalyticsEvent> events_;
+    std::map<std::string, std::string, std::less<>> userProperties_;
+    bool fileChecked_ = false;
+    bool appendFailureLogged_ = false;
+    // Last member: destroyed first, so its thread has stopped before anything else goes.
+    SdkWorker worker_;
+};
+
+}  // namespace platform
