@@ -156,6 +156,23 @@ TEST(Vehicle, MobileControlsSteerByTheActiveScheme) {
         EXPECT_EQ(in.steer, c.steer);
     }
 
+    // Analog input (gamepad, script, autopilot) works under every scheme: the buttons win over
+    // a smaller analog throttle, steering adds up and is clamped, bad values are clamped.
+    MobileControls::SetScheme(MobileControlScheme::SteeringWheel);
+    MobileControls::SetAnalog({0.25f, 2.0f, 0.75f});
+    platform::VehicleInput in = MobileControls::Read();
+    EXPECT_EQ(in.throttle, 1.0f);
+    EXPECT_EQ(in.brake, 1.0f);
+    EXPECT_EQ(in.steer, 1.0f);
+    MobileControls::SetButton(MobileButton::Gas, false);
+    MobileControls::SetAnalog({0.25f, std::nanf(""), -0.25f});
+    in = MobileControls::Read();
+    EXPECT_EQ(in.throttle, 0.25f);
+    EXPECT_EQ(in.brake, 0.0f);
+    EXPECT_EQ(in.steer, 0.25f);
+    MobileControls::SetAnalog({});
+    MobileControls::SetButton(MobileButton::Gas, true);
+
     // A car reading the scheme answers the gas button.
     MobileControls::SetScheme(MobileControlScheme::TouchButtons);
     MobileControls::SetButton(MobileButton::Left, false);

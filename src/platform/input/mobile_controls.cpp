@@ -16,6 +16,7 @@ struct MobileControlsState : EngineService {
     std::array<bool, 4> buttons{};
     float wheel = 0.0f;
     float tilt = 0.0f;
+    VehicleInput analog;
 };
 
 MobileControlsState& State() {
@@ -52,6 +53,17 @@ void MobileControls::SetTilt(float tilt) {
     State().tilt = Clamp(tilt, -1.0f, 1.0f);
 }
 
+void MobileControls::SetAnalog(VehicleInput input) {
+    VehicleInput& a = State().analog;
+    a.throttle = Clamp(input.throttle, 0.0f, 1.0f);
+    a.brake = Clamp(input.brake, 0.0f, 1.0f);
+    a.steer = Clamp(input.steer, -1.0f, 1.0f);
+}
+
+VehicleInput MobileControls::analog() {
+    return State().analog;
+}
+
 VehicleInput MobileControls::Read() {
     const MobileControlsState& s = State();
     auto down = [&](MobileButton b) { return s.buttons[static_cast<std::size_t>(b)]; };
@@ -61,8 +73,8 @@ VehicleInput MobileControls::Read() {
         (Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D) ? 1.0f : 0.0f) -
         (Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A) ? 1.0f : 0.0f);
     VehicleInput in;
-    in.throttle = down(MobileButton::Gas) || keyGas ? 1.0f : 0.0f;
-    in.brake = down(MobileButton::Brake) || keyBrake ? 1.0f : 0.0f;
+    in.throttle = down(MobileButton::Gas) || keyGas ? 1.0f : s.analog.throttle;
+    in.brake = down(MobileButton::Brake) || keyBrake ? 1.0f : s.analog.brake;
     float steer = 0.0f;
     switch (s.scheme) {
         case MobileControlScheme::TouchButtons:
@@ -76,7 +88,7 @@ VehicleInput MobileControls::Read() {
             steer = s.tilt;
             break;
     }
-    in.steer = std::clamp(steer + keySteer, -1.0f, 1.0f);
+    in.steer = std::clamp(steer + keySteer + s.analog.steer, -1.0f, 1.0f);
     return in;
 }
 

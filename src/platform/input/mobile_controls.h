@@ -29,6 +29,12 @@ class MobileControls {
     static void SetSteeringWheel(float turn);
     // Device tilt to the side, -1 (full left) .. 1 (full right).
     static void SetTilt(float tilt);
+    // Analog driving input that works with every scheme, like the keys: a gamepad's triggers
+    // and stick, a script's drive line or the autopilot. Throttle and brake add to the buttons
+    // (the larger wins), steering adds to the scheme's and the keys'. Out-of-range or
+    // non-finite values are clamped (non-finite to 0).
+    static void SetAnalog(VehicleInput input);
+    static VehicleInput analog();
 
     static VehicleInput Read();
 };
