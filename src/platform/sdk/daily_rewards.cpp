@@ -1,6 +1,7 @@
 #include "platform/sdk/daily_rewards.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/log.h"
 #include "platform/core/service_registry.h"
@@ -29,7 +30,9 @@ void RewardsPart::ClaimPrize(int dayOrIndex) {
         Log::Warning("No reward " + std::to_string(dayOrIndex) + " to claim for " + prefsKey_);
         return;
     }
-    PlayerPrefs::SetInt(prefsKey_, PlayerPrefs::GetInt(prefsKey_) + 1);
+    // The count stays at the top of the range instead of wrapping to a negative one.
+    const int claims = claimCount();
+    PlayerPrefs::SetInt(prefsKey_, claims == std::numeric_limits<int>::max() ? claims : claims + 1);
     PlayerPrefs::Save();
     // Handlers may subscribe or unsubscribe while being notified.
     const auto snapshot = handlers_;
@@ -42,7 +45,14 @@ void RewardsPart::ClaimPrize(int dayOrIndex) {
 }
 
 int RewardsPart::claimCount() const {
-    return PlayerPrefs::GetInt(prefsKey_);
+    const int claims = PlayerPrefs::GetInt(prefsKey_);
+    if (claims < 0) {
+        // No claim count is negative: a damaged entry, counted from the start again.
+        Log::Warning("Preferences entry " + prefsKey_ + " is damaged (" + std::to_string(claims) +
+                     "); counting claims from 0");
+        return 0;
+    }
+    return claims;
 }
 
 DailyRewards& DailyRewards::Instance() {
