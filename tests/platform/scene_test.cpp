@@ -92,6 +92,44 @@ TEST_F(ScenesTest, ObjectParentedUnderAPersistentOneSurvivesTheLoad) {
     EXPECT_NE(GameObject::Find("grandchild"), nullptr);
 }
 
+// A destroyed object stays in its old scene's graveyard until that scene unloads, so a link
+// to or from a surviving object must not be made: the survivor would point into freed memory
+// (ASan), or a live child would be freed with the old scene.
+TEST_F(ScenesTest, ReparentingToOrFromADestroyedObjectLeavesBothAsTheyWere) {
+    struct Case {
+        const char* name;
+        bool destroyChild;
+    };
+    for (const Case c : {Case{"destroyed child under a survivor", true},
+                         Case{"survivor under a destroyed parent", false}}) {
+        SCOPED_TRACE(c.name);
+        TestScene fresh;
+        fresh.engine().scenes().Register("First", [] {});
+        GameObject* keeper = fresh.Make("keeper");
+        GameObject::DontDestroyOnLoad(keeper);
+        GameObject* survivor = fresh.Make("survivor");
+        GameObject::DontDestroyOnLoad(survivor);
+        int survivorDestroyed = 0;
+        survivor->AddComponent<Counter>()->destroyed = &survivorDestroyed;
+        GameObject* dead = fresh.Make("dead");
+        GameObject::DestroyImmediate(dead);
+
+        if (c.destroyChild)
+            dead->transform().SetParent(&keeper->transform());
+        else
+            survivor->transform().SetParent(&dead->transform());
+        SceneManager::LoadScene("First");
+        fresh.Frame();
+        fresh.Frame();
+
+        EXPECT_EQ(keeper->transform().childCount(), 0);
+        for (int i = 0; i < keeper->transform().childCount(); ++i)
+            EXPECT_NE(keeper->transform().GetChild(i)->gameObject().name(), "dead");
+        EXPECT_EQ(GameObject::Find("survivor"), survivor);
+        EXPECT_EQ(survivorDestroyed, 0);
+    }
+}
+
 TEST_F(ScenesTest, UnknownSceneIsRefusedWithAnError) {
     SceneManager::LoadScene("Nowhere");
     scene.Frame();

@@ -102,6 +102,12 @@ void Transform::LookAt(glm::vec3 worldTarget, glm::vec3 worldUp) {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this)
         return;
+    // A destroyed object's memory stays with its old scene (in the graveyard, which no move
+    // reaches): linking it to a surviving object either way would leave the survivor pointing
+    // into freed memory, or a live child freed unseen, once that scene unloads.
+    auto ending = [](const GameObject* o) { return o->destroyed_ || o->destroying_; };
+    if (ending(owner_) || (parent && ending(parent->owner_)))
+        return;
     for (Transform* p = parent; p; p = p->parent_) {
         if (p == this)
             return;  // would make a cycle
