@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "gameplay/game_play_manager.h"
+#include "level/level_tracks.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/application.h"
@@ -38,8 +39,6 @@ namespace game {
 
 namespace {
 
-enum class RunMode { Career, Time, MegaRamp, Special };
-
 void Show(platform::GameObject* object, bool shown) {
     if (object)
         object->SetActive(shown);
@@ -52,37 +51,11 @@ std::string TwoDigits(int value) {
     return text;
 }
 
-// A run's mode from the session's flags; no flag is career, free driving included.
-RunMode ModeOf(const GameManager& session) {
-    if (session.TimeTrialMode)
-        return RunMode::Time;
-    if (session.MegamRampMode)
-        return RunMode::MegaRamp;
-    if (session.SpecialMode)
-        return RunMode::Special;
-    return RunMode::Career;
-}
-
-// The analytics name of a level event ("started", "completed", "fail"), by mode, with the
-// mode's own level number. Failures of special and mega ramp levels share "race_level_".
-std::string LevelEventName(RunMode mode, int level, std::string_view what) {
-    const bool fail = what == "fail";
-    std::string name;
-    switch (mode) {
-        case RunMode::Career:
-            name = "level_" + std::to_string(level);
-            break;
-        case RunMode::Time:
-            name = "time_level_" + std::to_string(level);
-            break;
-        case RunMode::MegaRamp:
-            name = (fail ? "race_level_" : "mega_level_") + std::to_string(level - 20);
-            break;
-        case RunMode::Special:
-            name = (fail ? "race_level_" : "special_level_") + std::to_string(level - 35);
-            break;
-    }
-    return name + "_" + std::string(what);
+// The analytics name of a level event ("started", "completed", "fail") with the track's own
+// level number.
+std::string LevelEventName(const TrackInfo& track, int level, std::string_view what) {
+    const std::string_view prefix = what == "fail" ? track.failPrefix : track.analyticsPrefix;
+    return std::string(prefix) + std::to_string(level - track.offset) + "_" + std::string(what);
 }
 
 // The whole percent of a share, truncated toward zero; kept inside int so that no value can
@@ -143,7 +116,7 @@ void KVT_GameController::Start() {
     platform::Application::SetTargetFrameRate(300);
     platform::QualitySettings::SetVSyncCount(0);
     platform::Screen::SetSleepTimeout(platform::Screen::NeverSleep);
-    const std::string name = LevelEventName(ModeOf(session), currentLevel, "started");
+    const std::string name = LevelEventName(TrackOfSession(session), currentLevel, "started");
     AnalyticsEvents::Event(name, name, "started");
 }
 
@@ -395,7 +368,7 @@ platform::Sequence KVT_GameController::OnLevelStatus() {
         if (currentLevel % 3 == 0 && !platform::PlayerPrefs::HasKey("RateUS"))
             Show(rateUSPanel, true);
         Show(Game_Elements.LevelComplete, true);
-        const std::string name = LevelEventName(ModeOf(session), currentLevel, "completed");
+        const std::string name = LevelEventName(TrackOfSession(session), currentLevel, "completed");
         AnalyticsEvents::Event(name, name, "completed");
     }
     co_await platform::WaitReal(1.5f);
@@ -408,30 +381,10 @@ void KVT_GameController::PayCompletionReward(const Level_Data* level) {
     if (!save)
         return;
     const int globalLevel = GameManager::Instance().CurrentLevel;
-    std::optional<std::vector<bool>>* list = &save->LevelReward;
-    long long index = globalLevel - 1LL;
-    const char* field = "LevelReward";
-    const RunMode mode = ModeOf(GameManager::Instance());
-    switch (mode) {
-        case RunMode::Career:
-            break;
-        case RunMode::MegaRamp:
-            list = &save->LevelRewardMegaRamp;
-            index = globalLevel - 21LL;
-            field = "LevelRewardMegaRamp";
-            break;
-        case RunMode::Special:
-            list = &save->LevelRewardSpecial;
-            index = globalLevel - 36LL;
-            field = "LevelRewardSpecial";
-            break;
-        case RunMode::Time:
-            list = &save->LevelRewardTime;
-            index = globalLevel - 1LL;
-            field = "LevelRewardTime";
-            break;
-    }
-    if (mode == RunMode::Time) {
+    const TrackInfo& track = TrackOfSession(GameManager::Instance());
+    std::optional<std::vector<bool>>& list = save->*track.rewards;
+    const long long index = static_cast<long long>(globalLevel) - track.offset - 1;
+    if (track.track == Track::Time) {
         if (timeReward) {
             if (platform::Transform* parent = timeReward->transform().parent())
                 parent->gameObject().SetActive(false);
@@ -441,7 +394,7 @@ void KVT_GameController::PayCompletionReward(const Level_Data* level) {
     // A list that is absent or too short for this level (free driving asks for entry 95 of
     // the career list) pays nothing: the fault is logged and no entry is written.
     bool paid = true;
-    if (!CheckedGetFlag(*list, index, field, &paid) || paid || !level)
+    if (!CheckedGetFlag(list, index, track.rewardsName, &paid) || paid || !level)
         return;
     const int amount = level->RewardAmount;
     randTime = platform::Random::Range(0, 60);
@@ -452,7 +405,7 @@ void KVT_GameController::PayCompletionReward(const Level_Data* level) {
     if (totalReward)
         totalReward->text = std::to_string(amount + randTime);
     save->Coins += amount + randTime;
-    CheckedSetFlag(*list, index, field, true);
+    CheckedSetFlag(list, index, track.rewardsName, true);
     KVT_SaveLoad::SaveProgress();
 }
 
@@ -516,40 +469,21 @@ void KVT_GameController::UpdateLevel() {
     if (!save)
         return;
     // Only a win of the newest open level of a track opens the next one.
-    bool advanced = false;
-    switch (ModeOf(GameManager::Instance())) {
-        case RunMode::Career:
-            if (currentLevel == save->Level) {
-                save->Level = currentLevel + 1;
-                advanced = true;
-            }
-            break;
-        case RunMode::Special:
-            if (currentLevel - 35 == save->LevelSpecial) {
-                ++save->LevelSpecial;
-                advanced = true;
-            }
-            break;
-        case RunMode::MegaRamp:
-            if (currentLevel - 20 == save->LevelMegaRamp) {
-                ++save->LevelMegaRamp;
-                advanced = true;
-            }
-            break;
-        case RunMode::Time:
-            if (currentLevel == save->LevelTime) {
-                save->LevelTime = currentLevel + 1;
-                advanced = true;
-            }
-            break;
-    }
-    if (advanced)
+    const TrackInfo& track = TrackOfSession(GameManager::Instance());
+    if (!track.counter)
+        return;
+    int& open = save->*track.counter;
+    const int won = currentLevel - track.offset;
+    if (won == open) {
+        open = won + 1;
         KVT_SaveLoad::SaveProgress();
+    }
 }
 
 void KVT_GameController::FailEvent() {
     MuteCar();
-    const std::string name = LevelEventName(ModeOf(GameManager::Instance()), currentLevel, "fail");
+    const std::string name =
+        LevelEventName(TrackOfSession(GameManager::Instance()), currentLevel, "fail");
     AnalyticsEvents::Event(name, name, "fail");
 }
 
@@ -582,7 +516,7 @@ void KVT_GameController::RetryLevel() {
 }
 
 void KVT_GameController::NextLevel() {
-    if (currentLevel == 20 || currentLevel == 35) {
+    if (EndsNumberRange(currentLevel)) {
         // The last level of its track: back to where the player chose it.
         Show(Game_Elements.LoadingScreen, true);
         platform::AudioListener::SetPause(false);
