@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string_view>
 
 #include "platform/core/engine_service.h"
 
@@ -41,6 +43,11 @@ class Input {
     // Held down now (not "pressed this frame").
     static bool GetKey(KeyCode key);
     static void SetKey(KeyCode key, bool down);
+
+    // The key's name as controls files and scripts write it ("Escape", "UpArrow", "W", ...),
+    // and back; names are matched without regard to case.
+    static std::string_view KeyName(KeyCode key);
+    static std::optional<KeyCode> KeyFromName(std::string_view name);
 };
 
 }  // namespace platform
