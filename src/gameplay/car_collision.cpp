@@ -5,6 +5,7 @@
 #include "platform/core/checked.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
+#include "platform/core/saturating.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
@@ -94,7 +95,7 @@ void CarCollision::OnCollisionEnter(const platform::Collision& collision) {
     } else if (other->CompareTag("Coin")) {
         other->SetActive(false);
         if (SaveData* save = SaveData::Instance())
-            save->Coins += 1;
+            save->Coins = platform::SaturatingAdd(save->Coins, 1);
         PlayOnDirector(GP, GP ? GP->coinSound : nullptr);
     }
 }

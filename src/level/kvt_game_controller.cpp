@@ -19,6 +19,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/saturating.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -357,7 +358,7 @@ platform::Sequence KVT_GameController::OnLevelStatus() {
         // The final level pays its fixed amount on every win.
         SaveData* save = SaveData::Instance();
         if (save && level)
-            save->Coins += level->RewardAmount;
+            save->Coins = platform::SaturatingAdd(save->Coins, level->RewardAmount);
         Show(Game_Elements.FinalComplete, true);
         co_await platform::WaitReal(0.25f);
         ShowAds(SequenceID);
@@ -402,9 +403,10 @@ void KVT_GameController::PayCompletionReward(const Level_Data* level) {
         rewardtxt->text = std::to_string(amount);
     if (timeReward)
         timeReward->text = std::to_string(randTime);
+    const int total = platform::SaturatingAdd(amount, randTime);
     if (totalReward)
-        totalReward->text = std::to_string(amount + randTime);
-    save->Coins += amount + randTime;
+        totalReward->text = std::to_string(total);
+    save->Coins = platform::SaturatingAdd(save->Coins, total);
     CheckedSetFlag(list, index, track.rewardsName, true);
     KVT_SaveLoad::SaveProgress();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -81,19 +83,24 @@ TEST(CarContact, SixFreeRevivesThenTheSeventhFailLosesTheLevel) {
     EXPECT_TRUE(Near(world.car->transform().position(), {40.0f, 1.0f, 0.0f}, 0.5f));
 }
 
+// At the top of the balance a coin keeps it there rather than wrapping it negative.
 TEST(CarContact, CoinPaysExactlyOneOnceAndSounds) {
-    GameplayWorld world;
-    platform::GameObject* coin =
-        world.Box("Coin", "Coin", {0.0f, 0.8f, 9.0f}, {0.6f, 0.6f, 0.2f}, false);
-    world.StartDriving();
-    ASSERT_NE(game::SaveData::Instance(), nullptr);
-    const int before = game::SaveData::Instance()->Coins;
-    world.Throttle(1.0f);
-    ASSERT_TRUE(world.StepUntil([&] { return !coin->activeSelf(); }, 10.0f));
-    EXPECT_EQ(game::SaveData::Instance()->Coins, before + 1);
-    EXPECT_EQ(world.speaker->oneShots().back()->name, "coin");
-    world.Step(2.0f);
-    EXPECT_EQ(game::SaveData::Instance()->Coins, before + 1);
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (const auto& [before, after] : {std::pair{7, 8}, std::pair{kMax, kMax}}) {
+        SCOPED_TRACE(before);
+        GameplayWorld world;
+        platform::GameObject* coin =
+            world.Box("Coin", "Coin", {0.0f, 0.8f, 9.0f}, {0.6f, 0.6f, 0.2f}, false);
+        world.StartDriving();
+        ASSERT_NE(game::SaveData::Instance(), nullptr);
+        game::SaveData::Instance()->Coins = before;
+        world.Throttle(1.0f);
+        ASSERT_TRUE(world.StepUntil([&] { return !coin->activeSelf(); }, 10.0f));
+        EXPECT_EQ(game::SaveData::Instance()->Coins, after);
+        EXPECT_EQ(world.speaker->oneShots().back()->name, "coin");
+        world.Step(2.0f);
+        EXPECT_EQ(game::SaveData::Instance()->Coins, after);
+    }
 }
 
 TEST(CarContact, NitroPickupFillsOnlyUpToSevenTenthsAndHidesAfterRealTime) {

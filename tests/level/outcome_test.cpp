@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -309,6 +311,42 @@ TEST(LevelReward, FirstWinOfALevelAndModePaysOnce) {
             EXPECT_EQ(ctl.bestTime->activeSelf(), c.mode == Mode::Time);
             EXPECT_TRUE(world.Game_Elements().LevelComplete->activeSelf());
             EXPECT_FALSE(world.Game_Elements().FinalComplete->activeSelf());
+        }
+    }
+}
+
+// A payment at the top of the balance (or a reward authored at the top) keeps the balance
+// there instead of wrapping it negative.
+TEST(LevelReward, PaymentsStopAtTheTopOfTheCoinBalance) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        int level;
+        int playable;
+        int coins;
+        int amount;
+    };
+    const Case cases[] = {
+        {"completion reward", 4, 200, kMax - 10, 100},
+        {"completion reward authored at the top", 4, 200, 0, kMax},
+        {"final level", 6, 6, kMax, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutcomeWorld world(c.level, Mode::Career, 1, c.playable);
+        world.Current().RewardAmount = c.amount;
+        world.Start();
+        SaveData& save = world.Save();
+        save.Coins = c.coins;
+        save.LevelReward = std::vector<bool>(20, false);
+        world.Win();
+        world.Step(0.25f);  // the final dialog waits for its ad first
+        EXPECT_EQ(save.Coins, kMax);
+        EXPECT_EQ(SavedFile()["Coins"], kMax);
+        if (c.level != c.playable) {
+            EXPECT_EQ(world.controller->totalReward->text,
+                      std::to_string(std::min<long long>(
+                          kMax, static_cast<long long>(c.amount) + world.controller->randTime)));
         }
     }
 }
