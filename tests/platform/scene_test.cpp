@@ -137,21 +137,82 @@ TEST_F(ScenesTest, UnknownSceneIsRefusedWithAnError) {
     EXPECT_TRUE(scene.HasLog(platform::LogLevel::Error, "Scene 'Nowhere' is not in the build"));
 }
 
-TEST_F(ScenesTest, AsyncLoadRisesToNinetyPercentThenCompletes) {
+class AwakeCounter : public platform::Behaviour {
+  public:
+    int* awoken = nullptr;
+    void Awake() override { ++*awoken; }
+};
+
+// A scene built in three steps of weights 1, 2 and 1: each frame runs one step behind the active
+// scene, whose objects stay the only ones found; the bar follows the weight done.
+TEST_F(ScenesTest, AsyncLoadBuildsOneStepAFrameAndReportsTheWorkDone) {
+    SceneManager::LoadScene("First");
+    scene.Frame();
+    int awoken = 0;
+    scene.engine().scenes().RegisterInSteps("Stepped", [&awoken](platform::SceneBuildPlan& plan) {
+        plan.Step(1.0f, [&awoken] {
+            GameObject::Create("road")->AddComponent<AwakeCounter>()->awoken = &awoken;
+        });
+        plan.Step(2.0f, [] { GameObject::Create("cars"); });
+        plan.Step(1.0f, [] { GameObject::Create("widgets"); });
+    });
+    auto op = SceneManager::LoadSceneAsync("Stepped");
+    std::vector<float> seen;
+    for (int frame = 0; frame < 4; ++frame) {
+        scene.Frame();
+        seen.push_back(op->progress);
+        EXPECT_EQ(SceneManager::GetActiveScene().name, "First");
+        EXPECT_NE(GameObject::Find("first-object"), nullptr);
+        EXPECT_EQ(GameObject::Find("road"), nullptr);
+        EXPECT_EQ(awoken, 0);
+    }
+    const std::vector<float> expected{0.225f, 0.675f, 0.9f, 0.9f};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(seen[i], expected[i], 1e-5f) << "after frame " << i + 1;
+    EXPECT_FALSE(op->isDone);
+
+    scene.Frame();
+    EXPECT_TRUE(op->isDone);
+    EXPECT_FLOAT_EQ(op->progress, 1.0f);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Stepped");
+    EXPECT_EQ(awoken, 1);
+    EXPECT_EQ(GameObject::Find("first-object"), nullptr);
+    for (const char* name : {"road", "cars", "widgets"})
+        EXPECT_NE(GameObject::Find(name), nullptr) << name;
+}
+
+TEST_F(ScenesTest, SingleStepBuilderStillLoadsAsynchronously) {
     auto op = SceneManager::LoadSceneAsync("Second");
-    float last = -1.0f;
     int frames = 0;
     while (!op->isDone && frames < 20) {
-        EXPECT_GE(op->progress, last);
-        EXPECT_LE(op->progress, 0.9f + 1e-6f);
-        last = op->progress;
         scene.Frame();
         ++frames;
     }
     EXPECT_TRUE(op->isDone);
-    EXPECT_FLOAT_EQ(op->progress, 1.0f);
-    EXPECT_GT(frames, 2);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Second");
+    EXPECT_NE(GameObject::Find("second-object"), nullptr);
+}
+
+// The newest request wins: a plain load during an asynchronous build drops the build, whose
+// objects are never awoken and whose operation never completes.
+TEST_F(ScenesTest, PlainLoadDuringAnAsyncBuildDropsTheBuild) {
+    int awoken = 0;
+    scene.engine().scenes().RegisterInSteps("Slow", [&awoken](platform::SceneBuildPlan& plan) {
+        for (int i = 0; i < 3; ++i) {
+            plan.Step(1.0f, [&awoken] {
+                GameObject::Create("slow-object")->AddComponent<AwakeCounter>()->awoken = &awoken;
+            });
+        }
+    });
+    auto op = SceneManager::LoadSceneAsync("Slow");
+    scene.Frame();
+    SceneManager::LoadScene("First");
+    for (int i = 0; i < 6; ++i)
+        scene.Frame();
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "First");
+    EXPECT_FALSE(op->isDone);
+    EXPECT_EQ(awoken, 0);
+    EXPECT_EQ(GameObject::Find("slow-object"), nullptr);
 }
 
 }  // namespace

@@ -23,6 +23,18 @@ struct SequenceRecord {
     bool running = false;
 };
 
+struct Runtime::AsyncBuild {
+    int buildIndex = -1;
+    std::shared_ptr<AsyncOperation> op;
+    std::unique_ptr<SceneState> scene;
+    SceneBuildPlan plan;
+    bool planned = false;
+    std::size_t nextStep = 0;
+    float weightDone = 0.0f;
+    // Every step has run and the old scene has had a frame to show the bar at its end.
+    bool ready = false;
+};
+
 struct InvokeRecord {
     Behaviour* owner = nullptr;
     std::function<void()> fn;
@@ -77,7 +89,10 @@ Runtime::Runtime(EngineConfig config) : config_(std::move(config)) {
 
 Runtime::~Runtime() {
     pendingLoad_.reset();
-    asyncLoads_.clear();
+    DropAsyncBuild();
+    for (auto& b : droppedBuilds_)
+        UnloadScene(*b->scene);
+    droppedBuilds_.clear();
     UnloadScene(*activeScene_);
     UnloadScene(*persistentScene_);
     for (auto& r : sequences_)
@@ -182,9 +197,10 @@ void Runtime::EndBuild() {
 // ---- objects ----
 
 GameObject* Runtime::CreateObject(std::string name) {
-    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, activeScene_.get(), name));
+    SceneState* scene = buildTarget_ ? buildTarget_ : activeScene_.get();
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, scene, name));
     GameObject* raw = owned.get();
-    activeScene_->objects_.push_back(std::move(owned));
+    scene->objects_.push_back(std::move(owned));
     IndexName(raw, raw->name_, true);
     IndexTag(raw, raw->tag_, true);
     return raw;
@@ -217,7 +233,7 @@ GameObject* Runtime::FindByName(std::string_view name) const {
     if (it == byName_.end())
         return nullptr;
     for (GameObject* o : it->second) {
-        if (!o->destroyed_ && o->activeInHierarchy_)
+        if (!o->destroyed_ && o->activeInHierarchy_ && !o->scene_->staged_)
             return o;
     }
     return nullptr;
@@ -228,7 +244,7 @@ GameObject* Runtime::FindByTag(std::string_view tag) const {
     if (it == byTag_.end())
         return nullptr;
     for (GameObject* o : it->second) {
-        if (!o->destroyed_ && o->activeInHierarchy_)
+        if (!o->destroyed_ && o->activeInHierarchy_ && !o->scene_->staged_)
             return o;
     }
     return nullptr;
@@ -240,7 +256,7 @@ std::vector<GameObject*> Runtime::FindAllByTag(std::string_view tag) const {
     if (it == byTag_.end())
         return out;
     for (GameObject* o : it->second) {
-        if (!o->destroyed_ && o->activeInHierarchy_)
+        if (!o->destroyed_ && o->activeInHierarchy_ && !o->scene_->staged_)
             out.push_back(o);
     }
     return out;
@@ -267,6 +283,12 @@ void Runtime::SyncComponent(Component* c) {
     GameObject* obj = c->gameObject_;
     if (obj->destroyed_)
         return;
+    if (obj->scene_->staged_) {
+        // Nothing in a scene still being built is awoken; its activation syncs these again.
+        if (!c->awoken_)
+            obj->scene_->stagedAwake_.push_back(c);
+        return;
+    }
     if (obj->activeInHierarchy_ && !c->awoken_) {
         if (buildDepth_ > 0) {
             pendingAwake_.push_back(c);
@@ -469,55 +491,107 @@ void Runtime::RunInvokes() {
 // ---- scenes ----
 
 void Runtime::RequestLoad(int buildIndex) {
-    if (!registry_->BuilderAt(buildIndex)) {
+    if (!registry_->PlannerAt(buildIndex)) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
         return;
     }
-    pendingLoad_ = std::make_unique<PendingLoad>();
-    pendingLoad_->buildIndex = buildIndex;
+    DropAsyncBuild();
+    pendingLoad_ = std::make_unique<int>(buildIndex);
 }
 
 std::shared_ptr<AsyncOperation> Runtime::RequestLoadAsync(int buildIndex) {
     auto op = std::make_shared<AsyncOperation>();
-    if (!registry_->BuilderAt(buildIndex)) {
+    if (!registry_->PlannerAt(buildIndex)) {
         Log::Error("Scene with build index " + std::to_string(buildIndex) + " is not in the build");
         return op;
     }
-    asyncLoads_.push_back({buildIndex, op});
+    pendingLoad_.reset();
+    DropAsyncBuild();
+    asyncBuild_ = std::make_unique<AsyncBuild>();
+    asyncBuild_->buildIndex = buildIndex;
+    asyncBuild_->op = op;
+    asyncBuild_->scene = std::make_unique<SceneState>(*registry_->NameAt(buildIndex), buildIndex);
+    asyncBuild_->scene->staged_ = true;
     return op;
 }
 
+void Runtime::DropAsyncBuild() {
+    if (asyncBuild_)
+        droppedBuilds_.push_back(std::move(asyncBuild_));
+}
+
+// End of the frame: one step of the asynchronous build, so the old scene keeps running (and
+// drawing its loading bar) between steps.
 void Runtime::AdvanceAsyncLoads() {
-    for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
-        if (it->op->progress >= 0.9f - 1e-6f) {
-            pendingLoad_ = std::make_unique<PendingLoad>(*it);
-            it = asyncLoads_.erase(it);
-            continue;
-        }
-        it->op->progress = std::min(0.9f, it->op->progress + 0.3f);
-        ++it;
+    for (auto& b : droppedBuilds_)
+        UnloadScene(*b->scene);
+    droppedBuilds_.clear();
+    if (!asyncBuild_ || asyncBuild_->ready)
+        return;
+    AsyncBuild& b = *asyncBuild_;
+    // Copies: a step may register scenes or request another load.
+    if (!b.planned) {
+        SceneBuildPlanner planner = *registry_->PlannerAt(b.buildIndex);
+        planner(b.plan);
+        b.planned = true;
     }
+    const auto& steps = b.plan.steps();
+    if (b.nextStep >= steps.size()) {
+        b.op->progress = 0.9f;
+        b.ready = true;
+        return;
+    }
+    SceneBuildPlan::Entry step = steps[b.nextStep++];
+    std::shared_ptr<AsyncOperation> op = b.op;
+    float total = b.plan.totalWeight();
+    b.weightDone += step.weight;
+    float share = total > 0.0f ? std::min(1.0f, b.weightDone / total)
+                               : static_cast<float>(b.nextStep) / static_cast<float>(steps.size());
+    SceneState* target = b.scene.get();
+    buildTarget_ = target;
+    step.run();
+    buildTarget_ = nullptr;
+    op->progress = 0.9f * share;
+}
+
+void Runtime::ActivateAsyncBuild() {
+    std::unique_ptr<AsyncBuild> build = std::move(asyncBuild_);
+    UnloadScene(*activeScene_);
+    activeScene_ = std::move(build->scene);
+    activeScene_->staged_ = false;
+    std::vector<Component*> awake;
+    awake.swap(activeScene_->stagedAwake_);
+    BeginBuild();
+    for (Component* c : awake) {
+        if (!c->awoken_)
+            SyncComponent(c);
+    }
+    EndBuild();
+    build->op->progress = 1.0f;
+    build->op->isDone = true;
 }
 
 void Runtime::CarryOutPendingLoad() {
+    if (asyncBuild_ && asyncBuild_->ready) {
+        ActivateAsyncBuild();
+        return;
+    }
     if (!pendingLoad_)
         return;
-    PendingLoad load = *pendingLoad_;
+    int buildIndex = *pendingLoad_;
     pendingLoad_.reset();
-    const SceneBuilder* builder = registry_->BuilderAt(load.buildIndex);
-    if (!builder)
+    const SceneBuildPlanner* planner = registry_->PlannerAt(buildIndex);
+    if (!planner)
         return;
+    SceneBuildPlan plan;
+    SceneBuildPlanner planScene = *planner;  // the builder may register scenes
     UnloadScene(*activeScene_);
-    activeScene_ =
-        std::make_unique<SceneState>(*registry_->NameAt(load.buildIndex), load.buildIndex);
+    activeScene_ = std::make_unique<SceneState>(*registry_->NameAt(buildIndex), buildIndex);
     BeginBuild();
-    SceneBuilder build = *builder;  // the builder may register scenes
-    build();
+    planScene(plan);
+    for (const SceneBuildPlan::Entry& step : plan.steps())
+        step.run();
     EndBuild();
-    if (load.op) {
-        load.op->progress = 1.0f;
-        load.op->isDone = true;
-    }
 }
 
 void Runtime::UnloadScene(SceneState& scene) {

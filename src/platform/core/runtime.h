@@ -162,12 +162,17 @@ class Runtime {
     std::vector<std::unique_ptr<InvokeRecord>> invokes_;
     double fixedAccumulator_ = 0.0;
 
-    struct PendingLoad {
-        int buildIndex = -1;
-        std::shared_ptr<AsyncOperation> op;
-    };
-    std::unique_ptr<PendingLoad> pendingLoad_;
-    std::vector<PendingLoad> asyncLoads_;
+    // A plain load waiting for the start of the next frame.
+    std::unique_ptr<int> pendingLoad_;
+    // The asynchronous load in progress (at most one: the newest request wins), and those a
+    // newer request dropped, freed at the end of the frame rather than under the caller.
+    struct AsyncBuild;
+    std::unique_ptr<AsyncBuild> asyncBuild_;
+    std::vector<std::unique_ptr<AsyncBuild>> droppedBuilds_;
+    // Where new objects go while a step of an asynchronous build runs.
+    SceneState* buildTarget_ = nullptr;
+    void DropAsyncBuild();
+    void ActivateAsyncBuild();
 
     ServiceRegistry services_;
     Runtime* previous_ = nullptr;

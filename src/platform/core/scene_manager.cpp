@@ -1,18 +1,37 @@
 #include "platform/core/scene_manager.h"
 
+#include <algorithm>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 
 namespace platform {
 
+void SceneBuildPlan::Step(float weight, std::function<void()> step) {
+    steps_.push_back({std::max(0.0f, weight), std::move(step)});
+}
+
+float SceneBuildPlan::totalWeight() const {
+    float total = 0.0f;
+    for (const Entry& e : steps_)
+        total += e.weight;
+    return total;
+}
+
 int SceneRegistry::Register(std::string name, SceneBuilder builder) {
+    return RegisterInSteps(std::move(name), [builder = std::move(builder)](SceneBuildPlan& plan) {
+        plan.Step(1.0f, builder);
+    });
+}
+
+int SceneRegistry::RegisterInSteps(std::string name, SceneBuildPlanner planner) {
     int existing = IndexOf(name);
     if (existing >= 0) {
-        entries_[static_cast<std::size_t>(existing)].builder = std::move(builder);
+        entries_[static_cast<std::size_t>(existing)].planner = std::move(planner);
         return existing;
     }
-    entries_.push_back({std::move(name), std::move(builder)});
+    entries_.push_back({std::move(name), std::move(planner)});
     return count() - 1;
 }
 
@@ -30,10 +49,10 @@ const std::string* SceneRegistry::NameAt(int buildIndex) const {
     return &entries_[static_cast<std::size_t>(buildIndex)].name;
 }
 
-const SceneBuilder* SceneRegistry::BuilderAt(int buildIndex) const {
+const SceneBuildPlanner* SceneRegistry::PlannerAt(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= count())
         return nullptr;
-    return &entries_[static_cast<std::size_t>(buildIndex)].builder;
+    return &entries_[static_cast<std::size_t>(buildIndex)].planner;
 }
 
 SceneState::~SceneState() = default;
