@@ -40,8 +40,11 @@ std::string Check(ScriptCommand& c, std::string_view raw) {
                 return std::string();
         }
         std::string list;
-        for (const char* o : options)
-            list += (list.empty() ? "" : "|") + std::string(o);
+        for (const char* o : options) {
+            if (!list.empty())
+                list += '|';
+            list += o;
+        }
         return "'" + c.verb + "' expects " + list + ", got '" + word + "'";
     };
     if (c.verb == "wait") {
