@@ -53,6 +53,14 @@ void MobileControls::SetTilt(float tilt) {
     State().tilt = Clamp(tilt, -1.0f, 1.0f);
 }
 
+float MobileControls::steeringWheel() {
+    return State().wheel;
+}
+
+float MobileControls::tilt() {
+    return State().tilt;
+}
+
 void MobileControls::SetAnalog(VehicleInput input) {
     VehicleInput& a = State().analog;
     a.throttle = Clamp(input.throttle, 0.0f, 1.0f);

@@ -27,8 +27,10 @@ class MobileControls {
     static bool button(MobileButton button);
     // Steering wheel turn, -1 (full left) .. 1 (full right).
     static void SetSteeringWheel(float turn);
+    static float steeringWheel();
     // Device tilt to the side, -1 (full left) .. 1 (full right).
     static void SetTilt(float tilt);
+    static float tilt();
     // Analog driving input that works with every scheme, like the keys: a gamepad's triggers
     // and stick, a script's drive line or the autopilot. Throttle and brake add to the buttons
     // (the larger wins), steering adds to the scheme's and the keys'. Out-of-range or

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/mobile_controls.h"
+
+namespace game {
+
+// Everything a player can do to a running level in one frame: held keys, the on-screen
+// controls, analog input, and the buttons tapped before the frame (by object path).
+struct ReplayInput {
+    std::uint32_t keys = 0;     // bit i: platform::KeyCode i held
+    std::uint32_t buttons = 0;  // bit i: platform::MobileButton i held
+    int scheme = 0;             // platform::MobileControlScheme
+    float wheel = 0.0f;
+    float tilt = 0.0f;
+    platform::VehicleInput analog;
+    std::vector<std::string> taps;
+
+    bool SameHeld(const ReplayInput& o) const;
+};
+
+struct ReplayFrame {
+    float seconds = 0.0f;  // the frame's real time
+    ReplayInput input;
+};
+
+// The inputs of one run, frame by frame, with what is needed to start the same run again.
+// On disk: a header line, then one line per frame on which something changed (frames that
+// repeat the previous one are counted, not written), then a SHA-256 of everything above it,
+// so that a damaged or hand-edited replay is refused instead of drifting.
+class Replay {
+  public:
+    std::string version;
+    std::string mode;  // career, special, mega, time or free
+    int level = 0;     // within the track, as on the level button
+    int car = 0;
+    std::uint64_t seed = 0;
+    std::vector<ReplayFrame> frames;
+
+    std::string Serialize() const;
+    // The replay, or nullopt with `error` saying what is wrong. A replay written by another
+    // game version is refused: its inputs would not give the same run.
+    static std::optional<Replay> Parse(std::string_view text, std::string_view gameVersion,
+                                       std::string& error);
+
+    // The current input state of the engine, and the way back.
+    static ReplayInput Capture();
+    static void Apply(const ReplayInput& input);
+};
+
+}  // namespace game
