@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gameplay/ghost_run.h"
+#include "gameplay/ghost_track.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/vehicle_controller.h"
+#include "platform/storage/storage.h"
+#include "session/game_manager.h"
+#include "support/test_scene.h"
+
+namespace {
+
+using game::GameManager;
+using game::GhostRun;
+using game::GhostTrack;
+using testing_support::TestScene;
+
+TEST(Ghost, TrackInterpolatesAndRefusesDamagedFiles) {
+    GhostTrack g;
+    g.level = 3;
+    g.interval = 0.5f;
+    g.duration = 1.0f;
+    g.poses = {{{0, 0, 0}, {}}, {{0, 0, 10}, {}}, {{0, 0, 20}, {}}};
+    EXPECT_FLOAT_EQ(g.At(0.25f).position.z, 5.0f);
+    EXPECT_FLOAT_EQ(g.At(-1.0f).position.z, 0.0f);
+    EXPECT_FLOAT_EQ(g.At(99.0f).position.z, 20.0f);
+
+    std::string error;
+    auto back = GhostTrack::Parse(g.Serialize(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->poses.size(), 3u);
+    EXPECT_FLOAT_EQ(back->At(0.75f).position.z, 15.0f);
+
+    for (const char* bad :
+         {"", "[]", R"({"level":3})",
+          R"({"level":3,"car":0,"interval":0,"duration":1,"poses":[[0,0,0,0,0,0,1]]})",
+          R"({"level":3,"car":0,"interval":0.1,"duration":1,"poses":[[0,0,0]]})",
+          R"({"level":3,"car":0,"interval":0.1,"duration":1,"poses":[]})"}) {
+        EXPECT_FALSE(GhostTrack::Parse(bad, error)) << bad;
+    }
+}
+
+// A car the ghost can follow, without physics: only its pose and its control switch count.
+// Each attempt is a fresh GhostRun in the same data folder, as a level restart would make.
+struct GhostWorld {
+    TestScene scene;
+    platform::GameObject* car = nullptr;
+    platform::VehicleController* controller = nullptr;
+    GhostRun* ghost = nullptr;
+
+    explicit GhostWorld(bool timeMode) {
+        GameManager::Instance().TimeTrialMode = timeMode;
+        GameManager::Instance().CurrentLevel = 4;
+        car = scene.Make("Car", nullptr, "Player");
+        controller = car->AddComponent<platform::VehicleController>();
+    }
+
+    GhostRun* Attempt() {
+        if (ghost)
+            ghost->gameObject().SetActive(false);
+        GameManager::Instance().Objectives = 1;
+        GameManager::Instance().GameStatus.reset();
+        car->transform().SetPosition({0, 0, 0});
+        controller->canControl = false;
+        ghost = scene.Make("Ghost")->AddComponent<GhostRun>();
+        ghost->ghostCar = scene.Make("GhostCar");
+        scene.Step(0.5f);  // countdown: no control, nothing recorded
+        return ghost;
+    }
+
+    // Drives straight along +Z at `speed` for `seconds`, then wins.
+    void Drive(float speed, float seconds) {
+        controller->canControl = true;
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            car->transform().SetPosition(car->transform().position() +
+                                         glm::vec3(0, 0, speed / 60.0f));
+            scene.Frame();
+        }
+        GameManager::Instance().Objectives = 0;
+        scene.Frame();
+    }
+};
+
+TEST(Ghost, OnlyAFasterWonRunReplacesTheBestAndTheNextAttemptShowsIt) {
+    GhostWorld world(true);
+    GhostRun* first = world.Attempt();
+    EXPECT_FALSE(first->showingGhost());
+    EXPECT_FALSE(first->ghostCar->activeSelf());
+    world.Drive(10.0f, 2.0f);
+    auto best = GhostTrack::Load(4);
+    ASSERT_TRUE(best);
+    EXPECT_NEAR(best->duration, 2.0f, 0.05f);
+    EXPECT_NEAR(best->At(1.0f).position.z, 10.0f, 0.5f);
+
+    // The next attempt shows the ghost, driving on the player's clock; a slower win keeps it.
+    GhostRun* second = world.Attempt();
+    EXPECT_TRUE(second->showingGhost());
+    EXPECT_TRUE(second->ghostCar->activeSelf());
+    world.controller->canControl = true;
+    world.scene.Step(1.0f);
+    EXPECT_NEAR(second->ghostCar->transform().position().z, 10.0f, 0.5f);
+    world.Drive(0.0f, 1.5f);
+    EXPECT_NEAR(GhostTrack::Load(4)->duration, 2.0f, 0.05f);
+
+    // A lost run is never kept, however short.
+    world.Attempt();
+    world.controller->canControl = true;
+    world.scene.Step(0.5f);
+    GameManager::Instance().GameStatus = "Loose";
+    GameManager::Instance().Objectives = 0;
+    world.scene.Step(0.5f);
+    EXPECT_NEAR(GhostTrack::Load(4)->duration, 2.0f, 0.05f);
+
+    // A faster win replaces it.
+    world.Attempt();
+    world.Drive(20.0f, 1.0f);
+    EXPECT_NEAR(GhostTrack::Load(4)->duration, 1.0f, 0.05f);
+}
+
+TEST(Ghost, OtherModesRecordAndShowNothing) {
+    GhostWorld world(false);
+    GhostRun* run = world.Attempt();
+    world.Drive(10.0f, 1.0f);
+    EXPECT_FALSE(run->ghostCar->activeSelf());
+    EXPECT_FALSE(platform::FileExists(GhostTrack::PathFor(4)));
+}
+
+}  // namespace
