@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 
