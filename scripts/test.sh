@@ -8,9 +8,10 @@ if [ -d tests/tsan ]; then
     cmake --preset tsan >/dev/null
     cmake --build --preset tsan --target test_tsan
 fi
-# The optimised build warns about things the debug build does not; the game must build there too.
+# The optimised build warns about (and links) things the debug build does not: the game, its
+# tests and its benchmarks must all build there too.
 cmake --preset release >/dev/null
-cmake --build --preset release --target stuntyard
+cmake --build --preset release
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize
