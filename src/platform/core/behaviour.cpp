@@ -47,10 +47,12 @@ void Behaviour::EngineAwake() {
 }
 
 void Behaviour::EngineEnable() {
+    gameObject().engine_->BehaviourLive(this, true);
     OnEnable();
 }
 
 void Behaviour::EngineDisable() {
+    gameObject().engine_->BehaviourLive(this, false);
     OnDisable();
     // Sequences end with their object's activity, not with the behaviour's enabled flag.
     if (!gameObject().activeInHierarchy() || gameObject().destroyed())

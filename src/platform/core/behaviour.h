@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "platform/core/component.h"
@@ -50,7 +51,10 @@ class Behaviour : public Component {
     friend class Runtime;
     bool enabled_ = true;
     bool started_ = false;
-    std::size_t slot_ = 0;  // index in the engine's behaviour list
+    bool running_ = false;           // started and live: gets the frame's hooks
+    bool listed_ = false;            // has an entry in the engine's running or joining list
+    std::uint64_t order_ = 0;        // when it was added: the order of the hook passes
+    std::uint64_t startTicket_ = 0;  // when it was first queued for Start
 };
 
 }  // namespace platform

@@ -142,11 +142,7 @@ void Runtime::Frame(float realSeconds) {
         fixedAccumulator_ -= step;
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->live_)
-                b->FixedUpdate();
-        }
+        RunPass([](Behaviour* b) { b->FixedUpdate(); });
         if (fixedStage_)
             fixedStage_->FixedStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
@@ -155,31 +151,29 @@ void Runtime::Frame(float realSeconds) {
     if (fixedAccumulator_ < 0.0)
         fixedAccumulator_ = 0.0;
     // 4. Update.
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->live_)
-            b->Update();
-    }
+    RunPass([](Behaviour* b) { b->Update(); });
     // 5. Sequences and repeating calls whose waits are over.
     RunSequences();
     RunInvokes();
     // 6. LateUpdate.
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->live_)
-            b->LateUpdate();
-    }
+    RunPass([](Behaviour* b) { b->LateUpdate(); });
     // 7. End-of-frame destroys; async loads advance.
     FlushDestroyQueue();
     AdvanceAsyncLoads();
     ReapSequences();
-    CompactBehaviours();
+    CompactRunning();
 }
 
 void Runtime::Advance(float seconds, float frameSeconds) {
     if (frameSeconds <= 0.0f || seconds <= 0.0f)
         return;
-    long long frames = static_cast<long long>(std::floor(seconds / frameSeconds + 1e-4));
+    // 1/60 is not exact in float: 60 s of 1/60 s frames divide to 3599.9998. A quotient within
+    // a few float steps of a whole number is that number; otherwise the last partial frame is
+    // left out.
+    double ratio = static_cast<double>(seconds) / static_cast<double>(frameSeconds);
+    double whole = std::round(ratio);
+    long long frames = static_cast<long long>(
+        std::abs(ratio - whole) <= 1e-4 + ratio * 1e-6 ? whole : std::floor(ratio));
     for (long long i = 0; i < frames; ++i)
         Frame(frameSeconds);
 }
@@ -304,9 +298,6 @@ void Runtime::SyncComponent(Component* c) {
     bool live = obj->activeInHierarchy_ && c->IsEnabledFlag();
     if (live && !c->live_) {
         c->live_ = true;
-        // Only behaviours that are live can start; queue each as it becomes live.
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->started_)
-            unstarted_.push_back(b);
         c->EngineEnable();
     } else if (!live && c->live_) {
         c->live_ = false;
@@ -327,45 +318,127 @@ void Runtime::FlushPendingAwake() {
 }
 
 void Runtime::RegisterBehaviour(Behaviour* b) {
-    b->slot_ = behaviours_.size();
-    behaviours_.push_back(b);
+    b->order_ = nextBehaviourOrder_++;
 }
 
 void Runtime::UnregisterBehaviour(Behaviour* b) {
-    if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) {
-        behaviours_[b->slot_] = nullptr;
-        behavioursDirty_ = true;
-    }
+    SetRunning(b, false);
 }
 
-void Runtime::CompactBehaviours() {
-    if (!behavioursDirty_)
+void Runtime::BehaviourLive(Behaviour* b, bool live) {
+    if (!live) {
+        SetRunning(b, false);
         return;
-    std::size_t w = 0;
-    for (Behaviour* b : behaviours_) {
-        if (!b)
-            continue;
-        b->slot_ = w;
-        behaviours_[w++] = b;
     }
-    behaviours_.resize(w);
-    behavioursDirty_ = false;
+    if (b->started_) {
+        SetRunning(b, true);
+        return;
+    }
+    // Only behaviours that are live can start; queue each as it becomes live. One that stops
+    // being live before its Start is dropped from the queue and comes back here, keeping its
+    // first place.
+    if (b->startTicket_ == 0)
+        b->startTicket_ = nextStartTicket_++;
+    if (!unstarted_.empty() && b->startTicket_ < unstarted_.back()->startTicket_)
+        startsOutOfOrder_ = true;
+    unstarted_.push_back(b);
+}
+
+void Runtime::SetRunning(Behaviour* b, bool running) {
+    if (b->running_ == running)
+        return;
+    b->running_ = running;
+    if (!running) {
+        runningStale_ = true;
+        return;
+    }
+    if (b->listed_)
+        return;  // its entry is still in place
+    b->listed_ = true;
+    if (inPass_)
+        InsertRunning(b);
+    else
+        joining_.push_back(b);
+}
+
+void Runtime::InsertRunning(Behaviour* b) {
+    // Enabled during a pass: it is called in this pass if it comes after the one calling.
+    auto at = std::lower_bound(
+        running_.begin(), running_.end(), b,
+        [](const Behaviour* x, const Behaviour* y) { return x->order_ < y->order_; });
+    auto index = static_cast<std::size_t>(at - running_.begin());
+    running_.insert(at, b);
+    if (index <= cursor_)
+        ++cursor_;
+}
+
+void Runtime::MergeJoining() {
+    if (joining_.empty())
+        return;
+    auto byOrder = [](const Behaviour* x, const Behaviour* y) { return x->order_ < y->order_; };
+    if (!std::is_sorted(joining_.begin(), joining_.end(), byOrder))
+        std::sort(joining_.begin(), joining_.end(), byOrder);
+    // Merged from the back, in place.
+    std::size_t i = running_.size();
+    std::size_t j = joining_.size();
+    running_.resize(i + j);
+    std::size_t w = running_.size();
+    while (j > 0) {
+        if (i > 0 && running_[i - 1]->order_ > joining_[j - 1]->order_)
+            running_[--w] = running_[--i];
+        else
+            running_[--w] = joining_[--j];
+    }
+    joining_.clear();
+}
+
+template <class Hook>
+void Runtime::RunPass(Hook hook) {
+    MergeJoining();
+    inPass_ = true;
+    for (cursor_ = 0; cursor_ < running_.size(); ++cursor_) {
+        Behaviour* b = running_[cursor_];
+        if (b->running_)
+            hook(b);
+    }
+    inPass_ = false;
+}
+
+void Runtime::CompactRunning() {
+    if (!runningStale_)
+        return;
+    runningStale_ = false;
+    auto gone = [](Behaviour* b) {
+        if (b->running_)
+            return false;
+        b->listed_ = false;
+        return true;
+    };
+    running_.erase(std::remove_if(running_.begin(), running_.end(), gone), running_.end());
+    joining_.erase(std::remove_if(joining_.begin(), joining_.end(), gone), joining_.end());
 }
 
 void Runtime::RunStarts() {
-    // Start may create behaviours; those wait for the next frame.
-    std::vector<Behaviour*> pending;
-    pending.swap(unstarted_);
-    for (Behaviour* b : pending) {
-        if (b->gameObject_->destroyed_ || b->started_)
+    if (unstarted_.empty())
+        return;
+    // Start may queue new behaviours; those wait for the next frame.
+    startBatch_.swap(unstarted_);
+    if (startsOutOfOrder_) {
+        std::stable_sort(startBatch_.begin(), startBatch_.end(),
+                         [](const Behaviour* x, const Behaviour* y) {
+                             return x->startTicket_ < y->startTicket_;
+                         });
+        startsOutOfOrder_ = false;
+    }
+    for (Behaviour* b : startBatch_) {
+        // One no longer live is queued again when it goes live.
+        if (b->started_ || !b->live_ || b->gameObject_->destroyed_)
             continue;
-        if (!b->live_) {
-            unstarted_.push_back(b);
-            continue;
-        }
         b->started_ = true;
+        SetRunning(b, true);
         b->Start();
     }
+    startBatch_.clear();
 }
 
 void Runtime::QueueDestroy(GameObject* object) {
@@ -619,12 +692,15 @@ void Runtime::UnloadScene(SceneState& scene) {
                         pendingAwake_.end());
     // Hooks run by the destroys above may have left behaviours here that no destroy will
     // unregister: made by OnDestroy, or added to an object already destroyed.
-    for (Behaviour*& b : behaviours_) {
-        if (b && inScene(b->gameObject_)) {
-            b = nullptr;
-            behavioursDirty_ = true;
-        }
-    }
+    auto dropFromScene = [&](Behaviour* b) {
+        if (!inScene(b->gameObject_))
+            return false;
+        b->running_ = false;
+        b->listed_ = false;
+        return true;
+    };
+    running_.erase(std::remove_if(running_.begin(), running_.end(), dropFromScene), running_.end());
+    joining_.erase(std::remove_if(joining_.begin(), joining_.end(), dropFromScene), joining_.end());
     for (auto& r : sequences_) {
         if (inScene(r->owner->gameObject_))
             r->cancelled = true;
@@ -637,7 +713,7 @@ void Runtime::UnloadScene(SceneState& scene) {
                                   [](const auto& r) { return r->cancelled; }),
                    invokes_.end());
     ReapSequences();
-    CompactBehaviours();
+    CompactRunning();
     scene.objects_.clear();
     scene.graveyard_.clear();
     scene.unloading_ = false;

@@ -62,7 +62,7 @@ class Runtime {
     // Awake/Start, physics steps with contact callbacks, Update, sequences and repeating calls,
     // LateUpdate, end-of-frame destroys and async loads.
     void Frame(float realSeconds);
-    // Runs as many frames of `frameSeconds` as fit in `seconds`.
+    // Runs as many frames of `frameSeconds` as fit in `seconds` (60 s of 1/60 s: 3600 frames).
     void Advance(float seconds, float frameSeconds = 1.0f / 60.0f);
 
     const EngineConfig& config() const { return config_; }
@@ -120,6 +120,14 @@ class Runtime {
     void SyncComponent(Component* component);
     void RegisterBehaviour(Behaviour* behaviour);
     void UnregisterBehaviour(Behaviour* behaviour);
+    // A behaviour went live or stopped being live: queues its Start, or joins / leaves the
+    // frame's hook passes.
+    void BehaviourLive(Behaviour* behaviour, bool live);
+    void SetRunning(Behaviour* behaviour, bool running);
+    void InsertRunning(Behaviour* behaviour);
+    void MergeJoining();
+    template <class Hook>
+    void RunPass(Hook hook);
     void QueueDestroy(GameObject* object);
 
     void AddSequence(Behaviour* owner, Sequence::Handle handle);
@@ -137,7 +145,7 @@ class Runtime {
     void UnloadScene(SceneState& scene);
     void AdvanceAsyncLoads();
     void FlushDestroyQueue();
-    void CompactBehaviours();
+    void CompactRunning();
 
     EngineConfig config_;
     LogSink log_;
@@ -152,9 +160,22 @@ class Runtime {
 
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
-    std::vector<Behaviour*> behaviours_;
-    bool behavioursDirty_ = false;
+    // The behaviours that get FixedUpdate, Update and LateUpdate: started and live, in the order
+    // they were added. Only these are visited, so behaviours on inactive objects or disabled
+    // cost nothing per frame. One that stops running keeps its entry (flag off) until the end
+    // of the frame, so that the list stays sorted and a pass in progress is not shifted.
+    std::vector<Behaviour*> running_;
+    // Joined outside a pass; merged in order before the next pass.
+    std::vector<Behaviour*> joining_;
+    std::size_t cursor_ = 0;  // the entry a pass is calling
+    bool inPass_ = false;
+    bool runningStale_ = false;
+    std::uint64_t nextBehaviourOrder_ = 1;
+    // Live behaviours waiting for their Start, in the order they were first queued.
     std::vector<Behaviour*> unstarted_;
+    std::vector<Behaviour*> startBatch_;
+    std::uint64_t nextStartTicket_ = 1;
+    bool startsOutOfOrder_ = false;
     std::vector<Component*> pendingAwake_;
     int buildDepth_ = 0;
     std::vector<GameObject*> destroyQueue_;
