@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/core/application.h"
 #include "platform/core/checked.h"
@@ -39,6 +41,8 @@ TEST(ButtonWidget, TapDoesNothingUnlessInteractableAndActive) {
     GameObject* panel = scene.Make("panel");
     auto* button = scene.Add<Button>("button", panel);
     int taps = 0;
+    std::vector<std::string> observed;
+    Button::SetTapObserver([&](const Button& b) { observed.push_back(b.gameObject().Path()); });
     button->AddListener([&] { ++taps; });
     button->AddListener([&] { taps += 10; });
     EXPECT_TRUE(button->Tap());
@@ -49,6 +53,8 @@ TEST(ButtonWidget, TapDoesNothingUnlessInteractableAndActive) {
     panel->SetActive(false);
     EXPECT_FALSE(button->Tap());
     EXPECT_EQ(taps, 11);
+    // Only the taps the button took are observed.
+    EXPECT_EQ(observed, std::vector<std::string>{"panel/button"});
 }
 
 TEST(SliderWidget, ClampsAndNotifiesOnChangeOnly) {

@@ -18,6 +18,11 @@ class Button : public Component {
     // Returns whether the listeners ran.
     bool Tap();
 
+    // Told of every tap that a button takes, before its listeners run, whoever tapped (a
+    // pointer, a script, the autopilot): replays record taps through it. One observer at a
+    // time; an empty function removes it.
+    static void SetTapObserver(std::function<void(const Button&)> observer);
+
   private:
     std::vector<std::function<void()>> onClick_;
 };
