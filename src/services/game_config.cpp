@@ -89,6 +89,16 @@ void GameConfig::LoadFile(const std::string& path) {
     } else {
         ReadPromotion(*promotion, path);
     }
+    auto links = root->find("links");
+    if (links == root->end()) {
+        platform::Log::Warning("Config file " + path +
+                               ": links is missing; the privacy, rating and developer links "
+                               "open nothing");
+    } else if (!links->is_object()) {
+        Fault(path, "links is not an object");
+    } else {
+        ReadLinks(*links, path);
+    }
 }
 
 void GameConfig::ReadAds(const platform::Json& section, const std::string& path) {
@@ -103,6 +113,12 @@ void GameConfig::ReadPromotion(const platform::Json& section, const std::string&
     ReadString(section, "marnek", "promotion", path, promotion.marnek);
     ReadString(section, "sollet", "promotion", path, promotion.sollet);
     ReadString(section, "trebin", "promotion", path, promotion.trebin);
+}
+
+void GameConfig::ReadLinks(const platform::Json& section, const std::string& path) {
+    ReadString(section, "privacyPolicy", "links", path, links.privacyPolicy);
+    ReadString(section, "storeLinkPrefix", "links", path, links.storeLinkPrefix);
+    ReadString(section, "developerPage", "links", path, links.developerPage);
 }
 
 }  // namespace game

@@ -25,6 +25,15 @@ struct PromotionConfig {
     std::string trebin;
 };
 
+// The web and store pages that the front door and the menus open ("links" in config.json). The
+// game's own store page is storeLinkPrefix followed by the package identifier the running app
+// reports.
+struct LinksConfig {
+    std::string privacyPolicy;
+    std::string storeLinkPrefix = "market://details?id=";
+    std::string developerPage;
+};
+
 // The build's configuration values, read once per process from config.json in the content
 // folder. A missing or faulty file or member is logged (naming the file and the member) and
 // leaves that value at its default, so the game still starts; ads then simply stay off.
@@ -39,6 +48,9 @@ class GameConfig : public platform::EngineService {
     AdsConfig ads;
     // Optional: without the section (a warning) the promotion buttons open nothing.
     PromotionConfig promotion;
+    // Optional: without the section (a warning) the privacy, rating and developer links open
+    // nothing.
+    LinksConfig links;
 
     // Reads `path` over the current values.
     void LoadFile(const std::string& path);
@@ -46,6 +58,7 @@ class GameConfig : public platform::EngineService {
   private:
     void ReadAds(const platform::Json& section, const std::string& path);
     void ReadPromotion(const platform::Json& section, const std::string& path);
+    void ReadLinks(const platform::Json& section, const std::string& path);
     bool loaded_ = false;
 };
 
