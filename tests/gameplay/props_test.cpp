@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "gameplay/dont_destroy.h"
 #include "gameplay/magnet_effect.h"
+#include "gameplay/prop_animation.h"
 #include "gameplay/props_work.h"
 #include "gameplay/scroll_texture.h"
 #include "physics/physics_fixture.h"
@@ -160,6 +162,42 @@ TEST(DontDestroy, KeepsItsObjectAndChildrenAcrossASceneLoad) {
     EXPECT_NE(GameObject::Find("Track"), nullptr);
     EXPECT_EQ(GameObject::Find("MenuPanel"), nullptr);
     EXPECT_NE(GameObject::Find("SelectionPanel"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A prop's turn about its local Z after `seconds`, in degrees within (-180, 180].
+float TurnAfter(game::PropAnimation::Motion motion, float seconds, bool withAnimator,
+                float playback, bool animatorOn = true) {
+    testing_support::TestScene scene;
+    GameObject* prop = scene.Make("Windmill");
+    if (withAnimator) {
+        auto* animator = prop->AddComponent<platform::Animator>();
+        animator->enabled = animatorOn;
+        auto* props = prop->AddComponent<game::PropsWork>();
+        props->animSpeed = playback;
+    }
+    auto* clip = prop->AddComponent<game::PropAnimation>();
+    clip->motion = motion;
+    clip->degreesPerSecond = 90.0f;
+    clip->swingDegrees = 40.0f;
+    clip->periodSeconds = 2.0f;
+    scene.Step(seconds, 0.02f);
+    const glm::vec3 up = prop->transform().up();
+    return glm::degrees(std::atan2(-up.x, up.y));
+}
+
+TEST(PropAnimation, PlaysItsClipAtTheAnimatorsSpeedAndHoldsWhileTheAnimatorIsOff) {
+    using Motion = game::PropAnimation::Motion;
+    // Spin: 90 degrees a second at speed 1, twice as fast at the prop's animSpeed 2.
+    EXPECT_NEAR(TurnAfter(Motion::Spin, 1.0f, false, 1.0f), 90.0f, 0.5f);
+    EXPECT_NEAR(TurnAfter(Motion::Spin, 0.5f, true, 2.0f), 90.0f, 0.5f);
+    // Swing: a quarter period out is the full swing, half a period back at rest.
+    EXPECT_NEAR(TurnAfter(Motion::Swing, 0.5f, true, 1.0f), 40.0f, 0.5f);
+    EXPECT_NEAR(TurnAfter(Motion::Swing, 0.5f, true, 2.0f), 0.0f, 0.5f);
+    EXPECT_NEAR(TurnAfter(Motion::Spin, 1.0f, true, 1.0f, /*animatorOn=*/false), 0.0f, 1e-4f);
 }
 
 }  // namespace
