@@ -16,6 +16,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "services/analytics_events.h"
+#include "services/external_links.h"
 #include "services/game_config.h"
 #include "services/kvt_ads_manager.h"
 #include "session/game_manager.h"
@@ -200,8 +201,8 @@ void KVT_PlayerSelection::SetSound(bool set) {
 }
 
 void KVT_PlayerSelection::ShowRateUs() {
-    platform::Application::OpenURL(GameConfig::Instance().promotion.storeLinkPrefix +
-                                   platform::Application::identifier());
+    ExternalLinks::OpenStorePage(GameConfig::Instance().links.storeLinkPrefix,
+                                 platform::Application::identifier(), "rate-us");
 }
 
 void KVT_PlayerSelection::Exit() {
