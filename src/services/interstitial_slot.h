@@ -17,10 +17,18 @@ class InterstitialSlot {
         std::lock_guard lock(mutex_);
         return ad_;
     }
+    // Any thread (the load callback runs on the SDK's worker). Two loads can be in flight (a
+    // screen's creation and a resume both request one): the ad this one replaces would
+    // otherwise stay loaded with nobody left to destroy it.
     void store(std::shared_ptr<platform::InterstitialAd> ad) {
-        std::lock_guard lock(mutex_);
-        ad_.swap(ad);
-        // The old handle (now in `ad`) is released after the lock, outside the critical step.
+        const platform::InterstitialAd* stored = ad.get();
+        {
+            std::lock_guard lock(mutex_);
+            ad_.swap(ad);
+        }
+        // The old handle (now in `ad`) is destroyed and released after the lock.
+        if (ad && ad.get() != stored)
+            ad->Destroy();
     }
     std::shared_ptr<platform::InterstitialAd> exchange(
         std::shared_ptr<platform::InterstitialAd> ad) {

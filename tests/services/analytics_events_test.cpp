@@ -102,6 +102,7 @@ TEST(AnalyticsEvents, StartUpSwitchesCollectionOnWhateverTheDependencyCheckSays)
         sdk.config.dependencyStatus = c.status;
         sdk.SetAnalyticsCollectionEnabled(false);
         scene.Add<AnalyticsEvents>("analytics");
+        scene.Step(sdk.config.dependencyCheckSeconds);
         sdk.WaitUntilIdle();
         EXPECT_TRUE(sdk.collectionEnabled());
         EXPECT_EQ(scene.CountLog(LogLevel::Error,

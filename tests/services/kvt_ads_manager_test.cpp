@@ -206,6 +206,29 @@ TEST_F(AdsTest, EveryRequestDestroysThePreviousInterstitialShownOrNot) {
     EXPECT_EQ(InterstitialAds::Current().destroyedCount(), 2);
 }
 
+// A screen's creation and a resume can each start a load before the other's answer comes; the
+// later answer replaces the earlier ad, which must not stay loaded with nobody to destroy it.
+TEST_F(AdsTest, AnAnswerThatReplacesAnotherAdInFlightDestroysIt) {
+    constexpr float kFrame = 1.0f / 64.0f;  // exact eighths of a second
+    InterstitialAds& sdk = InterstitialAds::Current();
+    sdk.config.loadLatencySeconds = 0.25f;
+    KVT_AdsManager::RequestInterstitial();
+    scene.Step(0.125f, kFrame);
+    KVT_AdsManager::RequestInterstitial();  // nothing loaded yet, so nothing to destroy
+    scene.Step(0.125f, kFrame);
+    sdk.WaitUntilIdle();
+    const std::shared_ptr<platform::InterstitialAd> first = Loaded();
+    ASSERT_NE(first, nullptr);
+    scene.Step(0.125f, kFrame);
+    sdk.WaitUntilIdle();
+
+    ASSERT_NE(Loaded(), nullptr);
+    EXPECT_NE(Loaded(), first);
+    EXPECT_TRUE(first->destroyed());
+    EXPECT_FALSE(Loaded()->destroyed());
+    EXPECT_EQ(sdk.destroyedCount(), 1);
+}
+
 TEST_F(AdsTest, LoadAdAsksThePlacementSdkOnlyWhileInitAdsIsSet) {
     std::vector<std::string> journal;
     auto* screen = scene.Add<ads_testing::ListenerRecorder>("screen");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/log.h"
@@ -41,6 +43,33 @@ TEST(AdsThreads, LoadsAndShowsRunAgainstEachOther) {
     auto last = KVT_AdsManager::State()._interstitialAd->load();
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(sdk.shownAdIds().back(), last->id());
+}
+
+// Answers due on the engine's clock are handed to the worker once a frame and then race the
+// rest of the frame: requests, shows and the destroy of an ad that a later answer replaces.
+TEST(AdsThreads, AnswersReleasedByTheFrameClockRaceTheMainThread) {
+    TestScene scene;
+    InterstitialAds& sdk = InterstitialAds::Current();
+    sdk.config.loadLatencySeconds = 1.0f / 30.0f;
+    sdk.config.showableAgain = true;
+    constexpr int kFrames = 200;
+    for (int i = 0; i < kFrames; ++i) {
+        if (i % 3 == 0)
+            KVT_AdsManager::RequestInterstitial();
+        // Two loads in flight: the second answer replaces (and destroys) the first ad.
+        if (i % 3 == 1)
+            sdk.Load(
+                "unit", {},
+                [slot = KVT_AdsManager::State()._interstitialAd](
+                    std::shared_ptr<platform::InterstitialAd> ad,
+                    const std::optional<platform::LoadAdError>&) { slot->store(std::move(ad)); });
+        scene.Frame(1.0f / 60.0f);
+        KVT_AdsManager::ShowInterstitial(0, nullptr);
+    }
+    scene.Step(0.1f);
+    sdk.WaitUntilIdle();
+    EXPECT_GT(sdk.destroyedCount(), 0);
+    EXPECT_FALSE(KVT_AdsManager::State()._interstitialAd->load()->destroyed());
 }
 
 // The engine, and with it the SDK, ends while answers are still in flight or being delivered.

@@ -43,6 +43,10 @@ struct EngineConfig {
     bool echoLog = true;
     // Hand OpenURL links to the desktop opener; off in tests, where links are only recorded.
     bool launchUrls = false;
+    // A run without a window, whose frames all last the fixed frame time. The simulated SDKs
+    // then answer in step with the frames and stamp analytics lines with the engine's real-time
+    // clock, so the same script and seed give the same run to the byte.
+    bool headless = false;
 };
 
 // The object model and the frame loop: objects, behaviours, sequences, repeating calls, scenes,

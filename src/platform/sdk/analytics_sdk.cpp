@@ -1,12 +1,15 @@
 #include "platform/sdk/analytics_sdk.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/runtime.h"
 #include "platform/core/service_registry.h"
 #include "platform/storage/json.h"
 #include "platform/storage/storage.h"
@@ -15,19 +18,29 @@ namespace platform {
 
 namespace {
 
-std::string UtcNow() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
+// ISO 8601 UTC with milliseconds of a time in milliseconds since the epoch.
+std::string IsoUtc(long long millisSinceEpoch) {
+    const std::time_t seconds = static_cast<std::time_t>(millisSinceEpoch / 1000);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[40];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
     char out[48];
-    std::snprintf(out, sizeof out, "%s.%03dZ", text, static_cast<int>(millis));
+    std::snprintf(out, sizeof out, "%s.%03dZ", text, static_cast<int>(millisSinceEpoch % 1000));
     return out;
+}
+
+// The wall clock in a window; in a headless run the engine's real-time clock counted from the
+// epoch, so that the same run writes the same lines. Either way the field keeps its format.
+std::string EventStamp() {
+    Runtime& engine = Runtime::Current();
+    if (engine.config().headless) {
+        const double seconds = engine.time().realtimeSinceStartup;
+        return IsoUtc(std::llround(std::max(0.0, seconds) * 1000.0));
+    }
+    const auto now = std::chrono::system_clock::now();
+    return IsoUtc(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
 }
 
 // A run that ended in the middle of a write can leave a last line without its newline; the
@@ -72,14 +85,10 @@ AnalyticsSdk& AnalyticsSdk::Current() {
 
 void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onComplete) {
     const DependencyStatus status = config.dependencyStatus;
-    const float seconds =
-        config.dependencyCheckSeconds > 0.0f ? config.dependencyCheckSeconds : 0.0f;
-    worker_.Post(std::chrono::duration_cast<SdkWorker::Clock::duration>(
-                     std::chrono::duration<float>(seconds)),
-                 [status, onComplete = std::move(onComplete)] {
-                     if (onComplete)
-                         onComplete(status);
-                 });
+    worker_.Post(config.dependencyCheckSeconds, [status, onComplete = std::move(onComplete)] {
+        if (onComplete)
+            onComplete(status);
+    });
 }
 
 void AnalyticsSdk::SetUserProperty(std::string_view name, std::string_view value) {
@@ -93,7 +102,7 @@ void AnalyticsSdk::LogEvent(std::string_view name, std::string_view parameterNam
                             std::string_view value) {
     if (!collectionEnabled())
         return;
-    AnalyticsEvent event{UtcNow(), std::string(name), std::string(parameterName),
+    AnalyticsEvent event{EventStamp(), std::string(name), std::string(parameterName),
                          std::string(value)};
     Json line = Json::object();
     line["time"] = event.time;

@@ -28,14 +28,16 @@ enum class DependencyStatus {
 const char* DependencyStatusName(DependencyStatus status);
 
 struct AnalyticsEvent {
-    std::string time;  // UTC, ISO 8601 with milliseconds
+    // UTC, ISO 8601 with milliseconds: the wall clock, or in a headless run the engine's real
+    // time since start counted from the epoch (1970-01-01T00:00:02.500Z is 2.5 s into the run).
+    std::string time;
     std::string name;
     std::string parameterName;
     std::string value;
 };
 
 struct AnalyticsSdkConfig {
-    // What the dependency check reports, and after how many wall-clock seconds.
+    // What the dependency check reports, and after how many real seconds (engine clock).
     DependencyStatus dependencyStatus = DependencyStatus::Available;
     float dependencyCheckSeconds = 0.1f;
 };
@@ -63,7 +65,7 @@ class AnalyticsSdk : public EngineService {
 
     std::vector<AnalyticsEvent> events() const;
     std::map<std::string, std::string, std::less<>> userProperties() const;
-    // Blocks until the dependency checks started so far have completed.
+    // Blocks until the dependency checks that are due by the engine's clock have completed.
     void WaitUntilIdle() { worker_.WaitUntilIdle(); }
 
   private:

@@ -1,20 +1,7 @@
 #include "platform/sdk/interstitial_ads.h"
 #include "platform/core/service_registry.h"
 
-#include <chrono>
-
 namespace platform {
-
-namespace {
-
-std::chrono::steady_clock::duration Seconds(float seconds) {
-    if (!(seconds > 0.0f))
-        return std::chrono::steady_clock::duration::zero();
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<float>(seconds));
-}
-
-}  // namespace
 
 std::string ResponseInfo::ToString() const {
     return "{ \"Response ID\": \"" + responseId + "\", \"Ad unit\": \"" + adUnitId +
@@ -30,7 +17,7 @@ InterstitialAds& InterstitialAds::Current() {
 }
 
 void InterstitialAds::Initialize(InitializationCallback onComplete) {
-    worker_.Post(Seconds(config.loadLatencySeconds), [this, onComplete = std::move(onComplete)] {
+    worker_.Post(config.loadLatencySeconds, [this, onComplete = std::move(onComplete)] {
         initialized_.store(true);
         if (onComplete)
             onComplete(InterstitialInitializationStatus{true, "simulated interstitial SDK ready"});
@@ -44,8 +31,8 @@ void InterstitialAds::Load(const std::string& adUnitId, const AdRequest& /*reque
     // touches nothing the main thread writes.
     const InterstitialAdsConfig settings = config;
     const std::uint64_t id = nextAdId_++;
-    worker_.Post(Seconds(settings.loadLatencySeconds), [settings, id, adUnitId,
-                                                        onLoaded = std::move(onLoaded)] {
+    worker_.Post(settings.loadLatencySeconds, [settings, id, adUnitId, destroyed = destroyedCount_,
+                                               onLoaded = std::move(onLoaded)] {
         std::shared_ptr<InterstitialAd> ad;
         std::optional<LoadAdError> error;
         const bool fill = settings.loadOutcome == InterstitialLoadOutcome::Fill ||
@@ -54,7 +41,7 @@ void InterstitialAds::Load(const std::string& adUnitId, const AdRequest& /*reque
             std::optional<ResponseInfo> response;
             if (settings.withResponseInfo)
                 response = ResponseInfo{"sim-" + std::to_string(id), adUnitId, "simulated"};
-            ad = std::make_shared<InterstitialAd>(id, adUnitId, std::move(response));
+            ad = std::make_shared<InterstitialAd>(id, adUnitId, std::move(response), destroyed);
         }
         if (settings.loadOutcome == InterstitialLoadOutcome::NoFill ||
             settings.loadOutcome == InterstitialLoadOutcome::FillWithError) {
@@ -79,9 +66,14 @@ void InterstitialAds::Show(InterstitialAd& ad) {
 }
 
 void InterstitialAds::Destroy(InterstitialAd& ad) {
-    if (ad.destroyed_.exchange(true))
+    ad.Destroy();
+}
+
+void InterstitialAd::Destroy() {
+    if (destroyed_.exchange(true))
         return;
-    ++destroyedCount_;
+    if (destroyedCount_)
+        destroyedCount_->fetch_add(1);
 }
 
 }  // namespace platform

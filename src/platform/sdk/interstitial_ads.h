@@ -36,11 +36,16 @@ struct LoadAdError {
 };
 
 // A loaded interstitial. The immutable fields are set before the handle is handed out; the
-// two flags are written on the main thread (show, destroy) and may be read from any thread.
+// two flags may be read from any thread. Shown is written on the main thread; destroyed on the
+// main thread or, when a newer ad replaces this one in the game's slot, on the SDK's worker.
 class InterstitialAd {
   public:
-    InterstitialAd(std::uint64_t id, std::string adUnitId, std::optional<ResponseInfo> response)
-        : id_(id), adUnitId_(std::move(adUnitId)), response_(std::move(response)) {}
+    InterstitialAd(std::uint64_t id, std::string adUnitId, std::optional<ResponseInfo> response,
+                   std::shared_ptr<std::atomic<int>> destroyedCount = nullptr)
+        : id_(id),
+          adUnitId_(std::move(adUnitId)),
+          response_(std::move(response)),
+          destroyedCount_(std::move(destroyedCount)) {}
 
     std::uint64_t id() const { return id_; }
     const std::string& adUnitId() const { return adUnitId_; }
@@ -48,12 +53,16 @@ class InterstitialAd {
     const ResponseInfo* GetResponseInfo() const { return response_ ? &*response_ : nullptr; }
     bool shown() const { return shown_.load(); }
     bool destroyed() const { return destroyed_.load(); }
+    // Any thread; once is enough. Counted by the SDK that served the ad, if it still runs.
+    void Destroy();
 
   private:
     friend class InterstitialAds;
     std::uint64_t id_;
     std::string adUnitId_;
     std::optional<ResponseInfo> response_;
+    // Shared with the SDK rather than a pointer to it: an ad handle may outlive its SDK.
+    std::shared_ptr<std::atomic<int>> destroyedCount_;
     std::atomic<bool> shown_{false};
     std::atomic<bool> destroyed_{false};
 };
@@ -68,7 +77,8 @@ enum class InterstitialLoadOutcome {
 
 struct InterstitialAdsConfig {
     InterstitialLoadOutcome loadOutcome = InterstitialLoadOutcome::Fill;
-    // Wall-clock seconds between a load request and its callback on the SDK's worker thread.
+    // Real seconds (engine clock) between a load request and its callback on the SDK's worker
+    // thread.
     float loadLatencySeconds = 0.25f;
     // Served ads carry response information.
     bool withResponseInfo = true;
@@ -83,7 +93,7 @@ struct InterstitialInitializationStatus {
 
 // The simulated interstitial ad SDK: one per engine. Called from the main thread; load and
 // initialisation callbacks arrive on the SDK's worker thread (they are not moved to the main
-// thread), after the configured latency.
+// thread), after the configured latency of the engine's real time (SdkClock).
 class InterstitialAds : public EngineService {
   public:
     using LoadCallback = std::function<void(std::shared_ptr<InterstitialAd> ad,
@@ -104,19 +114,20 @@ class InterstitialAds : public EngineService {
     void Show(InterstitialAd& ad);
     void Destroy(InterstitialAd& ad);
 
-    // Blocks until every load and initialisation answer has been delivered.
+    // Blocks until every load and initialisation answer that is due by the engine's real-time
+    // clock has been delivered.
     void WaitUntilIdle() { worker_.WaitUntilIdle(); }
 
     // What has been shown and destroyed (main thread).
     const std::vector<std::uint64_t>& shownAdIds() const { return shownAdIds_; }
-    int destroyedCount() const { return destroyedCount_; }
+    int destroyedCount() const { return destroyedCount_->load(); }
     int loadRequests() const { return loadRequests_; }
 
   private:
     std::atomic<bool> initialized_{false};
     std::uint64_t nextAdId_ = 1;
     std::vector<std::uint64_t> shownAdIds_;
-    int destroyedCount_ = 0;
+    std::shared_ptr<std::atomic<int>> destroyedCount_ = std::make_shared<std::atomic<int>>(0);
     int loadRequests_ = 0;
     // Last member: destroyed first, so its thread has stopped before anything else goes.
     SdkWorker worker_;
