@@ -49,17 +49,38 @@ glm::vec3 Transform::ToEuler(glm::quat q) {
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Transform::RefreshWorld() const {
+    // The same sums as a walk up the parents would do, so cached values equal fresh ones.
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    if (parent_) {
+        const WorldCache& up = parent_->World();
+        world_.matrix = up.matrix * local;
+        world_.position = glm::vec3(up.matrix * glm::vec4(localPosition_, 1.0f));
+        world_.rotation = glm::normalize(up.rotation * localRotation_);
+        world_.scale = up.scale * localScale_;
+    } else {
+        world_.matrix = local;
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    world_.stale = false;
+    world_.inverseStale = true;
+}
+
+void Transform::Invalidate() {
+    // A stale transform has only stale ones below it, so the walk stops there.
+    if (world_.stale)
+        return;
+    world_.stale = true;
+    for (Transform* child : children_)
+        child->Invalidate();
 }
 
 void Transform::SetPosition(glm::vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
     Changed();
-}
-
-glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
 }
 
 void Transform::SetRotation(glm::quat world) {
@@ -68,22 +89,13 @@ void Transform::SetRotation(glm::quat world) {
     Changed();
 }
 
-glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
-
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
-}
-
-glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
-}
-
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    World();
+    if (world_.inverseStale) {
+        world_.inverse = glm::inverse(world_.matrix);
+        world_.inverseStale = false;
+    }
+    return glm::vec3(world_.inverse * glm::vec4(world, 1.0f));
 }
 
 void Transform::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
@@ -116,6 +128,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     glm::quat worldRot = rotation();
     DetachFromParent();
     parent_ = parent;
+    Invalidate();
     if (parent_) {
         parent_->children_.push_back(this);
         for (Transform* p = parent_; p; p = p->parent_)
@@ -130,12 +143,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     owner_->RefreshActiveInHierarchy();
     if (moveWatchers_ != 0)
-        NotifyMoved();
+        NotifyMoved(true);
 }
 
-void Transform::NotifyMoved() {
+void Transform::NotifyMoved(bool reparented) {
     if (TransformListener* listener = owner_->engine_->transformListener())
-        listener->TransformMoved(*this);
+        listener->TransformMoved(*this, reparented);
 }
 
 void Transform::DetachFromParent() {
@@ -146,6 +159,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    Invalidate();
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/transform_listener.h"
+
 namespace platform {
 
 class GameObject;
@@ -40,20 +42,24 @@ class Transform {
     glm::vec3 localEulerAngles() const { return ToEuler(localRotation_); }
     void SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(FromEuler(degrees)); }
 
-    glm::vec3 position() const;
+    // World values are kept from the last time they were needed and worked out again only after
+    // this transform or one above it changed.
+    glm::vec3 position() const { return World().position; }
     void SetPosition(glm::vec3 world);
-    glm::quat rotation() const;
+    glm::quat rotation() const { return World().rotation; }
     void SetRotation(glm::quat world);
     glm::vec3 eulerAngles() const { return ToEuler(rotation()); }
     void SetEulerAngles(glm::vec3 degrees) { SetRotation(FromEuler(degrees)); }
-    glm::vec3 lossyScale() const;
+    glm::vec3 lossyScale() const { return World().scale; }
 
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
 
-    glm::mat4 localToWorldMatrix() const;
-    glm::vec3 TransformPoint(glm::vec3 local) const;
+    glm::mat4 localToWorldMatrix() const { return World().matrix; }
+    glm::vec3 TransformPoint(glm::vec3 local) const {
+        return glm::vec3(World().matrix * glm::vec4(local, 1.0f));
+    }
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
     glm::vec3 TransformDirection(glm::vec3 local) const { return rotation() * local; }
     glm::vec3 InverseTransformDirection(glm::vec3 world) const {
@@ -84,14 +90,35 @@ class Transform {
 
   private:
     friend class GameObject;
-    friend struct WorldState;  // keeps moveWatchers_
+    friend struct WorldState;  // keeps moveWatchers_ and watches_
+
+    struct WorldCache {
+        glm::mat4 matrix{1.0f};  // local to world
+        glm::mat4 inverse{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 position{0.0f};
+        glm::vec3 scale{1.0f};
+        bool stale = true;  // when set, it is set on every transform below too
+        bool inverseStale = true;
+    };
+
+    const WorldCache& World() const {
+        if (world_.stale)
+            RefreshWorld();
+        return world_;
+    }
+    void RefreshWorld() const;
+    // This transform and everything below it must work out their world values again.
+    void Invalidate();
     void Changed() {
         ++version_;
+        Invalidate();
         if (moveWatchers_ != 0)
-            NotifyMoved();
+            NotifyMoved(false);
     }
-    // Tells the runtime's transform listener that this watched transform moved.
-    void NotifyMoved();
+    // Tells the runtime's transform listener that this watched transform moved or changed
+    // parent.
+    void NotifyMoved(bool reparented);
     void DetachFromParent();
 
     GameObject* owner_;
@@ -103,6 +130,9 @@ class Transform {
     std::uint32_t version_ = 0;
     // Watchers (live colliders) on this transform and below it; kept by the physics world.
     std::uint32_t moveWatchers_ = 0;
+    // What watchers hang on this transform, so that a move reaches them without a search.
+    TransformWatch* watches_ = nullptr;
+    mutable WorldCache world_;
 };
 
 }  // namespace platform

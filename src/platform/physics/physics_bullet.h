@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/transform.h"
+#include "platform/core/transform_listener.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigid_body.h"
@@ -96,7 +97,13 @@ constexpr int kStaticTriggerMask = kDynamic | kKinematic;
 constexpr int kBodyTriggerMask = kDynamic | kKinematic | kStatic;
 }  // namespace filter
 
-struct BodyState {
+// The kinds of watch the world hangs on Transforms (see TransformWatch).
+constexpr int kColliderWatch = 1;
+constexpr int kBodyWatch = 2;
+
+// Hung on its object's Transform while it is in the world, so that moves and collider lookups
+// find the body without a search over components.
+struct BodyState : TransformWatch {
     explicit BodyState(RigidBody& owner);
     ~BodyState();
 
@@ -121,7 +128,9 @@ struct BodyState {
     btActionInterface* action = nullptr;
 };
 
-struct ColliderState {
+// Hung on its object's Transform while it is live, so that a move of that Transform or one
+// above it reaches the collider without a search.
+struct ColliderState : TransformWatch {
     explicit ColliderState(Collider& owner);
     ~ColliderState();
 
@@ -138,9 +147,13 @@ struct ColliderState {
     BodyState* body = nullptr;                        // attached body
     btTransform offset = btTransform::getIdentity();  // shape pose in the body frame
     glm::vec3 scale{1.0f};
-    TransformStamp stamp;
     int index = -1;       // in WorldState::colliders while live
     bool queued = false;  // in WorldState::candidates
+    // Why it is queued, besides its enabled flag: its Transform or one above it moved, or
+    // changed parent (which may hand it to another body).
+    bool moved = false;
+    bool reparented = false;
+    bool woken = false;  // a static object awake for the coming step (WorldState::woken)
 };
 
 // One collider pair touching in a step; `a` has the lower serial.
@@ -177,11 +190,18 @@ struct WorldState {
     // Colliders that may have changed since the last step (moved by game code, enabled or
     // disabled, new); the step looks at these only.
     std::vector<ColliderState*> candidates;
+    std::vector<ColliderState*> batch;  // the candidates a step is working through
+    // Static objects awake for one step because they were just placed or moved. The others
+    // sleep: Bullet then neither refreshes their bounding boxes nor tests them against bodies
+    // asleep, which is all that a static object left alone would give.
+    std::vector<ColliderState*> woken;
     bool writingBack = false;  // the world itself is moving Transforms
     std::uint64_t nextSerial = 1;
     std::vector<ContactPair> touching;  // sorted, as of the last step
     std::vector<ContactPair> scratch;
     std::vector<ContactEvent> events;  // new in the last step, not yet dispatched
+    std::vector<ContactEvent> dispatching;
+    bool inDispatch = false;
     float lastStepSeconds = 0.02f;
 
     void AddBody(BodyState& b);
@@ -194,10 +214,17 @@ struct WorldState {
     void Attach(ColliderState& c);
     void Detach(ColliderState& c);
     void Queue(ColliderState& c);
-    // Game code moved `t`, which has live colliders on it or below.
-    void TransformMoved(const Transform& t);
+    // Game code moved or re-parented `t`, which has live colliders on it or below.
+    void TransformMoved(const Transform& t, bool reparented);
+    void QueueMoved(const Transform& t, bool reparented);
+    // Colliders live below a body that has just entered the world now belong to it.
+    void Claim(BodyState& b, const Transform& t);
     // Adds `delta` to the watcher count of `t` and its ancestors.
     static void Watch(Transform& t, int delta);
+    static void Hang(Transform& t, TransformWatch& w);
+    static void Unhang(Transform& t, TransformWatch& w);
+    void Wake(ColliderState& c);
+    void SleepWoken();
     // Brings a candidate up to date with its collider and Transform.
     void SyncCollider(ColliderState& c);
     // Gives Bullet the body's plain fields where they changed.
@@ -211,7 +238,8 @@ struct WorldState {
     void GatherContacts();
     void Dispatch();
     Collider* ColliderAt(const btCollisionObject* object, int childIndex) const;
-    // The nearest body in the world on the collider's object or its ancestors.
+    // The nearest body in the world on the collider's object or its ancestors. Walks up, so it
+    // is asked only when a collider enters the world or changes parent.
     static BodyState* ResolveBody(const Collider& c);
 };
 

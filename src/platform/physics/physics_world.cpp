@@ -151,6 +151,7 @@ class MaskedRayCallback : public btCollisionWorld::RayResultCallback {
 // ---- states ----
 
 BodyState::BodyState(RigidBody& o) : owner(&o) {
+    watchKind = kBodyWatch;
     proxy.body = this;
     compound.setUserPointer(&proxy);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &compound);
@@ -163,6 +164,7 @@ BodyState::BodyState(RigidBody& o) : owner(&o) {
 BodyState::~BodyState() = default;
 
 ColliderState::ColliderState(Collider& o) : owner(&o) {
+    watchKind = kColliderWatch;
     proxy.collider = this;
 }
 
@@ -170,6 +172,9 @@ ColliderState::~ColliderState() = default;
 
 WorldState::WorldState() {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    // Only objects awake get their bounding boxes refreshed by a step: bodies, and static
+    // objects for the one step after they were placed or moved (see Wake).
+    world.setForceUpdateAllAabbs(false);
 }
 
 WorldState::~WorldState() {
@@ -197,13 +202,32 @@ Collider* WorldState::ColliderAt(const btCollisionObject* object, int childIndex
 }
 
 BodyState* WorldState::ResolveBody(const Collider& c) {
-    for (const Transform* t = &c.transform(); t; t = t->parent()) {
-        if (RigidBody* rb = t->gameObject().GetComponent<RigidBody>()) {
-            BodyState* state = rb->state_.get();
-            return state->inWorld ? state : nullptr;
+    for (const Transform* t = &c.transform(); t; t = t->parent_) {
+        for (TransformWatch* w = t->watches_; w; w = w->nextWatch) {
+            if (w->watchKind == kBodyWatch)
+                return static_cast<BodyState*>(w);
         }
     }
     return nullptr;
+}
+
+void WorldState::Hang(Transform& t, TransformWatch& w) {
+    // At the end, so that the list keeps the order in which components went live.
+    w.nextWatch = nullptr;
+    TransformWatch** at = &t.watches_;
+    while (*at)
+        at = &(*at)->nextWatch;
+    *at = &w;
+}
+
+void WorldState::Unhang(Transform& t, TransformWatch& w) {
+    for (TransformWatch** at = &t.watches_; *at; at = &(*at)->nextWatch) {
+        if (*at == &w) {
+            *at = w.nextWatch;
+            w.nextWatch = nullptr;
+            return;
+        }
+    }
 }
 
 // ---- bodies ----
@@ -226,25 +250,31 @@ void WorldState::AddBody(BodyState& b) {
     b.inWorld = true;
     bodies.push_back(&b);
     body.activate(true);
+    Hang(b.owner->transform(), b);
 
     // Colliders that went live before this body (or under it) now belong to it.
-    std::vector<Transform*> pending{&b.owner->transform()};
-    while (!pending.empty()) {
-        Transform* t = pending.back();
-        pending.pop_back();
-        GameObject& obj = t->gameObject();
-        if (t != &b.owner->transform() && obj.GetComponent<RigidBody>())
-            continue;  // a body of its own
-        for (const auto& comp : obj.components()) {
-            auto* col = dynamic_cast<Collider*>(comp.get());
-            if (!col || !col->state_->live || col->state_->body == &b)
-                continue;
-            Detach(*col->state_);
-            col->state_->reattach = true;
-            Queue(*col->state_);
-        }
-        for (int i = 0; i < t->childCount(); ++i)
-            pending.push_back(t->GetChild(i));
+    Claim(b, b.owner->transform());
+}
+
+void WorldState::Claim(BodyState& b, const Transform& t) {
+    for (TransformWatch* w = t.watches_; w; w = w->nextWatch) {
+        if (w->watchKind == kBodyWatch && w != &b)
+            return;  // a body of its own
+    }
+    for (TransformWatch* w = t.watches_; w; w = w->nextWatch) {
+        if (w->watchKind != kColliderWatch)
+            continue;
+        auto& c = static_cast<ColliderState&>(*w);
+        if (c.body == &b)
+            continue;
+        Detach(c);
+        c.reattach = true;
+        Queue(c);
+    }
+    // Last child first, the order in which colliders have always been queued.
+    for (auto child = t.children_.rbegin(); child != t.children_.rend(); ++child) {
+        if ((*child)->moveWatchers_ != 0)
+            Claim(b, **child);
     }
 }
 
@@ -263,6 +293,7 @@ void WorldState::RemoveBody(BodyState& b) {
     }
     world.removeRigidBody(b.body.get());
     SwapErase(bodies, &b);
+    Unhang(b.owner->transform(), b);
     b.inWorld = false;
     // A body comes back into the world at rest.
     b.body->setLinearVelocity(btVector3(0, 0, 0));
@@ -399,6 +430,13 @@ void WorldState::TeleportBody(BodyState& b) {
         body.activate();
     }
     // A scale change resizes the shapes that ride on the body.
+    auto resized = [](const ColliderState* c) {
+        return c->owner->transform().lossyScale() != c->scale;
+    };
+    if (std::none_of(b.solids.begin(), b.solids.end(), resized) &&
+        std::none_of(b.triggers.begin(), b.triggers.end(), resized)) {
+        return;
+    }
     std::vector<ColliderState*> riders = b.solids;
     riders.insert(riders.end(), b.triggers.begin(), b.triggers.end());
     for (ColliderState* c : riders) {
@@ -417,6 +455,7 @@ void WorldState::AddCollider(ColliderState& c) {
     c.live = true;
     c.index = static_cast<int>(colliders.size());
     colliders.push_back(&c);
+    Hang(c.owner->transform(), c);
     Watch(c.owner->transform(), 1);
     // Enters at the next step, so that fields set right after AddComponent count.
     c.reattach = true;
@@ -436,6 +475,9 @@ void WorldState::RemoveCollider(ColliderState& c) {
         candidates.erase(std::find(candidates.begin(), candidates.end(), &c));
         c.queued = false;
     }
+    c.moved = false;
+    c.reparented = false;
+    Unhang(c.owner->transform(), c);
     Watch(c.owner->transform(), -1);
     c.live = false;
 }
@@ -453,23 +495,48 @@ void WorldState::Watch(Transform& t, int delta) {
             static_cast<std::uint32_t>(static_cast<int>(node->moveWatchers_) + delta);
 }
 
-void WorldState::TransformMoved(const Transform& moved) {
+void WorldState::TransformMoved(const Transform& moved, bool reparented) {
     if (writingBack)
         return;
-    // Every live collider in the moved subtree; branches without any are skipped.
-    std::vector<const Transform*> pending{&moved};
-    while (!pending.empty()) {
-        const Transform* t = pending.back();
-        pending.pop_back();
-        for (const auto& comp : t->gameObject().components()) {
-            if (auto* col = dynamic_cast<Collider*>(comp.get()))
-                Queue(*col->state_);
-        }
-        for (const Transform* child : t->children_) {
-            if (child->moveWatchers_ != 0)
-                pending.push_back(child);
-        }
+    QueueMoved(moved, reparented);
+}
+
+void WorldState::QueueMoved(const Transform& t, bool reparented) {
+    // A body carries what is on it and below it: its own colliders keep their place on it, and
+    // a body further down follows its own Transform (checked every step).
+    for (TransformWatch* w = t.watches_; w; w = w->nextWatch) {
+        if (w->watchKind == kBodyWatch)
+            return;
     }
+    for (TransformWatch* w = t.watches_; w; w = w->nextWatch) {
+        if (w->watchKind != kColliderWatch)
+            continue;
+        auto& c = static_cast<ColliderState&>(*w);
+        c.moved = true;
+        c.reparented = c.reparented || reparented;
+        Queue(c);
+    }
+    // Last child first, the order in which colliders have always been queued.
+    for (auto child = t.children_.rbegin(); child != t.children_.rend(); ++child) {
+        if ((*child)->moveWatchers_ != 0)
+            QueueMoved(**child, reparented);
+    }
+}
+
+void WorldState::Wake(ColliderState& c) {
+    if (c.woken || !c.object)
+        return;
+    c.object->setActivationState(ACTIVE_TAG);
+    c.woken = true;
+    woken.push_back(&c);
+}
+
+void WorldState::SleepWoken() {
+    for (ColliderState* c : woken) {
+        c->object->setActivationState(ISLAND_SLEEPING);
+        c->woken = false;
+    }
+    woken.clear();
 }
 
 void WorldState::Attach(ColliderState& c) {
@@ -480,11 +547,9 @@ void WorldState::Attach(ColliderState& c) {
     const Transform& t = col.transform();
     c.trigger = col.isTrigger;
     c.scale = t.lossyScale();
+    c.moved = false;
+    c.reparented = false;
     BodyState* body = ResolveBody(col);
-    if (body)
-        c.stamp.Capture(t, &body->owner->transform());
-    else
-        c.stamp.Capture(t);
     if (!Finite(t.position()) || !Finite(t.rotation()) || !Finite(c.scale) || !Finite(col.center)) {
         Log::Error("Collider on " + col.gameObject().Path() +
                    ": the transform or center is not finite; it stays out of the world");
@@ -533,6 +598,7 @@ void WorldState::Attach(ColliderState& c) {
         c.object->setWorldTransform(pose);
         world.addCollisionObject(c.object.get(), c.trigger ? filter::kTrigger : filter::kStatic,
                                  c.trigger ? filter::kStaticTriggerMask : filter::kStaticMask);
+        Wake(c);
     }
     c.inBullet = true;
 }
@@ -563,6 +629,10 @@ void WorldState::Detach(ColliderState& c) {
     } else {
         if (c.body)
             SwapErase(c.body->triggers, &c);
+        if (c.woken) {
+            SwapErase(woken, &c);
+            c.woken = false;
+        }
         world.removeCollisionObject(c.object.get());
         c.object.reset();
     }
@@ -578,6 +648,10 @@ void WorldState::Detach(ColliderState& c) {
 
 void WorldState::SyncCollider(ColliderState& c) {
     Collider& col = *c.owner;
+    bool moved = c.moved;
+    bool reparented = c.reparented;
+    c.moved = false;
+    c.reparented = false;
     if (col.enabled() != c.enabledApplied || c.reattach) {
         c.enabledApplied = col.enabled();
         c.reattach = false;
@@ -586,21 +660,23 @@ void WorldState::SyncCollider(ColliderState& c) {
             Attach(c);
         return;
     }
-    if (!c.inBullet)
+    if (!c.inBullet || !(moved || reparented))
         return;
     const Transform& t = col.transform();
-    const Transform* stop = c.body ? &c.body->owner->transform() : nullptr;
-    if (c.stamp.Matches(t, stop))
+    if (t.lossyScale() != c.scale || (reparented && ResolveBody(col) != c.body)) {
+        // Resized, or taken off its body or put onto one: enter afresh.
+        Detach(c);
+        Attach(c);
         return;
-    if (c.body && t.lossyScale() == c.scale && ResolveBody(col) == c.body) {
+    }
+    if (!Finite(t.position()) || !Finite(t.rotation())) {
+        Log::Error("Collider on " + col.gameObject().Path() +
+                   ": the transform is not finite; the collider stays where it was");
+        return;
+    }
+    if (c.body) {
         // Moved on its own body: the shape follows in place, so that its contact pairs (and the
         // enters already reported for them) stay.
-        c.stamp.Capture(t, stop);
-        if (!Finite(t.position()) || !Finite(t.rotation())) {
-            Log::Error("Collider on " + col.gameObject().Path() +
-                       ": the transform is not finite; the collider stays where it was");
-            return;
-        }
         BodyState& body = *c.body;
         c.offset = BodyPose(body.owner->transform()).inverse() * ShapePose(col, c.scale);
         if (!c.object) {
@@ -615,27 +691,14 @@ void WorldState::SyncCollider(ColliderState& c) {
         }
         return;
     }
-    if (c.body || t.lossyScale() != c.scale || ResolveBody(col)) {
-        // Taken off its body, put onto one, or resized: enter afresh.
-        Detach(c);
-        Attach(c);
-        return;
-    }
-    c.stamp.Capture(t);
-    glm::vec3 pos = t.position();
-    glm::quat rot = t.rotation();
-    if (!Finite(pos) || !Finite(rot)) {
-        Log::Error("Collider on " + col.gameObject().Path() +
-                   ": the transform is not finite; the collider stays where it was");
-        return;
-    }
+    // A static object: its bounding box is refreshed by the coming step, while it is awake.
     c.object->setWorldTransform(ShapePose(col, c.scale));
-    world.updateSingleAabb(c.object.get());
+    Wake(c);
 }
 
 void WorldState::PreStep(float dt) {
     // Colliders that game code moved, enabled or disabled since the last step, and new ones.
-    std::vector<ColliderState*> batch;
+    // Syncing one may queue others (a body's riders); they wait for the next step.
     batch.swap(candidates);
     for (ColliderState* c : batch)
         c->queued = false;
@@ -644,8 +707,6 @@ void WorldState::PreStep(float dt) {
             SyncCollider(*c);
     }
     batch.clear();
-    if (candidates.empty())
-        candidates.swap(batch);  // keep the capacity
 
     // Bodies: plain fields, teleports, drag.
     for (BodyState* bp : bodies) {
@@ -765,7 +826,12 @@ void WorldState::GatherContacts() {
 void WorldState::Dispatch() {
     if (events.empty())
         return;
-    std::vector<ContactEvent> batch;
+    // The list is kept between steps so that a steady step allocates nothing; a dispatch from
+    // inside a callback takes its own.
+    std::vector<ContactEvent> own;
+    std::vector<ContactEvent>& batch = inDispatch ? own : dispatching;
+    bool outer = !inDispatch;
+    inDispatch = true;
     batch.swap(events);
     auto reporting = [](const Collider* c) {
         const ColliderState& s = *c->state_;
@@ -798,6 +864,9 @@ void WorldState::Dispatch() {
             deliverTo(*ev.b, [&](Behaviour& x) { x.OnCollisionEnter(ev.forB); });
         }
     }
+    batch.clear();
+    if (outer)
+        inDispatch = false;
 }
 
 // ---- PhysicsWorld ----
@@ -814,6 +883,7 @@ void PhysicsWorld::Step(float seconds) {
     s.PreStep(seconds);
     // One internal step of exactly `seconds`: the frame loop already cuts fixed steps.
     s.world.stepSimulation(seconds, 0, seconds);
+    s.SleepWoken();
     s.PostStep();
     s.GatherContacts();
 }
@@ -851,8 +921,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
     return hit;
 }
 
-void PhysicsWorld::TransformMoved(const Transform& t) {
-    state_->TransformMoved(t);
+void PhysicsWorld::TransformMoved(const Transform& t, bool reparented) {
+    state_->TransformMoved(t, reparented);
 }
 
 glm::vec3 PhysicsWorld::gravity() const {

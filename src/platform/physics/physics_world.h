@@ -43,7 +43,7 @@ class PhysicsWorld : public EngineService, public FixedStepStage, public Transfo
 
     // Called by a Transform with live colliders on it or below when it moves or is re-parented,
     // so that a step looks only at colliders that may have changed.
-    void TransformMoved(const Transform& t) override;
+    void TransformMoved(const Transform& t, bool reparented) override;
 
     // Bullet state, for the platform's own physics sources only.
     WorldState& state() { return *state_; }
