@@ -6,6 +6,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libbullet-dev nlohmann-json3-dev libssl-dev libpugixml-dev libglm-dev
     libsdl2-dev libimgui-dev libgl-dev libcxxopts-dev
+    python3 python3-jsonschema
 )
 missing=()
 for p in "${packages[@]}"; do

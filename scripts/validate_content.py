@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Checks the shipped content against its JSON Schemas with an independent validator.
+
+Usage: validate_content.py CONTENT_DIR. Prints one line per fault (file, JSON path, what is
+wrong) and exits 1 if there is any. It also makes sure each schema refuses an obviously broken
+file, so a schema that accepts everything cannot pass unnoticed.
+"""
+import copy
+import glob
+import json
+import os
+import sys
+
+import jsonschema
+
+
+def validator(path):
+    with open(path) as f:
+        schema = json.load(f)
+    cls = jsonschema.validators.validator_for(schema)
+    cls.check_schema(schema)
+    return cls(schema)
+
+
+def faults(check, document):
+    for error in sorted(check.iter_errors(document), key=lambda e: list(e.absolute_path)):
+        where = "$" + "".join(f"[{p}]" if isinstance(p, int) else f".{p}" for p in error.absolute_path)
+        yield f"{where}: {error.message}"
+
+
+def main(content):
+    level_check = validator(os.path.join(content, "schema", "level.schema.json"))
+    car_check = validator(os.path.join(content, "schema", "cars.schema.json"))
+    bad = 0
+    files = [(os.path.join(content, "cars.json"), car_check)]
+    files += [(p, level_check) for p in sorted(glob.glob(os.path.join(content, "levels", "*.json")))]
+    samples = {}
+    for path, check in files:
+        with open(path) as f:
+            document = json.load(f)
+        samples.setdefault(id(check), (check, document))
+        for line in faults(check, document):
+            print(f"{os.path.relpath(path, content)}: {line}")
+            bad += 1
+    if len(files) < 2:
+        print("no level files found")
+        bad += 1
+    # Each schema must refuse a file with a plain fault in it.
+    level = copy.deepcopy(samples[id(level_check)][1])
+    level["pieces"].append({"type": "tube", "position": [0, 0, 0], "size": [1, 1, 1]})
+    cars = copy.deepcopy(samples[id(car_check)][1])
+    cars["cars"][0]["Speed"] = 101
+    for check, broken, what in ((level_check, level, "an unknown piece type"), (car_check, cars, "an attribute of 101")):
+        if not list(check.iter_errors(broken)):
+            print(f"the schema accepts {what}")
+            bad += 1
+    print(f"{len(files)} files checked, {bad} faults")
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "content"))

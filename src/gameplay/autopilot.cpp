@@ -1,0 +1,151 @@
+#include "gameplay/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "gameplay/game_play_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/input/mobile_controls.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/vehicle_controller.h"
+#include "platform/ui/button.h"
+
+namespace game {
+
+namespace {
+
+glm::vec2 Flat(glm::vec3 v) {
+    return {v.x, v.z};
+}
+
+// Signed angle in radians from `from` to `to` on the ground plane; positive turns right (from
+// +z toward +x).
+float SignedAngle(glm::vec2 from, glm::vec2 to) {
+    const float cross = from.y * to.x - from.x * to.y;
+    const float dot = from.x * to.x + from.y * to.y;
+    return std::atan2(cross, dot);
+}
+
+void Rest() {
+    platform::MobileControls::SetAnalog({});
+}
+
+}  // namespace
+
+int Autopilot::Resync(glm::vec3 position) const {
+    // The waypoint nearest the car, or the one after it when the car is already past it.
+    int best = 0;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        const float d = glm::distance(Flat(route[i].position), Flat(position));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    if (best + 1 < static_cast<int>(route.size())) {
+        const glm::vec2 segment = Flat(route[static_cast<std::size_t>(best) + 1].position) -
+                                  Flat(route[static_cast<std::size_t>(best)].position);
+        const glm::vec2 toCar =
+            Flat(position) - Flat(route[static_cast<std::size_t>(best)].position);
+        if (glm::dot(segment, toCar) > 0.0f)
+            ++best;
+    }
+    return best;
+}
+
+void Autopilot::Update() {
+    platform::GameObject* car = GP ? GP->PlayerCar : nullptr;
+    auto* vehicle = car ? car->GetComponent<platform::VehicleController>() : nullptr;
+    if (!vehicle || !car->activeInHierarchy() || !vehicle->canControl || route.empty()) {
+        hadControl_ = false;
+        Rest();
+        return;
+    }
+    platform::Transform& body = car->transform();
+    const glm::vec3 position = body.position();
+    // A jump of the car's place (a revive at the last checkpoint, or the first frame with
+    // control) picks the route up again from where the car now stands.
+    if (!hadControl_ || glm::distance(position, lastPosition_) > 8.0f) {
+        target_ = Resync(position);
+        stuckSeconds_ = 0.0f;
+        reverseSeconds_ = 0.0f;
+    }
+    hadControl_ = true;
+    lastPosition_ = position;
+
+    const int last = static_cast<int>(route.size()) - 1;
+    while (target_ < last) {
+        const AutopilotWaypoint& point = route[static_cast<std::size_t>(target_)];
+        const AutopilotWaypoint& next = route[static_cast<std::size_t>(target_) + 1];
+        const glm::vec2 toPoint = Flat(point.position) - Flat(position);
+        // Reached, or already beside or past it along the way to the next one.
+        const bool reached = glm::length(toPoint) < reachMetres;
+        const bool passed = glm::dot(Flat(next.position) - Flat(point.position), -toPoint) > 0.0f &&
+                            glm::length(toPoint) < 3.0f * reachMetres;
+        if (!reached && !passed)
+            break;
+        ++target_;
+    }
+    const AutopilotWaypoint& goal = route[static_cast<std::size_t>(target_)];
+
+    const glm::vec2 heading = Flat(body.forward());
+    const glm::vec2 toGoal = Flat(goal.position) - Flat(position);
+    float angle = 0.0f;
+    if (glm::length(heading) > 1e-3f && glm::length(toGoal) > 1e-3f)
+        angle = SignedAngle(heading, toGoal);
+    float steer = std::clamp(glm::degrees(angle) / fullLockDegrees, -1.0f, 1.0f);
+
+    const float dt = platform::Time::deltaTime();
+    // Forward speed, km/h: negative while rolling backwards.
+    auto* rigidBody = car->GetComponent<platform::RigidBody>();
+    const float speed =
+        rigidBody ? glm::dot(rigidBody->velocity(), body.forward()) * 3.6f : vehicle->speed();
+    // Hold the waypoint's speed, slower while the wheels are turned hard.
+    const float wanted = goal.speedKmh * (1.0f - 0.35f * std::abs(steer));
+    platform::VehicleInput input;
+    if (speed < wanted - 1.0f) {
+        input.throttle = std::clamp((wanted - speed) / 8.0f, 0.35f, 1.0f);
+    } else if (speed > wanted + 6.0f) {
+        input.brake = std::clamp((speed - wanted) / 25.0f, 0.1f, 1.0f);
+    } else {
+        input.throttle = 0.25f;
+    }
+
+    // Stuck against something while asking for speed: back up for a moment, wheels the other
+    // way.
+    if (reverseSeconds_ > 0.0f) {
+        reverseSeconds_ -= dt;
+        input = {};
+        input.brake = 1.0f;
+        steer = -steer;
+    } else if (input.throttle > 0.3f && speed < 2.0f) {
+        stuckSeconds_ += dt;
+        if (stuckSeconds_ > 2.5f) {
+            stuckSeconds_ = 0.0f;
+            reverseSeconds_ = 1.2f;
+        }
+    } else {
+        stuckSeconds_ = 0.0f;
+    }
+    input.steer = steer;
+    platform::MobileControls::SetAnalog(input);
+
+    if (goal.nitro) {
+        for (platform::GameObject* holder : GP->nitroBtn) {
+            auto* button = holder ? holder->GetComponent<platform::Button>() : nullptr;
+            if (button && button->interactable && button->Tap())
+                break;
+        }
+    }
+}
+
+void Autopilot::OnDisable() {
+    hadControl_ = false;
+    Rest();
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/behaviour.h"
+
+namespace game {
+
+class GamePlayManager;
+
+// One point of a level's autopilot route.
+struct AutopilotWaypoint {
+    glm::vec3 position{0.0f};
+    // Speed to hold on the way to this point, km/h.
+    float speedKmh = 40.0f;
+    // Fire the nitro on the way to this point, when the bar is ready.
+    bool nitro = false;
+};
+
+// A driver for the director's car that follows the level's route through the player's own
+// controls: it sets the analog throttle, brake and steering of the mobile controls (what a
+// gamepad does) and taps a nitro button, so it can do nothing a player could not. It steers to
+// the next waypoint and holds that point's speed. While the car does not answer to the
+// controls (cut scene, countdown, finish) it leaves them at rest. On the director's object.
+class Autopilot : public platform::Behaviour {
+  public:
+    GamePlayManager* GP = nullptr;
+    std::vector<AutopilotWaypoint> route;
+    // A waypoint counts as reached within this many metres (on the ground plane).
+    float reachMetres = 5.0f;
+    // Full steering lock at this angle off the heading to the waypoint, degrees.
+    float fullLockDegrees = 25.0f;
+
+    // The waypoint being driven to.
+    int target() const { return target_; }
+
+    void Update() override;
+    void OnDisable() override;
+
+  private:
+    // After a respawn: the first waypoint ahead of the car's new place.
+    int Resync(glm::vec3 position) const;
+
+    int target_ = 0;
+    bool hadControl_ = false;
+    glm::vec3 lastPosition_{0.0f};
+    // Seconds the car has been stuck while asking for speed, and seconds left backing up.
+    float stuckSeconds_ = 0.0f;
+    float reverseSeconds_ = 0.0f;
+};
+
+}  // namespace game

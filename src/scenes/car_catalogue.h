@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/physics/vehicle_tuning.h"
+
+namespace game {
+
+// One car of content/cars.json, in car-index order. The four attributes (0 to 100) are what
+// the car selection shows, and they are what makes the cars drive differently: each scales the
+// file's base tuning as content/schema/cars.schema.json states (50 keeps the base value).
+struct CarRecord {
+    std::string Name;
+    std::string Info;
+    int Strength = 50;
+    int Speed = 50;
+    int Combo = 50;
+    int Stamina = 50;
+    int LevelRequired = 0;
+    int Price = 0;
+    glm::vec4 colour{1.0f};
+
+    // The tuning the car drives with: the base tuning after the attributes.
+    platform::VehicleTuning tuning;
+    float mass = 1200.0f;  // kilograms, after Strength
+    float wheelRadius = 0.35f;
+    float suspensionDistance = 0.3f;
+    // Wheel mounts relative to the car's origin: front left, front right, rear left, rear right.
+    std::array<glm::vec3, 4> wheelPositions{};
+    // The body's box, metres.
+    glm::vec3 bodySize{1.8f, 0.6f, 4.0f};
+};
+
+// How far an attribute moves a value: 1 + spread * (attribute - 50) / 100.
+float AttributeScale(int attribute, float spread);
+
+// The save record holds one owned flag per car, so the catalogue cannot be longer.
+constexpr int kMaxCars = 17;
+
+// Reads the catalogue; a broken file gives nullopt with one line in `error` naming the file,
+// the JSON path of the field and what is wrong.
+std::optional<std::vector<CarRecord>> LoadCarCatalogue(const std::string& path, std::string* error);
+
+}  // namespace game

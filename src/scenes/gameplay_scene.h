@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/game_object.h"
+
+namespace game {
+
+class Autopilot;
+class GamePlayManager;
+class GameContent;
+class KVT_GameController;
+struct LevelFile;
+struct Piece;
+
+// What the builder made, for tests and tools; every pointer belongs to the scene.
+struct GamePlaySceneObjects {
+    platform::GameObject* controllerObject = nullptr;
+    KVT_GameController* controller = nullptr;
+    GamePlayManager* director = nullptr;
+    Autopilot* autopilot = nullptr;
+    platform::GameObject* level = nullptr;
+    std::vector<platform::GameObject*> cars;
+    platform::GameObject* finale = nullptr;
+};
+
+// Builds the gameplay scene for the session's level (GameManager::CurrentLevel) and car: the
+// controller object tagged "GameController" with the level controller (every level of the
+// catalogue, the played one with its geometry), the director, the countdown and the autopilot;
+// one car per catalogue car; the played level's geometry, volumes and pickups; the intro cut
+// scenes, the finale, the vehicle camera, the HUD and the dialogs. Meant to run inside a scene
+// build (SceneManager::LoadScene("GamePlay")), which awakes everything once it returns.
+GamePlaySceneObjects BuildGamePlayScene(GameContent& content);
+
+// Makes one level's geometry, volumes and pickups under a new root object "Level<number>".
+platform::GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content);
+
+// One piece of geometry with its collider, look, body and layer.
+platform::GameObject* MakePiece(const Piece& piece, std::string name, platform::GameObject* parent);
+
+}  // namespace game

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "level/level_records.h"
+
+namespace game {
+
+// One level as a designer writes it (content/levels/*.json, documented field by field with
+// units in content/schema/level.schema.json). Positions are metres in the level's world,
+// rotations Euler angles in degrees (applied as yaw about y, then pitch about x, then roll
+// about z), sizes full edge lengths in metres.
+
+struct Placement {
+    glm::vec3 position{0.0f};
+    glm::vec3 rotation{0.0f};
+};
+
+enum class PieceType { Box, Ramp, Cylinder, Sphere, MegaRamp };
+
+// A piece of geometry. A ramp rises along its local +z from 0 to size.y over size.z; a mega
+// ramp is a tall ramp with a flat top and a kicker lip at its far end. Static unless it has a
+// mass; loose pieces are simulated bodies.
+struct Piece {
+    PieceType type = PieceType::Box;
+    Placement placement;
+    glm::vec3 size{1.0f};
+    glm::vec4 colour{1.0f};
+    // Kilograms; 0 is static.
+    float mass = 0.0f;
+    // On the surface layer that landings count on.
+    bool ground = true;
+};
+
+// A volume: a box at a placement (triggers are axis boxes in their own frame).
+struct Volume {
+    Placement placement;
+    glm::vec3 size{1.0f};
+};
+
+struct Checkpoint {
+    Volume volume;
+    // Where the car comes back after a fall.
+    Placement respawn;
+};
+
+struct FailVolume {
+    Volume volume;
+    // Only the look: water is blue, a void is invisible.
+    bool water = false;
+};
+
+struct LevelItem {
+    Piece piece;
+    // Where level set-up puts it.
+    Placement spawnPoint;
+};
+
+struct Objective {
+    Volume finish;
+    std::string instruction;
+};
+
+// An intro cut-scene shot: a camera looking at a point, for a length of game time, with the
+// car standing at `car` (the fourth shot never has the car in it).
+struct CutSceneShot {
+    glm::vec3 camera{0.0f};
+    glm::vec3 lookAt{0.0f};
+    Placement car;
+    float seconds = 3.0f;
+};
+
+// One point of the autopilot's route: drive toward it at `speedKmh`; fire the nitro on the
+// way to it when `nitro` is set.
+struct RoutePoint {
+    glm::vec3 position{0.0f};
+    float speedKmh = 40.0f;
+    bool nitro = false;
+};
+
+struct LevelFile {
+    // The file it came from, for messages.
+    std::string path;
+    // Global level number: career and time 1..20, mega ramp 21..35, special 36..95, free 96.
+    int number = 0;
+    std::string name;
+    Placement start;
+    std::vector<Piece> pieces;
+    std::vector<LevelItem> items;
+    std::vector<Checkpoint> checkpoints;
+    std::vector<FailVolume> failVolumes;
+    std::vector<glm::vec3> coins;
+    std::vector<glm::vec3> nitros;
+    std::vector<Piece> hurdles;
+    std::vector<Volume> landingZones;
+    std::vector<Objective> objectives;
+    bool isTimeBased = false;
+    int Minutes = 0;
+    int Seconds = 0;
+    bool GiveReward = false;
+    std::vector<Reward_Data> RewardLevels;
+    int RewardAmount = 0;
+    std::vector<CutSceneShot> cutScenes;
+    // Name of the level's ambient track.
+    std::string ambient;
+    std::vector<RoutePoint> route;
+};
+
+// Reads a level file. A broken file gives nullopt and one line in `error`: the file, the JSON
+// path of the field and what is wrong ("levels/x.json: $.pieces[2].type: unknown piece type
+// \"tube\"").
+std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* error);
+
+}  // namespace game
