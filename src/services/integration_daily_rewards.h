@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/behaviour.h"
+
+namespace game {
+
+// Pays a claimed daily reward into the coin balance (a "Car" reward also makes car 2 owned),
+// saves, and refreshes the main menu's coin label. Subscribed exactly while enabled, so a hook
+// in a scene that has ended hears nothing and each claim is paid once per live hook.
+class IntegrationDailyRewards : public platform::Behaviour {
+  public:
+    // The car that a reward whose unit contains "Car" gives.
+    static constexpr int kRewardCar = 2;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnClaimPrizeDailyRewards(int day);
+
+  private:
+    int subscription_ = 0;
+};
+
+}  // namespace game
