@@ -42,7 +42,7 @@ void CarCollision::OnTriggerEnter(platform::Collider& other) {
         isTrig = true;
         // The finish has been reached: a clock that runs out during the finale must not turn the
         // run into a loss (and freeze the dance behind the revive dialog).
-        GameManager::Instance().PauseTimer();
+        GameManager::Instance().HoldClockAtFinish();
         if (auto* vehicle = GetComponent<platform::VehicleController>())
             vehicle->canControl = false;
         if (auto* body = GetComponent<platform::RigidBody>())

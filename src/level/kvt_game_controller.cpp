@@ -261,11 +261,12 @@ void KVT_GameController::ShowInstruction() {
 }
 
 void KVT_GameController::GameTimer() {
-    if (TimerPaused)
+    if (TimerPaused || clockHeldAtFinish_)
         return;
     GameManager& session = GameManager::Instance();
     const bool lost = session.GameStatus == "Loose";
-    if (LevelTime >= 0.0f && !lost && session.Objectives >= 1)
+    // The clock stops at zero: a level authored as 0:00 shows 00:00, not 00:-1.
+    if (LevelTime > 0.0f && !lost && session.Objectives >= 1)
         LevelTime -= 1.0f;
 
     const int t = static_cast<int>(LevelTime);
@@ -281,7 +282,8 @@ void KVT_GameController::GameTimer() {
         Show(SFX_Elements.CountDown, true);
         if (session.Objectives <= 0)
             Show(SFX_Elements.CountDown, false);
-    } else if (LevelTime == 0.0f && session.GameStatus != "Loose" && session.Objectives >= 1) {
+    } else if (t <= 0 && session.GameStatus != "Loose" && session.Objectives >= 1) {
+        // Decided on whole seconds at or below zero, so no clock value can slip past the loss.
         Show(SFX_Elements.CountDown, false);
         session.GameLoose(0);
     }
@@ -299,8 +301,9 @@ void KVT_GameController::OnLevelCheck(int reasonIndex) {
 
     if (session.Objectives >= 1 && !lost) {
         // One objective done and more to go: move the finish point and instruction on, and let
-        // the clock, held while the finale played, count again.
-        session.ResumeTimer();
+        // the clock, held while the finale played, count again. Only that hold is lifted: a
+        // pause that something else asked for through the session stays.
+        clockHeldAtFinish_ = false;
         if (hasObjectives)
             ActivateFinishPoint();
         else

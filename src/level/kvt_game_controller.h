@@ -98,6 +98,7 @@ class KVT_GameController : public platform::Behaviour,
 
     void OnLevelCheck(int reasonIndex) override;
     void SetTimerPaused(bool paused) override { TimerPaused = paused; }
+    void HoldClockAtFinish() override { clockHeldAtFinish_ = true; }
 
     // The outcome sequence of a win or a loss; OnLevelCheck starts it on this controller.
     platform::Sequence OnLevelStatus();
@@ -149,6 +150,9 @@ class KVT_GameController : public platform::Behaviour,
 
     // Losses of this run so far; an outcome sequence freezes the game only for the latest one.
     int lossCount_ = 0;
+    // The finish was reached: the clock stands still during the finale, apart from TimerPaused
+    // (which authored controls own), until the next objective starts.
+    bool clockHeldAtFinish_ = false;
 
     // The entry of the level played, or nullptr (with the scene-data fault logged) when
     // currentLevel lies outside the catalogue.

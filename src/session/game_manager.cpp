@@ -50,4 +50,9 @@ void GameManager::ResumeTimer() {
         controller->SetTimerPaused(false);
 }
 
+void GameManager::HoldClockAtFinish() {
+    if (LevelEvents* controller = FindLevelController())
+        controller->HoldClockAtFinish();
+}
+
 }  // namespace game

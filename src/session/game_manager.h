@@ -52,6 +52,8 @@ class GameManager : public platform::EngineService {
     void GameLoose(int reasonIndex);
     void PauseTimer();
     void ResumeTimer();
+    // The car reached the finish: the level clock is held until the next objective starts.
+    void HoldClockAtFinish();
 
   private:
     // The level controller on the object tagged "GameController", or nullptr outside the

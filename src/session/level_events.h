@@ -12,6 +12,10 @@ class LevelEvents {
     virtual void OnLevelCheck(int reasonIndex) = 0;
     // Stops (true) or restarts (false) the once-a-second level clock.
     virtual void SetTimerPaused(bool paused) = 0;
+    // The finish was reached: the clock stands still until the next objective starts, so a
+    // clock running out during the finale cannot lose the level. Separate from the pause above,
+    // which an objective step leaves as it is.
+    virtual void HoldClockAtFinish() = 0;
 };
 
 }  // namespace game

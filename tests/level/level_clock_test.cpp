@@ -16,8 +16,8 @@ const glm::vec4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
 
 // A timed level of `minutes`:`seconds`, started.
 struct ClockWorld : LevelWorld {
-    ClockWorld(int minutes, int seconds) {
-        game::Level_Data& level = AddLevel();
+    ClockWorld(int minutes, int seconds, int objectives = 1) {
+        game::Level_Data& level = AddLevel(objectives);
         level.isTimeBased = true;
         level.Minutes = minutes;
         level.Seconds = seconds;
@@ -52,6 +52,55 @@ TEST(LevelClock, TwentySecondLevelTurnsRedAtFifteenAndIsLostAtZero) {
     world.Step(3.0f);
     EXPECT_EQ(world.clock->text, "00:00");
     EXPECT_EQ(world.controller->LevelTime, 0.0f);
+}
+
+// The time-out is decided on whole seconds at or below zero, so a clock authored too short still
+// ends the level instead of running on below zero.
+TEST(LevelClock, ALevelAuthoredWithoutTimeLeftIsLostAtTheFirstTick) {
+    struct Case {
+        int seconds;
+        float lostAfter;  // game seconds after start-up
+    };
+    for (const Case c : {Case{0, 0.0f}, Case{1, 0.0f}, Case{2, 1.0f}}) {
+        SCOPED_TRACE(c.seconds);
+        ClockWorld world(0, c.seconds);
+        world.Step(c.lostAfter);
+        EXPECT_EQ(world.clock->text, "00:00");
+        EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+        EXPECT_EQ(world.controller->LevelTime, 0.0f);
+    }
+}
+
+// The finish holds the clock through the finale and the next objective lifts that hold only:
+// a pause asked for through the session stays until it is resumed.
+TEST(LevelClock, AnObjectiveStepLiftsTheFinishHoldButNotAPause) {
+    struct Case {
+        const char* name;
+        bool heldAtFinish;
+        bool paused;
+        bool runsAfterTheStep;
+    };
+    const Case cases[] = {
+        {"finish hold", true, false, true},
+        {"pause", false, true, false},
+        {"finish hold and pause", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClockWorld world(1, 0, 3);
+        GameManager& session = GameManager::Instance();
+        if (c.paused)
+            session.PauseTimer();
+        if (c.heldAtFinish)
+            session.HoldClockAtFinish();
+        world.Step(2.0f);
+        EXPECT_EQ(world.clock->text, "00:59");
+
+        session.TaskComplete();
+        world.Step(2.0f);
+        EXPECT_EQ(world.clock->text, c.runsAfterTheStep ? "00:57" : "00:59");
+        EXPECT_EQ(world.controller->TimerPaused, c.paused);
+    }
 }
 
 TEST(LevelClock, ShowsMinutesAndSecondsWithTwoDigits) {

@@ -24,6 +24,7 @@ class FakeController : public platform::Behaviour, public game::LevelEvents {
         pauseCalls.push_back(paused);
         timerPaused = paused;
     }
+    void HoldClockAtFinish() override {}
     std::vector<int> checks;
     std::vector<bool> pauseCalls;
     bool timerPaused = false;
