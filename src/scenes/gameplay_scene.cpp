@@ -6,7 +6,9 @@
 
 #include <glm/glm.hpp>
 
+#include "gameplay/angle_adjust.h"
 #include "gameplay/autopilot.h"
+#include "gameplay/camera_follow.h"
 #include "gameplay/car_collision.h"
 #include "gameplay/count_down.h"
 #include "gameplay/end_scene.h"
@@ -15,6 +17,7 @@
 #include "level/level_tracks.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/animator.h"
+#include "platform/core/checked.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
@@ -185,6 +188,8 @@ GameObject* MakeCar(const CarRecord& spec, int index, const LevelFile* level,
     }
     rules->distance = kProbeMetres;
     rules->jumpSounds = {content.Clip("jump_whoosh"), content.Clip("jump_wind")};
+    // Holds the car level in the air, so a jump lands on its wheels.
+    car->AddComponent<AngleAdjust>();
     car->SetActive(false);
     return car;
 }
@@ -537,6 +542,28 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content) {
         made.cars.push_back(MakeCar(content.cars[i], static_cast<int>(i), played, content));
     director->cars = made.cars;
 
+    // The chase camera the player looks through while driving. It lives under the object the
+    // director shows when play starts, so the intro cut scenes keep their own cameras, and the
+    // finale puts it away with the HUD for its own camera. The vehicle camera keeps following
+    // the car for the parts of the game that ask it.
+    GameObject* chaseCamera = Make("ChaseCamera", director->startScene);
+    chaseCamera->AddComponent<platform::Camera>();
+    auto* follow = chaseCamera->AddComponent<CameraFollow>();
+    follow->distance = 7.0f;
+    follow->height = 2.5f;
+    if (GameObject* const* car = platform::CheckedAt(made.cars, session.CurrentPlayer, "cars")) {
+        follow->target = &(*car)->transform();
+        if (played) {
+            // Starts where it would settle behind the car at its start, not swooping in.
+            const glm::quat facing = platform::Transform::FromEuler(played->start.rotation);
+            chaseCamera->transform().SetPosition(
+                played->start.position +
+                facing * glm::vec3(0.0f, follow->height, -follow->distance));
+            chaseCamera->transform().LookAt(played->start.position);
+        }
+    }
+    made.chaseCamera = chaseCamera;
+
     // Intro cut scenes; the fourth has no car in it.
     if (played) {
         for (std::size_t i = 0; i < played->cutScenes.size(); ++i) {
@@ -574,7 +601,7 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content) {
     finaleLens->transform().SetPosition(finishAt + glm::vec3(6.0f, 3.0f, 14.0f));
     finaleLens->transform().LookAt(finishAt + glm::vec3(0.0f, 0.5f, 6.0f));
     finaleLens->AddComponent<platform::Camera>();
-    dance->GameUI = {hud};
+    dance->GameUI = {hud, chaseCamera};
     finale->SetActive(false);
     made.finale = finale;
     for (GameObject* car : made.cars) {

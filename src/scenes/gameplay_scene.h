@@ -22,6 +22,8 @@ struct GamePlaySceneObjects {
     platform::GameObject* level = nullptr;
     std::vector<platform::GameObject*> cars;
     platform::GameObject* finale = nullptr;
+    // Under the director's start-of-play object; follows the chosen car.
+    platform::GameObject* chaseCamera = nullptr;
 };
 
 // Builds the gameplay scene for the session's level (GameManager::CurrentLevel) and car: the
