@@ -3,6 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <thread>
+
 #include "platform/core/log.h"
 
 extern char** environ;
@@ -45,14 +48,26 @@ void Application::OpenURL(std::string_view url) {
     std::string link(url);
     char program[] = "xdg-open";
     char* argv[] = {program, link.data(), nullptr};
+    // In a session of its own, so the opener (and the browser it may become) is not tied to
+    // the game's terminal.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    const int failed = posix_spawnp(&pid, "xdg-open", nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) {
         Log::Warning("Cannot start xdg-open for " + link);
         return;
     }
-    // xdg-open returns at once after handing the link on; reap it so it leaves no zombie.
-    int status = 0;
-    waitpid(pid, &status, 0);
+    // The opener may take its time (or wait for the browser): the frame goes on at once, and a
+    // detached thread reaps it whenever it ends, so it leaves no zombie. The thread touches no
+    // engine state, so it may outlive the engine.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 void Application::Quit() {
