@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "frontend/run_guard.h"
 #include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/core/game_object.h"
@@ -94,9 +95,9 @@ int RunLevelHeadless(platform::Engine& engine, float seconds, bool trace) {
     return outcome.won ? kWon : kLost;
 }
 
-}  // namespace
+int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args);
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     cxxopts::Options options("stuntyard", "Stuntyard, a car-stunt driving game");
     options.add_options()("headless", "run without a window")(
         "seconds", "headless: seconds of game to run (a level run: at most)",
@@ -116,14 +117,29 @@ int main(int argc, char** argv) {
         std::printf("%s", options.help().c_str());
         std::printf(
             "A headless level run exits 0 when won, 1 when lost, 2 when the level "
-            "cannot be started, 3 without an outcome.\n");
+            "cannot be started, 3 without an outcome; any run exits 70 when an unexpected "
+            "error stops it.\n");
         return 0;
     }
+    if (args.count("seconds")) {
+        if (std::string error = game::CheckRunSeconds(args["seconds"].as<float>());
+            !error.empty()) {
+            std::fprintf(stderr, "stuntyard: %s\n", error.c_str());
+            return kBadStart;
+        }
+    }
     platform::EngineConfig config;
+    // This program has no window: every run steps frames at the fixed frame time.
+    config.headless = true;
     if (args.count("data-dir"))
         config.persistentDataPath = args["data-dir"].as<std::string>();
     config.randomSeed = args["seed"].as<unsigned long long>();
     platform::Engine engine(config);
+    // An error nothing else caught, in a frame or around it, is logged and the progress kept.
+    return game::RunGuarded([&] { return RunGame(engine, args); });
+}
+
+int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args) {
     engine.scenes().Register("Empty", [] { platform::GameObject::Create("Main Camera"); });
     game::RegisterGameScenes(engine.scenes());
 
@@ -148,4 +164,18 @@ int main(int argc, char** argv) {
                         engine.activeScene().name() + "'; data folder " +
                         engine.config().persistentDataPath);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Outside the engine's life (its start or its end) there is no log and no progress to keep.
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "stuntyard: stopped by an unexpected error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "stuntyard: stopped by an unexpected error\n");
+    }
+    return game::kRunFailed;
 }

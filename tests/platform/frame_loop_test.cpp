@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -34,6 +36,25 @@ TEST(FrameLoop, AdvanceRunsEveryFrameThatFits) {
         scene.Step(c.seconds, c.frameSeconds);
         EXPECT_EQ(platform::Time::frameCount(), c.frames)
             << c.seconds << " s in frames of " << c.frameSeconds << " s";
+    }
+}
+
+// A frame count that does not fit is refused with an error instead of being converted into
+// some other number of frames.
+TEST(FrameLoop, AdvanceRefusesMoreFramesThanCanBeCounted) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, float> cases[] = {{1e30f, 1.0f / 60.0f},
+                                             {inf, 1.0f / 60.0f},
+                                             {nan, 1.0f / 60.0f},
+                                             {1.0f, nan},
+                                             {1.0f, 1e-30f}};
+    for (const auto& [seconds, frameSeconds] : cases) {
+        SCOPED_TRACE(testing::Message() << seconds << " s in frames of " << frameSeconds << " s");
+        TestScene scene;
+        scene.Step(seconds, frameSeconds);
+        EXPECT_EQ(platform::Time::frameCount(), 0);
+        EXPECT_EQ(scene.CountLogPrefix(platform::LogLevel::Error, "Cannot advance "), 1);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <string>
 #include <system_error>
 
 #include "platform/core/application.h"
@@ -171,6 +173,13 @@ void Runtime::Advance(float seconds, float frameSeconds) {
     // a few float steps of a whole number is that number; otherwise the last partial frame is
     // left out.
     double ratio = static_cast<double>(seconds) / static_cast<double>(frameSeconds);
+    // A count that does not fit (1e30 s, infinity, NaN) would make the conversion below
+    // undefined; such a run is refused, not quietly turned into some other number of frames.
+    if (!(ratio < static_cast<double>(std::numeric_limits<long long>::max()))) {
+        Log::Error("Cannot advance " + std::to_string(seconds) + " s in frames of " +
+                   std::to_string(frameSeconds) + " s: too many frames");
+        return;
+    }
     double whole = std::round(ratio);
     long long frames = static_cast<long long>(
         std::abs(ratio - whole) <= 1e-4 + ratio * 1e-6 ? whole : std::floor(ratio));
