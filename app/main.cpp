@@ -51,9 +51,10 @@ std::optional<game::LevelStartRequest> LevelRequest(const cxxopts::ParseResult& 
     return request;
 }
 
-// The scene the game opens with. A direct level start goes straight to the gameplay scene.
+// The scene the game opens with: the consent gate, or for a direct level start straight the
+// gameplay scene.
 std::string LaunchScene(const std::optional<game::LevelStartRequest>& level) {
-    return level ? "GamePlay" : "Empty";
+    return level ? "GamePlay" : game::kConsentScene;
 }
 
 // Headless level run: frames until the outcome is decided or `seconds` of game run out; the
@@ -140,7 +141,6 @@ int Main(int argc, char** argv) {
 }
 
 int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args) {
-    engine.scenes().Register("Empty", [] { platform::GameObject::Create("Main Camera"); });
     game::RegisterGameScenes(engine.scenes());
 
     const std::optional<game::LevelStartRequest> level = LevelRequest(args);

@@ -32,7 +32,11 @@ def main(content):
     level_check = validator(os.path.join(content, "schema", "level.schema.json"))
     car_check = validator(os.path.join(content, "schema", "cars.schema.json"))
     bad = 0
+    store_check = validator(os.path.join(content, "schema", "store_items.schema.json"))
+    rewards_check = validator(os.path.join(content, "schema", "daily_rewards.schema.json"))
     files = [(os.path.join(content, "cars.json"), car_check)]
+    files += [(os.path.join(content, "store_items.json"), store_check)]
+    files += [(os.path.join(content, "daily_rewards.json"), rewards_check)]
     files += [(p, level_check) for p in sorted(glob.glob(os.path.join(content, "levels", "*.json")))]
     samples = {}
     for path, check in files:
@@ -50,7 +54,13 @@ def main(content):
     level["pieces"].append({"type": "tube", "position": [0, 0, 0], "size": [1, 1, 1]})
     cars = copy.deepcopy(samples[id(car_check)][1])
     cars["cars"][0]["Speed"] = 101
-    for check, broken, what in ((level_check, level, "an unknown piece type"), (car_check, cars, "an attribute of 101")):
+    store = copy.deepcopy(samples[id(store_check)][1])
+    store["items"][0]["ItemKey"] = "Gems"
+    rewards = copy.deepcopy(samples[id(rewards_check)][1])
+    rewards["daily"][0]["reward"] = -1
+    for check, broken, what in ((level_check, level, "an unknown piece type"), (car_check, cars, "an attribute of 101"),
+                                (store_check, store, "an item that is not a car"),
+                                (rewards_check, rewards, "a negative reward")):
         if not list(check.iter_errors(broken)):
             print(f"the schema accepts {what}")
             bad += 1

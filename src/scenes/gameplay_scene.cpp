@@ -34,6 +34,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/game_content.h"
+#include "scenes/rate_us_builder.h"
 #include "session/game_manager.h"
 
 namespace game {
@@ -465,7 +466,7 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content) {
     ui.HelpScreen = Panel("HelpScreen", dialogs, false);
     ui.LoadingScreen = Panel("LoadingScreen", canvas, false);
     Label("Text", ui.LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f});
-    controller->rateUSPanel = Panel("RateUS", dialogs, false);
+    controller->rateUSPanel = BuildRateUsDialog(dialogs, content);
 
     // The driving HUD.
     ButtonObject("PauseButton", hud, "||", {1.0f, 1.0f}, {-60.0f, -40.0f}, [controller] {

@@ -1,0 +1,241 @@
+#include "scenes/main_menu_builder.h"
+
+#include <string>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/tween.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/sdk/daily_rewards.h"
+#include "platform/storage/storage.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "scenes/game_content.h"
+#include "scenes/store_items_file.h"
+#include "scenes/widget_builder.h"
+#include "screens/kvt_main_menu.h"
+#include "services/game_config.h"
+#include "services/integration_daily_rewards.h"
+#include "services/integration_timed_rewards.h"
+#include "services/kvt_offer_wall.h"
+#include "services/kvt_store_manager.h"
+#include "services/rewards_panel.h"
+#include "session/game_manager.h"
+
+namespace game {
+
+namespace {
+
+using platform::GameObject;
+using widgets::Button;
+using widgets::Label;
+using widgets::Object;
+using widgets::Panel;
+
+constexpr const char* kMusicName = "MainMenu-SFX";
+constexpr const char* kStoreItemsFile = "store_items.json";
+constexpr const char* kRewardTablesFile = "daily_rewards.json";
+
+// The menu music is made by the first menu visit and then lives across scene loads until the
+// gameplay scene removes it; a later visit reuses the one it finds.
+GameObject* MenuMusic(GameContent& content) {
+    if (GameObject* music = GameObject::Find(kMusicName))
+        return music;
+    GameObject* music = Object(kMusicName);
+    auto* source = music->AddComponent<platform::AudioSource>();
+    source->clip = content.Clip("music_menu", 90.0f);
+    source->loop = true;
+    source->volume = GameManager::Instance().soundVal;
+    GameObject::DontDestroyOnLoad(music);
+    return music;
+}
+
+void AddTween(GameObject* object) {
+    object->AddComponent<platform::Tween>();
+}
+
+void ShowOnTap(GameObject* button, GameObject* target, bool shown) {
+    button->GetComponent<platform::Button>()->AddListener(
+        [target, shown] { target->SetActive(shown); });
+}
+
+// The store panel with one button per item of content/store_items.json. A list that fails to
+// load leaves the store empty; the rest of the menu is not affected.
+GameObject* BuildStore(GameObject* canvas, GameContent& content) {
+    GameObject* panel = Panel("Store", canvas, false);
+    auto* store = panel->AddComponent<KVT_StoreManager>();
+    Label("Title", panel, "Store", {0.5f, 1.0f}, {0.0f, -40.0f});
+    store->Coins = Label("Coins", panel, "0", {1.0f, 1.0f}, {-120.0f, -40.0f}, {200.0f, 40.0f});
+    Button("Close", panel, "Close", {0.5f, 0.0f}, {0.0f, 50.0f}, [store] { store->CloseStore(); });
+
+    const std::string path = platform::PathJoin(GameConfig::ContentDir(), kStoreItemsFile);
+    std::string error;
+    const auto items = LoadStoreItems(path, static_cast<int>(content.cars.size()), &error);
+    if (!items) {
+        platform::Log::Error("Store items refused: " + error + "; the store shows no items");
+        return panel;
+    }
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        const StoreItemRecord& record = (*items)[i];
+        const float x = -270.0f + 180.0f * static_cast<float>(i % 4);
+        const float y = 60.0f - 170.0f * static_cast<float>(i / 4);
+        GameObject* button = Object("Item" + std::to_string(i + 1), panel);
+        auto* rect = button->AddComponent<platform::RectTransform>();
+        rect->anchoredPosition = {x, y};
+        rect->sizeDelta = {160.0f, 150.0f};
+        button->AddComponent<platform::Image>();
+        auto* tap = button->AddComponent<platform::Button>();
+        Label("Name", button, "", {0.5f, 1.0f}, {0.0f, -20.0f}, {160.0f, 30.0f});
+        GameObject* icon = Object("Icon", button);
+        icon->AddComponent<platform::RectTransform>()->sizeDelta = {64.0f, 64.0f};
+        icon->AddComponent<platform::Image>();
+        Label("Price", button, "", {0.5f, 0.0f}, {0.0f, 20.0f}, {160.0f, 30.0f});
+        store->VirtualItems.push_back(
+            {record.Name, record.ItemKey, record.Price, record.AmountToGive,
+             content.Picture(record.Icon.empty() ? "store_item" : record.Icon), tap});
+    }
+    return panel;
+}
+
+// A reward panel of the rewards package: its prizes, a status line and the claim button.
+GameObject* BuildRewardsPanel(const char* name, const char* title, const char* entryName,
+                              platform::RewardsPart& part, int entries, GameObject* canvas) {
+    GameObject* panel = Panel(name, canvas, false);
+    auto* view = panel->AddComponent<RewardsPanel>();
+    view->part = &part;
+    view->entryName = entryName;
+    Label("Title", panel, title, {0.5f, 1.0f}, {0.0f, -40.0f});
+    for (int i = 0; i < entries; ++i) {
+        view->entries.push_back(Label("Entry" + std::to_string(i + 1), panel, "", {0.5f, 1.0f},
+                                      {0.0f, -90.0f - 36.0f * static_cast<float>(i)},
+                                      {500.0f, 34.0f}));
+    }
+    view->status = Label("Status", panel, "", {0.5f, 0.0f}, {0.0f, 130.0f}, {600.0f, 40.0f});
+    view->claimButton = Button("Claim", panel, "Claim", {0.5f, 0.0f}, {-110.0f, 60.0f}, [view] {
+                            view->Claim();
+                        })->GetComponent<platform::Button>();
+    ShowOnTap(Button("Close", panel, "Close", {0.5f, 0.0f}, {110.0f, 60.0f}, nullptr), panel,
+              false);
+    return panel;
+}
+
+}  // namespace
+
+KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
+    Object("Main Camera")->AddComponent<platform::Camera>();
+    platform::DailyRewards& rewards = platform::DailyRewards::Instance();
+    if (!rewards.tablesRead())
+        rewards.LoadTables(platform::PathJoin(GameConfig::ContentDir(), kRewardTablesFile));
+
+    GameObject* controller = Object("MainMenu");
+    auto* menu = controller->AddComponent<KVT_MainMenu>();
+    // The hooks live beside the menu, so a claimed reward refreshes its coin label.
+    controller->AddComponent<IntegrationDailyRewards>();
+    controller->AddComponent<IntegrationTimedRewards>();
+    menu->NextScene = Scenes::PlayerSelection;
+    menu->sound = MenuMusic(content);
+
+    GameObject* canvas = widgets::Canvas();
+    GameObject* title =
+        &Label("Title", canvas, "STUNTYARD", {0.5f, 1.0f}, {0.0f, -60.0f}, {600.0f, 80.0f})
+             ->gameObject();
+    AddTween(title);
+    menu->coins = Label("Coins", canvas, "0", {0.0f, 1.0f}, {140.0f, -40.0f}, {220.0f, 40.0f});
+
+    // The chosen car: one display model per catalogue car, shown by the menu at start-up.
+    menu->players = Object("Players");
+    for (std::size_t i = 0; i < content.cars.size(); ++i) {
+        const CarRecord& car = content.cars[i];
+        GameObject* model = Object("Car" + std::to_string(i), menu->players);
+        model->transform().SetLocalPosition({0.0f, 0.0f, 6.0f});
+        auto* mesh = model->AddComponent<platform::MeshRenderer>();
+        mesh->shape = platform::MeshShape::Box;
+        mesh->size = car.bodySize;
+        mesh->material.color = car.colour;
+        model->SetActive(false);
+        menu->Cars.push_back(model);
+        menu->CarNames.push_back(content.Picture("car_name_" + std::to_string(i)));
+    }
+    GameObject* name = Object("CarName", canvas);
+    auto* nameRect = name->AddComponent<platform::RectTransform>();
+    nameRect->anchoredPosition = {0.0f, -200.0f};
+    nameRect->sizeDelta = {300.0f, 60.0f};
+    menu->nameImg = name->AddComponent<platform::Image>();
+
+    GameObject* play = Button("Play", canvas, "Play", {0.5f, 0.0f}, {0.0f, 80.0f},
+                              [menu] { menu->PlayBtn(); }, {240.0f, 70.0f});
+    AddTween(play);
+    menu->tweenObj = {title, play};
+    Button("SoundOn", canvas, "Sound on", {0.0f, 0.0f}, {110.0f, 50.0f},
+           [menu] { menu->SetSound(false); });
+    Button("SoundOff", canvas, "Sound off", {0.0f, 0.0f}, {110.0f, 120.0f},
+           [menu] { menu->SetSound(true); });
+    GameObject* volume = Object("Volume", canvas);
+    auto* volumeRect = volume->AddComponent<platform::RectTransform>();
+    volumeRect->anchorMin = volumeRect->anchorMax = {0.0f, 0.0f};
+    volumeRect->anchoredPosition = {330.0f, 50.0f};
+    volumeRect->sizeDelta = {220.0f, 30.0f};
+    menu->volumeSlider = volume->AddComponent<platform::Slider>();
+    // The slider starts where the volume was left in this run.
+    menu->volumeSlider->SetValueWithoutNotify(GameManager::Instance().soundVal);
+    menu->volumeSlider->AddListener([menu](float) { menu->Volume(); });
+
+    Button("FreeCoins", canvas, "+1000 coins (video)", {1.0f, 1.0f}, {-140.0f, -40.0f},
+           [menu] { menu->ShowVideo(); }, {240.0f, 60.0f});
+    platform::Text* notice = Label("NoVideo", canvas, "No video available right now", {0.5f, 0.5f},
+                                   {0.0f, 0.0f}, {500.0f, 50.0f});
+    menu->NA = &notice->gameObject();
+    menu->NA->SetActive(false);
+
+    Button("RateUs", canvas, "Rate us", {1.0f, 0.0f}, {-110.0f, 50.0f},
+           [menu] { menu->ShowRateUs(); });
+    Button("MoreGames", canvas, "More games", {1.0f, 0.0f}, {-110.0f, 120.0f},
+           [menu] { menu->MoreFunBtn(); });
+    Button("Reset", canvas, "Reset progress", {1.0f, 0.0f}, {-110.0f, 190.0f},
+           [menu] { menu->ResetSaveData(); });
+
+    menu->HelpScreen = Panel("HelpScreen", canvas, false);
+    Label("Text", menu->HelpScreen,
+          "Drive through the checkpoints to the finish before the clock runs out. Collect coins "
+          "and nitro on the way; coins buy new cars.",
+          {0.5f, 0.5f}, {0.0f, 40.0f}, {700.0f, 160.0f});
+    ShowOnTap(Button("Close", menu->HelpScreen, "Close", {0.5f, 0.0f}, {0.0f, 50.0f}, nullptr),
+              menu->HelpScreen, false);
+    ShowOnTap(Button("Help", canvas, "Help", {0.0f, 1.0f}, {110.0f, -110.0f}, nullptr),
+              menu->HelpScreen, true);
+
+    menu->ExitDialogue = Panel("ExitDialogue", canvas, false, {500.0f, 260.0f});
+    Label("Text", menu->ExitDialogue, "Quit the game?", {0.5f, 1.0f}, {0.0f, -50.0f});
+    Button("Yes", menu->ExitDialogue, "Yes", {0.5f, 0.0f}, {-110.0f, 50.0f},
+           [menu] { menu->Exit(); });
+    ShowOnTap(Button("No", menu->ExitDialogue, "No", {0.5f, 0.0f}, {110.0f, 50.0f}, nullptr),
+              menu->ExitDialogue, false);
+
+    GameObject* store = BuildStore(canvas, content);
+    ShowOnTap(Button("StoreButton", canvas, "Store", {0.0f, 1.0f}, {110.0f, -180.0f}, nullptr),
+              store, true);
+    GameObject* daily =
+        BuildRewardsPanel("DailyRewards", "Daily rewards", "Day", rewards.daily, 7, canvas);
+    ShowOnTap(
+        Button("DailyButton", canvas, "Daily reward", {0.0f, 1.0f}, {110.0f, -250.0f}, nullptr),
+        daily, true);
+    GameObject* timed =
+        BuildRewardsPanel("TimedRewards", "Free gifts", "Gift", rewards.timed, 5, canvas);
+    ShowOnTap(Button("TimedButton", canvas, "Free gift", {0.0f, 1.0f}, {110.0f, -320.0f}, nullptr),
+              timed, true);
+
+    // The rewarded-video offer: its panel starts hidden, and nothing in the game shows it yet.
+    GameObject* offerPanel = Panel("OfferWall", canvas, true, {500.0f, 260.0f});
+    auto* offer = Object("OfferController")->AddComponent<KVT_OfferWall>();
+    offer->OfferWall = offerPanel;
+    Button("Watch", offerPanel, "Watch a video", {0.5f, 0.0f}, {0.0f, 50.0f},
+           [offer] { offer->ShowRewardedVideo(); }, {240.0f, 60.0f});
+    return menu;
+}
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace platform {
+class GameObject;
+class Text;
+}  // namespace platform
+
+namespace game::widgets {
+
+// Small makers of the screens' widgets, all in canvas pixels around an anchor of the parent's
+// rectangle. The objects belong to the scene being built.
+
+platform::GameObject* Object(std::string name, platform::GameObject* parent = nullptr);
+// A text label.
+platform::Text* Label(std::string name, platform::GameObject* parent, std::string text,
+                      glm::vec2 anchor, glm::vec2 position, glm::vec2 size = {300.0f, 40.0f});
+// A button with a picture behind it and a caption label named "Label".
+platform::GameObject* Button(std::string name, platform::GameObject* parent, std::string caption,
+                             glm::vec2 anchor, glm::vec2 position, std::function<void()> onTap,
+                             glm::vec2 size = {180.0f, 60.0f});
+// A darkened panel, shown or hidden.
+platform::GameObject* Panel(std::string name, platform::GameObject* parent, bool shown,
+                            glm::vec2 size = {800.0f, 500.0f});
+// The screen's root rectangle (1280 x 720).
+platform::GameObject* Canvas();
+
+}  // namespace game::widgets
