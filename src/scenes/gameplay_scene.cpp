@@ -153,7 +153,6 @@ GameObject* MakeCar(const CarRecord& spec, int index, const LevelFile* level,
     Look(car, platform::MeshShape::Box, spec.bodySize, spec.colour);
     auto* body = car->AddComponent<platform::RigidBody>();
     body->mass = spec.mass;
-    body->angularDrag = 0.5f;
     car->AddComponent<platform::AudioSource>();
     auto* vehicle = car->AddComponent<platform::VehicleController>();
     // Cars wait for the countdown before they answer to the player.
@@ -598,6 +597,7 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content) {
     GameObject* driver = Make("Driver", finale);
     driver->transform().SetPosition(finishAt + glm::vec3(2.5f, 0.0f, 6.0f));
     driver->AddComponent<platform::Animator>();
+    dance->driver = driver;
     GameObject* finaleLens = Make("FinaleCamera", finale);
     finaleLens->transform().SetPosition(finishAt + glm::vec3(6.0f, 3.0f, 14.0f));
     finaleLens->transform().LookAt(finishAt + glm::vec3(0.0f, 0.5f, 6.0f));

@@ -123,6 +123,7 @@ LevelOutcome ReadLevelOutcome() {
     outcome.timed = controller->isTimerEnabled;
     outcome.secondsLeft = static_cast<int>(controller->LevelTime);
     outcome.level = controller->currentLevel;
+    outcome.revives = GameManager::Instance().Chance;
     if (SaveData* save = SaveData::Instance())
         outcome.coins = save->Coins;
     return outcome;
@@ -138,7 +139,8 @@ std::string DescribeOutcome(const LevelOutcome& outcome) {
     } else {
         text += ", no clock";
     }
-    return text + ", coins " + std::to_string(outcome.coins);
+    return text + ", coins " + std::to_string(outcome.coins) + ", revives " +
+           std::to_string(outcome.revives);
 }
 
 }  // namespace game
