@@ -16,8 +16,8 @@ namespace platform {
 struct Reward {
     std::string unit;
     int reward = 0;
-    // Timed prizes only: real seconds on the calendar clock from the previous timed claim (or
-    // from the first time the package ran) until this prize can be claimed.
+    // Timed prizes only: seconds on the calendar clock from the previous timed claim (or from
+    // the first time the game asked about the timed part) until this prize can be claimed.
     int waitSeconds = 0;
 };
 
