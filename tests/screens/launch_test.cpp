@@ -6,8 +6,11 @@
 #include <string>
 
 #include "level/kvt_game_controller.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
+#include "platform/core/application.h"
+#include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/wall_clock.h"
@@ -239,6 +242,66 @@ TEST(GameplayRateUs, TheLevelScreenCarriesTheRateUsDialogWithItsStars) {
     platform::Time::SetTimeScale(0.0f);
     scene.Step(2.1f);
     EXPECT_FALSE(dialog->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The built menu's buttons reach their commands.
+TEST(BuiltMenu, EveryButtonDoesWhatItSays) {
+    DataFolder folder;
+    TestScene scene(Game::Config(folder));
+    game::RegisterGameScenes(scene.engine().scenes());
+    scene.engine().scenes().Register("PlayerSelection", [] { GameObject::Create("Cars"); });
+    platform::SceneManager::LoadScene("MainMenu");
+    scene.Frame();
+    auto tap = [](const char* path) {
+        for (GameObject* object : platform::Runtime::Current().AllObjects()) {
+            if (object->Path() == path) {
+                auto* button = object->GetComponent<platform::Button>();
+                return button && button->Tap();
+            }
+        }
+        return false;
+    };
+    auto shown = [](const char* name) { return GameObject::Find(name) != nullptr; };
+
+    EXPECT_FALSE(shown("HelpScreen"));
+    ASSERT_TRUE(tap("Canvas/Help"));
+    EXPECT_TRUE(shown("HelpScreen"));
+    ASSERT_TRUE(tap("Canvas/HelpScreen/Close"));
+    EXPECT_FALSE(shown("HelpScreen"));
+
+    ASSERT_TRUE(tap("Canvas/SoundOff"));
+    EXPECT_TRUE(platform::AudioListener::pause());
+    ASSERT_TRUE(tap("Canvas/SoundOn"));
+    EXPECT_FALSE(platform::AudioListener::pause());
+
+    // No ad SDK started in this run: the notice.
+    ASSERT_TRUE(tap("Canvas/FreeCoins"));
+    EXPECT_TRUE(shown("NoVideo"));
+
+    ASSERT_TRUE(tap("Canvas/StoreButton"));
+    EXPECT_TRUE(shown("Store"));
+    scene.Frame();  // the panel binds its items when it first comes up
+    game::SaveData::Instance()->Coins = 2500;
+    ASSERT_TRUE(tap("Canvas/Store/Item1"));
+    EXPECT_TRUE(game::SaveData::Instance()->Cars[2]);
+    EXPECT_EQ(game::SaveData::Instance()->Coins, 500);
+    ASSERT_TRUE(tap("Canvas/Store/Close"));
+    EXPECT_FALSE(shown("Store"));
+
+    ASSERT_TRUE(tap("Canvas/RateUs"));
+    ASSERT_TRUE(tap("Canvas/MoreGames"));
+    EXPECT_EQ(scene.engine().application().openedUrls.size(), 2u);
+
+    ASSERT_TRUE(tap("Canvas/Reset"));
+    EXPECT_EQ(game::SaveData::Instance()->Coins, 0);
+
+    ASSERT_TRUE(tap("Canvas/Play"));
+    scene.Frame();
+    EXPECT_EQ(scene.engine().activeScene().name(), "PlayerSelection");
 }
 
 }  // namespace
