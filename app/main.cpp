@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "frontend/headless_run.h"
+#include "frontend/replay.h"
 #include "frontend/run_guard.h"
 #include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
@@ -14,9 +16,12 @@
 #include "platform/core/scene_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/vehicle_controller.h"
+#include "platform/storage/storage.h"
 #include "platform/ui/image.h"
+#include "scenes/game_content.h"
 #include "scenes/game_scenes.h"
 #include "scenes/level_start.h"
+#include "session/game_manager.h"
 
 namespace {
 
@@ -34,6 +39,82 @@ void AddLevelOptions(cxxopts::Options& options) {
         cxxopts::value<int>())("level-file", "play this level file", cxxopts::value<std::string>())(
         "autopilot", "the autopilot drives the level's route")(
         "trace", "headless level run: print the car's place and speed every second");
+}
+
+void AddRunOptions(cxxopts::Options& options) {
+    options.add_options("Headless runs")(
+        "script", "with --headless: carry out this script, one command a line",
+        cxxopts::value<std::string>())("record", "write the inputs of the run to this replay file",
+                                       cxxopts::value<std::string>())(
+        "replay", "play back the inputs of this replay file (its level, car and seed)",
+        cxxopts::value<std::string>());
+}
+
+// The script's `autopilot on|off`: drives the running level's route, and every level started
+// after it.
+bool SwitchAutopilot(bool on, std::string& /*why*/) {
+    game::GameContent::Instance().autopilot = on;
+    platform::GameObject* holder = platform::GameObject::FindWithTag("GameController");
+    if (auto* autopilot = holder ? holder->GetComponent<game::Autopilot>() : nullptr)
+        autopilot->SetEnabled(on);
+    return true;
+}
+
+// The car's final pose to the last bit, so that two runs can be compared by their output.
+void PrintCarPose() {
+    platform::GameObject* holder = platform::GameObject::FindWithTag("GameController");
+    auto* director = holder ? holder->GetComponent<game::GamePlayManager>() : nullptr;
+    if (!director || !director->PlayerCar)
+        return;
+    const glm::vec3 p = director->PlayerCar->transform().position();
+    const glm::quat q = director->PlayerCar->transform().rotation();
+    std::printf("Car pose %a %a %a  %a %a %a %a\n", static_cast<double>(p.x),
+                static_cast<double>(p.y), static_cast<double>(p.z), static_cast<double>(q.w),
+                static_cast<double>(q.x), static_cast<double>(q.y), static_cast<double>(q.z));
+}
+
+// A replay names the level, car and seed of its run; the run starts from them.
+std::optional<game::Replay> ReadReplayHeader(const std::string& path) {
+    std::string error;
+    std::optional<game::Replay> replay;
+    if (auto text = platform::ReadFile(path, &error))
+        replay = game::Replay::Parse(*text, STUNTYARD_VERSION, error);
+    if (!replay)
+        std::fprintf(stderr, "stuntyard: %s: %s\n", path.c_str(), error.c_str());
+    return replay;
+}
+
+// A scripted, recorded or replayed run; prints the car's final pose and the level's outcome.
+int RunScripted(platform::Engine& engine, const cxxopts::ParseResult& args,
+                const std::optional<game::LevelStartRequest>& level,
+                const std::optional<game::Replay>& replay) {
+    game::HeadlessOptions run;
+    run.version = STUNTYARD_VERSION;
+    run.seed = engine.config().randomSeed;
+    run.mode = level && !level->mode.empty() ? level->mode : "career";
+    run.level = level && level->level ? *level->level : 1;
+    run.autopilot = SwitchAutopilot;
+    if (args.count("seconds"))
+        run.seconds = args["seconds"].as<float>();
+    if (args.count("script"))
+        run.scriptPath = args["script"].as<std::string>();
+    if (args.count("record"))
+        run.recordPath = args["record"].as<std::string>();
+    if (replay) {
+        run.replayPath = args["replay"].as<std::string>();
+        game::GameManager::Instance().CurrentPlayer = replay->car;
+        // The recorded inputs drive; the autopilot that may have made them does not.
+        game::GameContent::Instance().autopilot = false;
+    }
+    run.car = game::GameManager::Instance().CurrentPlayer;
+    int code = game::RunHeadless(engine, run);
+    PrintCarPose();
+    if (code == 0 && level) {
+        game::LevelOutcome outcome = game::ReadLevelOutcome();
+        std::printf("Level %d: %s\n", outcome.level,
+                    outcome.decided ? game::DescribeOutcome(outcome).c_str() : "no outcome");
+    }
+    return code;
 }
 
 // The level start the options ask for, if any.
@@ -96,7 +177,8 @@ int RunLevelHeadless(platform::Engine& engine, float seconds, bool trace) {
     return outcome.won ? kWon : kLost;
 }
 
-int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args);
+int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
+            const std::optional<game::Replay>& replay);
 
 int Main(int argc, char** argv) {
     cxxopts::Options options("stuntyard", "Stuntyard, a car-stunt driving game");
@@ -107,6 +189,7 @@ int Main(int argc, char** argv) {
         "seed", "random seed", cxxopts::value<unsigned long long>()->default_value("0"))(
         "h,help", "show this help");
     AddLevelOptions(options);
+    AddRunOptions(options);
     cxxopts::ParseResult args;
     try {
         args = options.parse(argc, argv);
@@ -129,21 +212,33 @@ int Main(int argc, char** argv) {
             return kBadStart;
         }
     }
+    std::optional<game::Replay> replay;
+    if (args.count("replay")) {
+        replay = ReadReplayHeader(args["replay"].as<std::string>());
+        if (!replay)
+            return kBadStart;
+    }
     platform::EngineConfig config;
     // This program has no window: every run steps frames at the fixed frame time.
     config.headless = true;
     if (args.count("data-dir"))
         config.persistentDataPath = args["data-dir"].as<std::string>();
-    config.randomSeed = args["seed"].as<unsigned long long>();
+    config.randomSeed = replay ? replay->seed : args["seed"].as<unsigned long long>();
     platform::Engine engine(config);
     // An error nothing else caught, in a frame or around it, is logged and the progress kept.
-    return game::RunGuarded([&] { return RunGame(engine, args); });
+    return game::RunGuarded([&] { return RunGame(engine, args, replay); });
 }
 
-int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args) {
+int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
+            const std::optional<game::Replay>& replay) {
     game::RegisterGameScenes(engine.scenes());
 
-    const std::optional<game::LevelStartRequest> level = LevelRequest(args);
+    std::optional<game::LevelStartRequest> level = LevelRequest(args);
+    if (replay) {
+        level = game::LevelStartRequest{};
+        level->mode = replay->mode;
+        level->level = replay->level;
+    }
     if (level) {
         std::string error;
         if (!game::PrepareLevelStart(*level, &error)) {
@@ -152,6 +247,8 @@ int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args) {
         }
     }
     platform::SceneManager::LoadScene(LaunchScene(level));
+    if (args.count("script") || args.count("record") || replay)
+        return RunScripted(engine, args, level, replay);
     if (level)
         return RunLevelHeadless(engine,
                                 args.count("seconds") ? args["seconds"].as<float>() : 600.0f,
