@@ -38,6 +38,10 @@ def main(content):
     files += [(os.path.join(content, "store_items.json"), store_check)]
     files += [(os.path.join(content, "daily_rewards.json"), rewards_check)]
     files += [(p, level_check) for p in sorted(glob.glob(os.path.join(content, "levels", "*.json")))]
+    sky_check = validator(os.path.join(content, "schema", "skies.schema.json"))
+    flow_check = validator(os.path.join(content, "schema", "scene_flow.schema.json"))
+    files += [(os.path.join(content, "skies.json"), sky_check)]
+    files += [(os.path.join(content, "scene_flow.json"), flow_check)]
     samples = {}
     for path, check in files:
         with open(path) as f:
@@ -46,7 +50,7 @@ def main(content):
         for line in faults(check, document):
             print(f"{os.path.relpath(path, content)}: {line}")
             bad += 1
-    if len(files) < 2:
+    if not any(check is level_check for _, check in files):
         print("no level files found")
         bad += 1
     # Each schema must refuse a file with a plain fault in it.
@@ -58,7 +62,12 @@ def main(content):
     store["items"][0]["ItemKey"] = "Gems"
     rewards = copy.deepcopy(samples[id(rewards_check)][1])
     rewards["daily"][0]["reward"] = -1
-    for check, broken, what in ((level_check, level, "an unknown piece type"), (car_check, cars, "an attribute of 101"),
+    skies = copy.deepcopy(samples[id(sky_check)][1])
+    skies["skies"] = []
+    flow = copy.deepcopy(samples[id(flow_check)][1])
+    flow["LevelSelection"]["NextScene"] = "Garage"
+    for check, broken, what in ((sky_check, skies, "an empty sky list"), (flow_check, flow, "an unknown scene"),
+                                (level_check, level, "an unknown piece type"), (car_check, cars, "an attribute of 101"),
                                 (store_check, store, "an item that is not a car"),
                                 (rewards_check, rewards, "a negative reward")):
         if not list(check.iter_errors(broken)):

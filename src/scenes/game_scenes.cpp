@@ -7,7 +7,9 @@
 #include "scenes/consent_builder.h"
 #include "scenes/game_content.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/level_selection_builder.h"
 #include "scenes/main_menu_builder.h"
+#include "scenes/player_selection_builder.h"
 #include "scenes/splash_builder.h"
 #include "session/scenes.h"
 
@@ -29,8 +31,19 @@ void RegisterGameScenes(platform::SceneRegistry& registry) {
                  [] { BuildSplashScene(); });
     RegisterOnce(registry, std::string(SceneName(Scenes::MainMenu)),
                  [] { BuildMainMenuScene(GameContent::Instance()); });
-    RegisterOnce(registry, std::string(SceneName(Scenes::GamePlay)),
-                 [] { BuildGamePlayScene(GameContent::Instance()); });
+    if (registry.IndexOf(SceneName(Scenes::LevelSelection)) < 0)
+        RegisterLevelSelectionScene(registry);
+    if (registry.IndexOf(SceneName(Scenes::PlayerSelection)) < 0)
+        RegisterPlayerSelectionScene(registry);
+    if (registry.IndexOf(SceneName(Scenes::GamePlay)) < 0) {
+        // Reading the content files is the first share of the loading bar (the catalogue is
+        // read once per process, so later loads pass it at once); the scene itself the rest.
+        registry.RegisterInSteps(
+            std::string(SceneName(Scenes::GamePlay)), [](platform::SceneBuildPlan& plan) {
+                plan.Step(1.0f, [] { GameContent::Instance(); });
+                plan.Step(3.0f, [] { BuildGamePlayScene(GameContent::Instance()); });
+            });
+    }
 }
 
 }  // namespace game

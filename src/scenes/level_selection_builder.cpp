@@ -1,0 +1,224 @@
+#include "scenes/level_selection_builder.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/transform.h"
+#include "platform/storage/storage.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "scenes/game_content.h"
+#include "scenes/level_file.h"
+#include "scenes/selection_widgets.h"
+#include "scenes/widget_builder.h"
+#include "screens/kvt_level_selection.h"
+#include "services/game_config.h"
+
+namespace game {
+
+namespace {
+
+using platform::GameObject;
+
+constexpr Track kGridTracks[] = {Track::Career, Track::Special, Track::MegaRamp, Track::Time};
+// Level buttons per row of a grid, and their spacing in pixels.
+constexpr int kButtonsPerRow = 5;
+constexpr float kButtonPitch = 110.0f;
+
+// The last global number of a track: one before the next track's numbers begin (a grid
+// track's numbers start at its offset + 1, free driving's number is its offset itself).
+int RangeEnd(const TrackInfo& track) {
+    const TrackInfo* next = nullptr;
+    for (const TrackInfo& other : kTracks) {
+        if (other.offset > track.offset && (!next || other.offset < next->offset))
+            next = &other;
+    }
+    if (!next)
+        return track.offset + 1;
+    return next->track == Track::Free ? next->offset - 1 : next->offset;
+}
+
+}  // namespace
+
+int ShippedLevels(const std::map<int, LevelFile>& levels, Track track) {
+    // Time plays the career's level entries.
+    const TrackInfo& info = TrackTable(track == Track::Time ? Track::Career : track);
+    if (info.track == Track::Free)
+        return levels.count(info.offset) ? 1 : 0;
+    const int end = RangeEnd(info);
+    int count = 0;
+    while (info.offset + count + 1 <= end && levels.count(info.offset + count + 1))
+        ++count;
+    for (int n = info.offset + count + 2; n <= end; ++n) {
+        if (levels.count(n)) {
+            platform::Log::Warning("Level " + std::to_string(info.offset + count + 1) +
+                                   " is missing, so the " + std::string(TrackTable(track).name) +
+                                   " track ends at its level " + std::to_string(count));
+            break;
+        }
+    }
+    return count;
+}
+
+LevelSelectionContent ReadLevelSelectionContent(GameContent& content) {
+    LevelSelectionContent data;
+    const std::string dir = GameConfig::ContentDir();
+    ScreenFlow defaults;
+    defaults.PreviousScene = Scenes::PlayerSelection;
+    defaults.NextScene = Scenes::GamePlay;
+    std::string error;
+    if (auto flow = LoadScreenFlow(platform::PathJoin(dir, ScreenFlow::kFileName),
+                                   SceneName(Scenes::LevelSelection), defaults, &error)) {
+        data.flow = *flow;
+    } else {
+        platform::Log::Error(error);
+        data.flow = defaults;
+    }
+    if (auto skies = LoadSkyList(platform::PathJoin(dir, kSkyListFile), &error)) {
+        data.skies = std::move(*skies);
+    } else {
+        platform::Log::Error(error);
+        data.skies = {{"Clear", "sky_clear"}};
+    }
+    for (std::size_t i = 0; i < std::size(kGridTracks); ++i)
+        data.trackLengths[i] = ShippedLevels(content.levels, kGridTracks[i]);
+    return data;
+}
+
+LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent& data,
+                                                    GameContent& content) {
+    LevelSelectionSceneObjects made;
+    GameObject* canvas =
+        MakePanel("LevelSelection", nullptr, {0.5f, 0.5f}, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    GameObject* controller = widgets::Object("LevelSelectionController", canvas);
+    auto* screen = controller->AddComponent<KVT_LevelSelection>();
+    made.screen = screen;
+    screen->PreviousScene = data.flow.PreviousScene;
+    screen->NextScene = data.flow.NextScene;
+    screen->Locked = data.flow.Locked;
+    screen->LoadingSequence = data.flow.LoadingSequence;
+    screen->LoadingSequenceID = data.flow.LoadingSequenceID;
+    screen->PlayableLevels = data.trackLengths[0];
+    screen->PlayableLevelsSpecial = data.trackLengths[1];
+    screen->PlayableLevelsMegaRamp = data.trackLengths[2];
+    screen->PlayableLevelsTime = data.trackLengths[3];
+    screen->ButtonClick =
+        widgets::Object("ButtonClick", controller)->AddComponent<platform::AudioSource>();
+    screen->ButtonClick->clip = content.Clip("button_click", 0.2f);
+
+    // The page holds the mode panel and the level lists, so choosing a level hides both.
+    screen->levelSelection =
+        MakePanel("Page", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    screen->modeSelection =
+        MakePanel("Modes", screen->levelSelection, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 200.0f});
+    struct Mode {
+        const char* name;
+        const char* caption;
+        void (KVT_LevelSelection::*command)();
+    };
+    const Mode modes[] = {{"Career", "Career", &KVT_LevelSelection::CareerMode},
+                          {"Special", "Special", &KVT_LevelSelection::SpecialMode},
+                          {"MegaRamp", "Mega Ramp", &KVT_LevelSelection::MegaRampMode},
+                          {"Time", "Time Trial", &KVT_LevelSelection::TimeMode},
+                          {"Free", "Free Drive", &KVT_LevelSelection::FreeMode}};
+    for (std::size_t i = 0; i < std::size(modes); ++i) {
+        const Mode& m = modes[i];
+        made.modes[i] = ButtonOf(m.name, screen->modeSelection, m.caption, {0.5f, 0.5f},
+                                 {(static_cast<float>(i) - 2.0f) * 200.0f, 0.0f},
+                                 [screen, command = m.command] { (screen->*command)(); });
+    }
+
+    screen->LevelSelection =
+        MakePanel("Levels", screen->levelSelection, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 500.0f});
+    screen->LevelSelection->SetActive(false);
+    struct Grid {
+        const char* name;
+        GameObject** panel;
+        platform::RectTransform** content;
+        std::vector<platform::Button*>* buttons;
+        int length;
+    };
+    const Grid grids[] = {
+        {"CareerLevels", &screen->LevelsPanel, &screen->content, &screen->levelButtonsCareer,
+         data.trackLengths[0]},
+        {"SpecialLevels", &screen->LevelsPanelSpecial, &screen->contentrace,
+         &screen->levelButtonsSpecial, data.trackLengths[1]},
+        {"MegaRampLevels", &screen->LevelsPanelMegaRamp, &screen->contentmega,
+         &screen->levelButtonsMegaRamp, data.trackLengths[2]},
+        {"TimeLevels", &screen->LevelsPaneltime, &screen->contenttime, &screen->levelButtonsTime,
+         data.trackLengths[3]},
+    };
+    for (const Grid& g : grids) {
+        *g.panel = MakePanel(g.name, screen->LevelSelection, {0.5f, 0.5f}, {0.0f, 0.0f},
+                             {1000.0f, 500.0f});
+        (*g.panel)->SetActive(false);
+        GameObject* list = MakePanel("Content", *g.panel, {0.0f, 1.0f}, {0.0f, 0.0f},
+                                     {kButtonsPerRow * kButtonPitch, 500.0f});
+        *g.content = list->GetComponent<platform::RectTransform>();
+        // Named 1..N in the track's own order; the screen orders them by these names and
+        // attaches their click actions when the track is entered.
+        for (int k = 1; k <= g.length; ++k) {
+            const int i = k - 1;
+            g.buttons->push_back(
+                ButtonOf(std::to_string(k), list, std::to_string(k), {0.0f, 1.0f},
+                         {(static_cast<float>(i % kButtonsPerRow) + 0.5f) * kButtonPitch,
+                          -(static_cast<float>(i / kButtonsPerRow) + 0.5f) * kButtonPitch},
+                         nullptr, {90.0f, 90.0f}));
+        }
+    }
+
+    screen->skySelection =
+        MakePanel("Skies", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 300.0f});
+    screen->skySelection->SetActive(false);
+    for (std::size_t i = 0; i < data.skies.size(); ++i) {
+        const SkyChoice& sky = data.skies[i];
+        const int index = static_cast<int>(i);
+        platform::Button* button = ButtonOf(
+            sky.name, screen->skySelection, sky.name, {0.5f, 0.5f},
+            {(static_cast<float>(i) - static_cast<float>(data.skies.size() - 1) / 2.0f) * 160.0f,
+             0.0f},
+            [screen, index] { screen->SelectySky(index); }, {140.0f, 140.0f});
+        MakeImage("Picture", &button->gameObject(), content.Picture(sky.picture), {0.5f, 0.5f},
+                  {0.0f, 10.0f}, {120.0f, 90.0f});
+        made.skies.push_back(button);
+    }
+
+    screen->popupPanel = MakePanel("Notice", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 400.0f});
+    // The first child shows the notice picture.
+    MakeImage("Picture", screen->popupPanel, nullptr, {0.5f, 0.5f}, {0.0f, 30.0f},
+              {128.0f, 128.0f});
+    GameObject* notice = screen->popupPanel;
+    made.closeNotice = ButtonOf("Close", notice, "OK", {0.5f, 0.0f}, {0.0f, 50.0f},
+                                [notice] { notice->SetActive(false); });
+    notice->SetActive(false);
+    // Entry 0 is not used by this screen.
+    screen->popUp = {nullptr, content.Picture("notice_megaramp"), content.Picture("notice_time"),
+                     content.Picture("notice_free")};
+
+    screen->LoadingScreen =
+        MakePanel("LoadingScreen", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    widgets::Label("Loading", screen->LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 40.0f});
+    screen->FillBar = MakeImage("FillBar", screen->LoadingScreen, nullptr, {0.5f, 0.5f},
+                                {0.0f, -20.0f}, {600.0f, 24.0f});
+    screen->LoadingScreen->SetActive(false);
+
+    made.back = ButtonOf("Back", canvas, "Back", {0.0f, 1.0f}, {100.0f, -40.0f},
+                         [screen] { screen->BackBtn(); });
+    return made;
+}
+
+void RegisterLevelSelectionScene(platform::SceneRegistry& registry) {
+    registry.RegisterInSteps(
+        std::string(SceneName(Scenes::LevelSelection)), [](platform::SceneBuildPlan& plan) {
+            auto data = std::make_shared<LevelSelectionContent>();
+            plan.Step(3.0f, [data] { *data = ReadLevelSelectionContent(GameContent::Instance()); });
+            plan.Step(1.0f, [data] { BuildLevelSelectionScene(*data, GameContent::Instance()); });
+        });
+}
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <vector>
+
+#include "level/level_tracks.h"
+#include "scenes/screen_flow.h"
+#include "scenes/sky_list.h"
+
+namespace platform {
+class Button;
+class SceneRegistry;
+}  // namespace platform
+
+namespace game {
+
+class GameContent;
+class KVT_LevelSelection;
+struct LevelFile;
+
+// What the level selection scene is made from.
+struct LevelSelectionContent {
+    ScreenFlow flow;
+    std::vector<SkyChoice> skies;
+    // Shipped levels of the career, special, mega ramp and time tracks.
+    std::array<int, 4> trackLengths{};
+};
+
+// What the builder made, for tests and tools; every pointer belongs to the scene.
+struct LevelSelectionSceneObjects {
+    KVT_LevelSelection* screen = nullptr;
+    // Career, special, mega ramp, time, free (the order of the Track values).
+    std::array<platform::Button*, 5> modes{};
+    // By sky index.
+    std::vector<platform::Button*> skies;
+    platform::Button* back = nullptr;
+    platform::Button* closeNotice = nullptr;
+};
+
+// The levels a track ships: its numbers from offset + 1 on that the catalogue holds, without a
+// gap and before the next track's numbers begin. A gap ends the track there (with a warning if
+// later levels of the track are shipped, since the grid could never reach them). Time replays
+// the career levels; free driving ships one level or none.
+int ShippedLevels(const std::map<int, LevelFile>& levels, Track track);
+
+// The flow section, the sky list and the track lengths from the content folder. A refused file
+// is logged and its defaults used: the flow main menu, car selection, level selection,
+// gameplay, and one sky.
+LevelSelectionContent ReadLevelSelectionContent(GameContent& content);
+
+// The level selection scene: the controller with its authored values, the mode panel, one grid
+// per track with buttons named 1..N, the sky panel, the notice panel, the loading screen and
+// the back button. Meant to run inside a scene build, which awakes everything once it returns.
+LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent& data,
+                                                    GameContent& content);
+
+// Registers "LevelSelection", built in two steps: reading the content, then the widgets.
+void RegisterLevelSelectionScene(platform::SceneRegistry& registry);
+
+}  // namespace game
