@@ -1,8 +1,12 @@
-// Cost of one engine frame with many behaviours, and of name / tag lookups among many objects.
+// Cost of one engine frame with many behaviours (active, or on inactive objects), and of name /
+// tag lookups among many objects. Prints the cost per object at 10,000 against 1,000 objects,
+// which stays flat while the frame's lists stay dense.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
+#include "bench_world.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
@@ -51,6 +55,14 @@ void BM_FrameInactive(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameInactive)->Name("Frame/behaviours_on_inactive_objects")->Arg(10000);
 
+// The frame with nothing in it, to take out of the per-object figures.
+void BM_FrameEmpty(benchmark::State& state) {
+    platform::Engine engine(QuietConfig());
+    for (auto _ : state)
+        engine.Frame(1.0f / 60.0f);
+}
+BENCHMARK(BM_FrameEmpty)->Name("Frame/empty");
+
 void BM_Find(benchmark::State& state) {
     platform::Engine engine(QuietConfig());
     const int n = static_cast<int>(state.range(0));
@@ -67,4 +79,25 @@ BENCHMARK(BM_Find)->Name("Find/name_and_tag")->Arg(1000)->Arg(10000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto* empty = reporter.Find("Frame/empty");
+    double base = empty ? empty->cpuNs : 0.0;
+    for (const char* kind : {"Frame/idle_behaviours", "Frame/updating_behaviours"}) {
+        const auto* few = reporter.Find(std::string(kind) + "/1000");
+        const auto* many = reporter.Find(std::string(kind) + "/10000");
+        if (!few || !many)
+            continue;
+        double perFew = (few->cpuNs - base) / 1000.0;
+        double perMany = (many->cpuNs - base) / 10000.0;
+        std::string what = std::string(kind) + ": per object, 10000 / 1000";
+        bench::PrintFigure(what.c_str(), perMany / perFew, "", 1.30);
+    }
+    if (const auto* inactive = reporter.Find("Frame/behaviours_on_inactive_objects/10000"))
+        bench::PrintFigure("frame with 10000 behaviours on inactive objects",
+                           inactive->cpuNs / 1000.0, "us", 5.0);
+    return 0;
+}
