@@ -93,6 +93,11 @@ int main(int argc, char** argv) {
             continue;
         double perFew = (few->cpuNs - base) / 1000.0;
         double perMany = (many->cpuNs - base) / 10000.0;
+        std::printf("%-58s %10.3f ns at 1000, %.3f ns at 10000\n",
+                    (std::string(kind) + ": per object").c_str(), perFew, perMany);
+        // Below a tenth of a nanosecond there is no per-object cost left to compare.
+        if (perFew < 0.1 && perMany < 0.1)
+            continue;
         std::string what = std::string(kind) + ": per object, 10000 / 1000";
         bench::PrintFigure(what.c_str(), perMany / perFew, "", 1.30);
     }

@@ -131,4 +131,32 @@ TEST(FrameLoop, BehavioursOnInactiveObjectsStartWhenActivatedInTheirFirstOrder) 
     EXPECT_EQ(journal, (std::vector<std::string>{"early.Update", "late.Update"}));
 }
 
+// Passes call only behaviours whose class overrides the hook; one inherited from a base class
+// counts, and so does one that is not public.
+class AllHooks : public platform::Behaviour {
+  public:
+    std::vector<std::string>* journal = nullptr;
+    void FixedUpdate() override { journal->push_back("FixedUpdate"); }
+    void Update() override { journal->push_back("Update"); }
+    void LateUpdate() override { journal->push_back("LateUpdate"); }
+};
+class InheritsHooks : public AllHooks {};
+class HiddenLateUpdate : public platform::Behaviour {
+  public:
+    std::vector<std::string>* journal = nullptr;
+
+  private:
+    void LateUpdate() override { journal->push_back("hidden LateUpdate"); }
+};
+
+TEST(FrameLoop, InheritedAndNonPublicHooksAreCalled) {
+    TestScene scene;
+    std::vector<std::string> journal;
+    scene.Add<InheritsHooks>("inherits")->journal = &journal;
+    scene.Add<HiddenLateUpdate>("hidden")->journal = &journal;
+    scene.Frame(0.02f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"FixedUpdate", "Update", "LateUpdate",
+                                                 "hidden LateUpdate"}));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "platform/core/component.h"
 #include "platform/core/sequence.h"
@@ -49,12 +50,49 @@ class Behaviour : public Component {
 
   private:
     friend class Runtime;
+    friend class GameObject;
     bool enabled_ = true;
     bool started_ = false;
     bool running_ = false;           // started and live: gets the frame's hooks
-    bool listed_ = false;            // has an entry in the engine's running or joining list
+    unsigned hooks_ = 7;             // the frame passes it takes part in (BehaviourHooks)
+    unsigned listedIn_ = 0;          // the passes whose list holds an entry for it
     std::uint64_t order_ = 0;        // when it was added: the order of the hook passes
     std::uint64_t startTicket_ = 0;  // when it was first queued for Start
 };
+
+// The frame passes a behaviour class takes part in: those of its hooks that it (or a class
+// between it and Behaviour) overrides. Worked out from the type when the behaviour is added,
+// so that a pass calls only behaviours that do something in it.
+namespace behaviour_hooks {
+constexpr unsigned kFixedUpdate = 1u << 0;
+constexpr unsigned kUpdate = 1u << 1;
+constexpr unsigned kLateUpdate = 1u << 2;
+}  // namespace behaviour_hooks
+
+template <class T>
+constexpr unsigned BehaviourHooks() {
+    using Hook = void (Behaviour::*)();
+    unsigned hooks = 0;
+    // An override out of reach from here (not public) counts as one.
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>)
+            hooks |= behaviour_hooks::kFixedUpdate;
+    } else {
+        hooks |= behaviour_hooks::kFixedUpdate;
+    }
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), Hook>)
+            hooks |= behaviour_hooks::kUpdate;
+    } else {
+        hooks |= behaviour_hooks::kUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>)
+            hooks |= behaviour_hooks::kLateUpdate;
+    } else {
+        hooks |= behaviour_hooks::kLateUpdate;
+    }
+    return hooks;
+}
 
 }  // namespace platform

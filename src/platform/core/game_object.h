@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/behaviour.h"
 #include "platform/core/component.h"
 #include "platform/core/transform.h"
 
@@ -57,6 +58,8 @@ class GameObject {
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            raw->Behaviour::hooks_ = BehaviourHooks<T>();
         Attach(std::move(owned));
         return raw;
     }

@@ -51,6 +51,9 @@ namespace {
 // worker threads (for logging), hence atomic.
 std::atomic<Runtime*> g_current{nullptr};
 
+// How far ahead of the behaviour being called a hook pass asks for memory.
+constexpr std::size_t kPrefetchAhead = 8;
+
 // Allowance for float clocks so that "after exactly 5 s" holds at 1/60 s frames.
 constexpr double kTimeEpsilon = 1e-5;
 
@@ -78,6 +81,9 @@ Runtime::Runtime(EngineConfig config) : config_(std::move(config)) {
         Log::Error("Cannot create the data folder " + config_.persistentDataPath + ": " +
                    ec.message());
     }
+    fixedUpdates_.hook = behaviour_hooks::kFixedUpdate;
+    updates_.hook = behaviour_hooks::kUpdate;
+    lateUpdates_.hook = behaviour_hooks::kLateUpdate;
     registry_ = std::make_unique<SceneRegistry>();
     persistentScene_ = std::make_unique<SceneState>("DontDestroyOnLoad", -1);
     activeScene_ = std::make_unique<SceneState>("Untitled", -1);
@@ -144,7 +150,7 @@ void Runtime::Frame(float realSeconds) {
         fixedAccumulator_ -= step;
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        RunPass([](Behaviour* b) { b->FixedUpdate(); });
+        RunPass(fixedUpdates_, [](Behaviour* b) { b->FixedUpdate(); });
         if (fixedStage_)
             fixedStage_->FixedStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
@@ -153,12 +159,12 @@ void Runtime::Frame(float realSeconds) {
     if (fixedAccumulator_ < 0.0)
         fixedAccumulator_ = 0.0;
     // 4. Update.
-    RunPass([](Behaviour* b) { b->Update(); });
+    RunPass(updates_, [](Behaviour* b) { b->Update(); });
     // 5. Sequences and repeating calls whose waits are over.
     RunSequences();
     RunInvokes();
     // 6. LateUpdate.
-    RunPass([](Behaviour* b) { b->LateUpdate(); });
+    RunPass(lateUpdates_, [](Behaviour* b) { b->LateUpdate(); });
     // 7. End-of-frame destroys; async loads advance.
     FlushDestroyQueue();
     AdvanceAsyncLoads();
@@ -357,74 +363,90 @@ void Runtime::SetRunning(Behaviour* b, bool running) {
     if (b->running_ == running)
         return;
     b->running_ = running;
-    if (!running) {
-        runningStale_ = true;
-        return;
+    for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
+        if ((b->hooks_ & list->hook) == 0)
+            continue;
+        if (!running) {
+            list->stale = true;
+            continue;
+        }
+        if ((b->listedIn_ & list->hook) != 0)
+            continue;  // its entry is still in place
+        b->listedIn_ |= list->hook;
+        if (list->inPass)
+            InsertRunning(*list, b);
+        else
+            list->joining.push_back(b);
     }
-    if (b->listed_)
-        return;  // its entry is still in place
-    b->listed_ = true;
-    if (inPass_)
-        InsertRunning(b);
-    else
-        joining_.push_back(b);
 }
 
-void Runtime::InsertRunning(Behaviour* b) {
+void Runtime::InsertRunning(HookList& list, Behaviour* b) {
     // Enabled during a pass: it is called in this pass if it comes after the one calling.
+    auto& entries = list.entries;
     auto at = std::lower_bound(
-        running_.begin(), running_.end(), b,
+        entries.begin(), entries.end(), b,
         [](const Behaviour* x, const Behaviour* y) { return x->order_ < y->order_; });
-    auto index = static_cast<std::size_t>(at - running_.begin());
-    running_.insert(at, b);
-    if (index <= cursor_)
-        ++cursor_;
+    auto index = static_cast<std::size_t>(at - entries.begin());
+    entries.insert(at, b);
+    if (index <= list.cursor)
+        ++list.cursor;
 }
 
-void Runtime::MergeJoining() {
-    if (joining_.empty())
+void Runtime::MergeJoining(HookList& list) {
+    auto& entries = list.entries;
+    auto& joining = list.joining;
+    if (joining.empty())
         return;
     auto byOrder = [](const Behaviour* x, const Behaviour* y) { return x->order_ < y->order_; };
-    if (!std::is_sorted(joining_.begin(), joining_.end(), byOrder))
-        std::sort(joining_.begin(), joining_.end(), byOrder);
+    if (!std::is_sorted(joining.begin(), joining.end(), byOrder))
+        std::sort(joining.begin(), joining.end(), byOrder);
     // Merged from the back, in place.
-    std::size_t i = running_.size();
-    std::size_t j = joining_.size();
-    running_.resize(i + j);
-    std::size_t w = running_.size();
+    std::size_t i = entries.size();
+    std::size_t j = joining.size();
+    entries.resize(i + j);
+    std::size_t w = entries.size();
     while (j > 0) {
-        if (i > 0 && running_[i - 1]->order_ > joining_[j - 1]->order_)
-            running_[--w] = running_[--i];
+        if (i > 0 && entries[i - 1]->order_ > joining[j - 1]->order_)
+            entries[--w] = entries[--i];
         else
-            running_[--w] = joining_[--j];
+            entries[--w] = joining[--j];
     }
-    joining_.clear();
+    joining.clear();
 }
 
 template <class Hook>
-void Runtime::RunPass(Hook hook) {
-    MergeJoining();
-    inPass_ = true;
-    for (cursor_ = 0; cursor_ < running_.size(); ++cursor_) {
-        Behaviour* b = running_[cursor_];
+void Runtime::RunPass(HookList& list, Hook hook) {
+    MergeJoining(list);
+    list.inPass = true;
+    for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor) {
+        // Behaviours lie apart on the heap; asking for one a few entries ahead keeps a long
+        // list from waiting on memory at every call.
+        if (list.cursor + kPrefetchAhead < list.entries.size())
+            __builtin_prefetch(list.entries[list.cursor + kPrefetchAhead]);
+        Behaviour* b = list.entries[list.cursor];
         if (b->running_)
             hook(b);
     }
-    inPass_ = false;
+    list.inPass = false;
 }
 
 void Runtime::CompactRunning() {
-    if (!runningStale_)
-        return;
-    runningStale_ = false;
-    auto gone = [](Behaviour* b) {
-        if (b->running_)
-            return false;
-        b->listed_ = false;
-        return true;
-    };
-    running_.erase(std::remove_if(running_.begin(), running_.end(), gone), running_.end());
-    joining_.erase(std::remove_if(joining_.begin(), joining_.end(), gone), joining_.end());
+    for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
+        if (!list->stale)
+            continue;
+        list->stale = false;
+        unsigned hook = list->hook;
+        auto gone = [hook](Behaviour* b) {
+            if (b->running_)
+                return false;
+            b->listedIn_ &= ~hook;
+            return true;
+        };
+        auto& entries = list->entries;
+        auto& joining = list->joining;
+        entries.erase(std::remove_if(entries.begin(), entries.end(), gone), entries.end());
+        joining.erase(std::remove_if(joining.begin(), joining.end(), gone), joining.end());
+    }
 }
 
 void Runtime::RunStarts() {
@@ -701,15 +723,19 @@ void Runtime::UnloadScene(SceneState& scene) {
                         pendingAwake_.end());
     // Hooks run by the destroys above may have left behaviours here that no destroy will
     // unregister: made by OnDestroy, or added to an object already destroyed.
-    auto dropFromScene = [&](Behaviour* b) {
-        if (!inScene(b->gameObject_))
-            return false;
-        b->running_ = false;
-        b->listed_ = false;
-        return true;
-    };
-    running_.erase(std::remove_if(running_.begin(), running_.end(), dropFromScene), running_.end());
-    joining_.erase(std::remove_if(joining_.begin(), joining_.end(), dropFromScene), joining_.end());
+    for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
+        auto dropFromScene = [&](Behaviour* b) {
+            if (!inScene(b->gameObject_))
+                return false;
+            b->running_ = false;
+            b->listedIn_ &= ~list->hook;
+            return true;
+        };
+        auto& entries = list->entries;
+        auto& joining = list->joining;
+        entries.erase(std::remove_if(entries.begin(), entries.end(), dropFromScene), entries.end());
+        joining.erase(std::remove_if(joining.begin(), joining.end(), dropFromScene), joining.end());
+    }
     for (auto& r : sequences_) {
         if (inScene(r->owner->gameObject_))
             r->cancelled = true;

@@ -128,10 +128,11 @@ class Runtime {
     // frame's hook passes.
     void BehaviourLive(Behaviour* behaviour, bool live);
     void SetRunning(Behaviour* behaviour, bool running);
-    void InsertRunning(Behaviour* behaviour);
-    void MergeJoining();
+    struct HookList;
+    static void InsertRunning(HookList& list, Behaviour* behaviour);
+    static void MergeJoining(HookList& list);
     template <class Hook>
-    void RunPass(Hook hook);
+    static void RunPass(HookList& list, Hook hook);
     void QueueDestroy(GameObject* object);
 
     void AddSequence(Behaviour* owner, Sequence::Handle handle);
@@ -164,16 +165,23 @@ class Runtime {
 
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
-    // The behaviours that get FixedUpdate, Update and LateUpdate: started and live, in the order
-    // they were added. Only these are visited, so behaviours on inactive objects or disabled
-    // cost nothing per frame. One that stops running keeps its entry (flag off) until the end
-    // of the frame, so that the list stays sorted and a pass in progress is not shifted.
-    std::vector<Behaviour*> running_;
-    // Joined outside a pass; merged in order before the next pass.
-    std::vector<Behaviour*> joining_;
-    std::size_t cursor_ = 0;  // the entry a pass is calling
-    bool inPass_ = false;
-    bool runningStale_ = false;
+    // For each of FixedUpdate, Update and LateUpdate, the behaviours its pass calls: started,
+    // live and overriding that hook, in the order they were added. Only these are visited, so
+    // behaviours on inactive objects, disabled, or without the hook cost nothing per frame.
+    // One that stops running keeps its entry (flag off) until the end of the frame, so that
+    // the list stays sorted and a pass in progress is not shifted.
+    struct HookList {
+        unsigned hook = 0;  // its behaviour_hooks bit
+        std::vector<Behaviour*> entries;
+        // Joined outside a pass; merged in order before the next pass.
+        std::vector<Behaviour*> joining;
+        std::size_t cursor = 0;  // the entry a pass is calling
+        bool inPass = false;
+        bool stale = false;
+    };
+    HookList fixedUpdates_;
+    HookList updates_;
+    HookList lateUpdates_;
     std::uint64_t nextBehaviourOrder_ = 1;
     // Live behaviours waiting for their Start, in the order they were first queued.
     std::vector<Behaviour*> unstarted_;
