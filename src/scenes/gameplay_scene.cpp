@@ -13,6 +13,7 @@
 #include "gameplay/count_down.h"
 #include "gameplay/end_scene.h"
 #include "gameplay/game_play_manager.h"
+#include "gameplay/ghost_run.h"
 #include "level/kvt_game_controller.h"
 #include "level/level_tracks.h"
 #include "platform/audio/audio_source.h"
@@ -541,6 +542,16 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content) {
     for (std::size_t i = 0; i < content.cars.size(); ++i)
         made.cars.push_back(MakeCar(content.cars[i], static_cast<int>(i), played, content));
     director->cars = made.cars;
+
+    // Time mode's ghost: a see-through body of the chosen car that drives the level's best run
+    // beside the player. Visual only: it has no collider, so nothing can hit it.
+    GameObject* ghostCar = Make("GhostCar");
+    if (const CarRecord* spec = platform::CheckedAt(content.cars, session.CurrentPlayer, "cars")) {
+        glm::vec4 colour = spec->colour;
+        colour.a = 0.35f;
+        Look(ghostCar, platform::MeshShape::Box, spec->bodySize, colour);
+    }
+    holder->AddComponent<GhostRun>()->ghostCar = ghostCar;
 
     // The chase camera the player looks through while driving. It lives under the object the
     // director shows when play starts, so the intro cut scenes keep their own cameras, and the
