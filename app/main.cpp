@@ -16,6 +16,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/vehicle_controller.h"
+#include "platform/storage/data_folder_lock.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/image.h"
 #include "scenes/game_content.h"
@@ -225,6 +226,9 @@ int Main(int argc, char** argv) {
         config.persistentDataPath = args["data-dir"].as<std::string>();
     config.randomSeed = replay ? replay->seed : args["seed"].as<unsigned long long>();
     platform::Engine engine(config);
+    platform::DataFolderLock dataFolderLock(engine.config().persistentDataPath);
+    if (!dataFolderLock)
+        return kBadStart;
     // An error nothing else caught, in a frame or around it, is logged and the progress kept.
     return game::RunGuarded([&] { return RunGame(engine, args, replay); });
 }

@@ -1,11 +1,12 @@
 #include "session/kvt_save_load.h"
 
-#include <filesystem>
+#include <cstddef>
 #include <optional>
-#include <system_error>
+#include <vector>
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/service_registry.h"
 #include "platform/storage/storage.h"
 
 namespace game {
@@ -21,20 +22,10 @@ SaveData* LiveRecordOrLog(std::string_view operation) {
     return live;
 }
 
-// A crash between creating and renaming a temporary file leaves it behind; it holds nothing the
-// real file does not, so it is cleared at the next load.
-void RemoveLeftoverTempFiles(const std::string& savePath) {
-    namespace fs = std::filesystem;
-    const fs::path path(savePath);
-    const std::string prefix = path.filename().string() + ".tmp.";
-    std::error_code ec;
-    fs::directory_iterator it(path.parent_path(), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            platform::DeleteFile(it->path().string());
-    }
-}
+// Whether the last save failed, so that a full disk is reported once and not at every save.
+struct SaveWriteState : platform::EngineService {
+    bool failing = false;
+};
 
 // Reads and parses the file; nullopt with the reason when it cannot be used at all.
 std::optional<SaveData> ReadSaveFile(const std::string& path, const SaveData& base,
@@ -51,17 +42,49 @@ std::optional<SaveData> ReadSaveFile(const std::string& path, const SaveData& ba
     return record;
 }
 
-// Keeps a file that could not be read beside the save, so a reset never destroys it unseen.
-void KeepBadFile(const std::string& path, const std::string& reason) {
-    const std::string keptAs = path + ".bad";
-    platform::IoStatus moved = platform::RenameFile(path, keptAs);
+// Moves a file that cannot be used out of the way before the defaults replace it, so a player's
+// file is never destroyed unseen.
+// A file that fails the digest was most likely edited by hand, so that is only noted; a file
+// that cannot be read at all is an error.
+void KeepBadFile(const std::string& path, const std::string& reason, platform::LogLevel level) {
+    std::string keptAs;
+    platform::IoStatus moved = platform::KeepAside(path, &keptAs);
     if (moved) {
-        platform::Log::Error("Save file " + path + " could not be used (" + reason + "); kept as " +
-                             keptAs);
+        platform::Log::Write(
+            level, "Save file " + path + " could not be used (" + reason + "); kept as " + keptAs);
     } else {
         platform::Log::Error("Save file " + path + " could not be used (" + reason +
                              ") and could not be kept: " + moved.error);
     }
+}
+
+// Values that pass the digest but would break a screen or the arithmetic (a file edited and
+// re-stamped by hand, or written by a faulty build): each is mended with one warning, and the
+// rest of the progress stays. Returns whether anything changed.
+bool RepairLoadedRecord(SaveData& record, const std::string& path) {
+    bool repaired = false;
+    auto warn = [&](const std::string& field, const std::string& was, const std::string& now) {
+        platform::Log::Warning("Save file " + path + ": " + field + " was " + was +
+                               ", repaired to " + now);
+        repaired = true;
+    };
+    if (record.Coins < 0) {
+        warn("Coins", std::to_string(record.Coins), "0");
+        record.Coins = 0;
+    }
+    const std::vector<bool> defaults = SaveData::DefaultCars();
+    if (record.Cars.size() < defaults.size()) {
+        const std::size_t had = record.Cars.size();
+        record.Cars.insert(record.Cars.end(), defaults.begin() + static_cast<std::ptrdiff_t>(had),
+                           defaults.end());
+        warn("Cars", std::to_string(had) + " entries", std::to_string(defaults.size()));
+    }
+    if (record.currentCar < 0 ||
+        static_cast<std::size_t>(record.currentCar) >= record.Cars.size()) {
+        warn("currentCar", std::to_string(record.currentCar), "0");
+        record.currentCar = 0;
+    }
+    return repaired;
 }
 
 }  // namespace
@@ -94,10 +117,16 @@ void KVT_SaveLoad::SaveProgress() {
     std::optional<std::string> previousHash = live->hashOfSaveData;
     live->hashOfSaveData = HashGenerator(SaveObjectJSON());
     platform::IoStatus written = platform::WriteFileAtomic(path, live->ToJsonText());
+    SaveWriteState& state = platform::Service<SaveWriteState>();
     if (!written) {
         // The old file is still whole and still matches the old digest; the next save retries.
         live->hashOfSaveData = std::move(previousHash);
-        platform::Log::Error("Saving progress to " + path + " failed: " + written.error);
+        if (!state.failing)
+            platform::Log::Error("Saving progress to " + path + " failed: " + written.error);
+        state.failing = true;
+    } else if (state.failing) {
+        state.failing = false;
+        platform::Log::Info("Saving progress to " + path + " works again");
     }
 }
 
@@ -106,7 +135,7 @@ void KVT_SaveLoad::LoadProgress() {
     if (!live)
         return;
     const std::string path = GetSavePath();
-    RemoveLeftoverTempFiles(path);
+    platform::RemoveLeftoverTempFiles(path);
     if (!platform::FileExists(path)) {
         platform::Log::Info("New Game Creation Successful --> " + path);
         SaveProgress();
@@ -119,8 +148,10 @@ void KVT_SaveLoad::LoadProgress() {
     if (read) {
         *live = std::move(*read);
         verified = live->hashOfSaveData == HashGenerator(SaveObjectJSON());
+        if (!verified)
+            KeepBadFile(path, "it does not match its digest", platform::LogLevel::Info);
     } else {
-        KeepBadFile(path, error);
+        KeepBadFile(path, error, platform::LogLevel::Error);
     }
     if (!verified) {
         // Reset in place, so that pointers to the live record held by callers stay valid.
@@ -128,6 +159,8 @@ void KVT_SaveLoad::LoadProgress() {
         DeleteProgress();
         SaveProgress();
         platform::Log::Warning("Save file modification detected, Resetting your progress !");
+    } else if (RepairLoadedRecord(*live, path)) {
+        SaveProgress();
     }
     platform::Log::Info("Game Load Successful --> " + path);
 }

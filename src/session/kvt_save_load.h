@@ -20,10 +20,14 @@ class KVT_SaveLoad {
     // SHA-256 of the UTF-8 bytes, 64 lower-case hexadecimal characters.
     static std::string HashGenerator(std::string_view saveContent);
     // Stamps the live record with a fresh digest and replaces the file atomically. A failed
-    // write is logged and leaves the old file and the live record as they were.
+    // write leaves the old file and the live record as they were; it is logged once until a
+    // save succeeds again (a full disk fails every save).
     static void SaveProgress();
     // Reads the file into the live record and verifies it; a new file when there is none, the
-    // defaults and a fresh file when it fails the check or cannot be read.
+    // defaults and a fresh file when it fails the check or cannot be read (the old one kept as
+    // SavedGame.json.bad.1, older copies shifted up to .bad.5). Values that verify but cannot be
+    // played (negative coins, a short car list, a current car outside it) are repaired, each
+    // with a warning, and saved.
     static void LoadProgress();
     static void DeleteProgress();
 };

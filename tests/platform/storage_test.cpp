@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/storage/data_folder_lock.h"
 #include "platform/storage/json.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/storage/storage.h"
@@ -75,6 +76,21 @@ TEST(Json, ParsesWithoutThrowingAndKeepsMemberOrder) {
     EXPECT_EQ(DumpJson(j), "{\n  \"b\": 1,\n  \"a\": true\n}");
 }
 
+// Deep nesting is refused before the library sees it; brackets inside strings do not count.
+TEST(Json, NestingDeeperThanTheLimitIsRefused) {
+    auto nested = [](int depth, const std::string& inner) {
+        return std::string(static_cast<std::size_t>(depth), '[') + inner +
+               std::string(static_cast<std::size_t>(depth), ']');
+    };
+    EXPECT_TRUE(ParseJson(nested(kMaxJsonDepth, "1")));
+    EXPECT_TRUE(ParseJson(nested(kMaxJsonDepth, "\"[[[{{{\\\"[[[\"")));
+    std::string error;
+    EXPECT_FALSE(ParseJson(nested(kMaxJsonDepth + 1, "1"), &error));
+    EXPECT_EQ(error, "nested deeper than 64 levels");
+    EXPECT_FALSE(ParseJson(nested(100000, "")));
+    EXPECT_FALSE(ParseJson(std::string(1 << 20, '{')));
+}
+
 TEST(Xml, ReadsTopLevelNodesChildrenAndText) {
     auto doc = ParseXml("<games><game><name>Foo</name><id>com.a.b</id></game><game/></games>");
     ASSERT_TRUE(doc);
@@ -85,6 +101,22 @@ TEST(Xml, ReadsTopLevelNodesChildrenAndText) {
     std::string error;
     EXPECT_FALSE(ParseXml("<a><b></a>", &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(Xml, NestingDeeperThanTheLimitIsRefused) {
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+        return "<top><b/>" + text + "<c/></top>";
+    };
+    EXPECT_TRUE(ParseXml(nested(kMaxXmlDepth - 1)));
+    std::string error;
+    EXPECT_FALSE(ParseXml(nested(kMaxXmlDepth), &error));
+    EXPECT_EQ(error, "elements nested deeper than 64 levels");
+    EXPECT_FALSE(ParseXml(nested(100000)));
 }
 
 TEST(PlayerPrefs, SurviveARestartOfTheEngine) {
@@ -112,15 +144,133 @@ TEST(PlayerPrefs, SurviveARestartOfTheEngine) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(PlayerPrefs, UnreadableFileIsKeptAsideNotOverwritten) {
+// Each unreadable file is kept aside in turn (the newest as .bad.1, five at most), so that the
+// next change does not write over settings that might still be recovered by hand.
+TEST(PlayerPrefs, UnreadableFilesAreKeptAsideNotOverwritten) {
+    const std::string damaged[] = {
+        "{ \"LinkTrue\": 1, broken",
+        "[1, 2]",
+        "{\"RateUS\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+        std::string(1 << 20, '{'),
+        "",
+        "\"text\"",
+        "{\"a\": {\"b\": "
+        "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]"
+        "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}}",
+    };
     TestScene scene;
     const std::string path = PathJoin(scene.dataPath(), "prefs.json");
-    ASSERT_TRUE(WriteFileAtomic(path, "{ \"LinkTrue\": 1, broken"));
-    EXPECT_FALSE(PlayerPrefs::HasKey("LinkTrue"));
+    int n = 0;
+    for (const std::string& bytes : damaged) {
+        SCOPED_TRACE(n);
+        ++n;
+        PrefsStore store(path);
+        ASSERT_TRUE(WriteFileAtomic(path, bytes));
+        scene.ClearLog();
+        EXPECT_FALSE(store.HasKey("LinkTrue"));
+        store.SetInt("RateUS", n);
+        EXPECT_EQ(ReadFile(path + ".bad.1").value_or(""), bytes);
+        EXPECT_EQ(ParseJson(ReadFile(path).value_or("")).value_or(Json()), Json({{"RateUS", n}}));
+        EXPECT_EQ(scene.CountLogPrefix(LogLevel::Warning, "Preferences file " + path), 1);
+    }
+    for (int copy = 1; copy <= 5; ++copy)
+        EXPECT_EQ(ReadFile(path + ".bad." + std::to_string(copy)).value_or("<none>"),
+                  damaged[std::size(damaged) - static_cast<std::size_t>(copy)]);
+    EXPECT_FALSE(FileExists(path + ".bad.6"));
+}
+
+// What the game cannot use is neither narrowed nor dropped: it reads as absent, is warned about
+// once, and is written back as it stood at the next change.
+TEST(PlayerPrefs, EntriesThatAreNotIntsAreIgnoredAndKeptAsTheyStand) {
+    TestScene scene;
+    const std::string path = PathJoin(scene.dataPath(), "prefs.json");
+    const Json file = *ParseJson(R"({
+        "Above": 4294967297, "Below": -2147483649, "JustAbove": 2147483648,
+        "Text": "5", "Fraction": 0.5, "Huge": 1e300, "List": [1], "Null": null, "Flag": true,
+        "Top": 2147483647, "Bottom": -2147483648, "Plain": 3
+    })");
+    ASSERT_TRUE(WriteFileAtomic(path, file.dump()));
+    const char* unusable[] = {"Above", "Below", "JustAbove", "Text", "Fraction",
+                              "Huge",  "List",  "Null",      "Flag"};
+    for (const char* key : unusable) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(PlayerPrefs::HasKey(key));
+        EXPECT_EQ(PlayerPrefs::GetInt(key, 7), 7);
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("Top"), 2147483647);
+    EXPECT_EQ(PlayerPrefs::GetInt("Bottom"), -2147483648);
+    EXPECT_EQ(PlayerPrefs::GetInt("Plain"), 3);
+    EXPECT_EQ(scene.LogTexts(LogLevel::Warning),
+              std::vector<std::string>{"Preferences file " + path +
+                                       ": entries that are not whole numbers in the int range "
+                                       "are ignored and kept as they are: Above, Below, "
+                                       "JustAbove, Text, Fraction, Huge, List, Null, Flag"});
+
     PlayerPrefs::SetInt("RateUS", 5);
-    EXPECT_EQ(ReadFile(path + ".bad").value_or(""), "{ \"LinkTrue\": 1, broken");
-    EXPECT_EQ(ParseJson(ReadFile(path).value_or("")).value_or(Json())["RateUS"], 5);
-    EXPECT_EQ(scene.CountLogPrefix(LogLevel::Warning, "Preferences file"), 1);
+    PlayerPrefs::DeleteKey("Plain");
+    Json expected = file;
+    expected["RateUS"] = 5;
+    expected.erase("Plain");
+    const Json written = ParseJson(ReadFile(path).value_or("")).value_or(Json());
+    EXPECT_EQ(written.size(), expected.size());
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(written.value(it.key(), Json()), it.value()) << it.key();
+    EXPECT_EQ(scene.LogTexts(LogLevel::Warning).size(), 1u);
+
+    // Setting one of them makes it the game's own.
+    PlayerPrefs::SetInt("Above", 1);
+    EXPECT_TRUE(PlayerPrefs::HasKey("Above"));
+    EXPECT_EQ(PlayerPrefs::GetInt("Above"), 1);
+}
+
+// An interrupted write leaves a temporary file; it may also be another process's write in
+// flight, so only the holder of the data folder clears it.
+TEST(PlayerPrefs, LeftoverTempFilesAreClearedByTheLockHolderOnly) {
+    TestScene scene;
+    const std::string path = PathJoin(scene.dataPath(), "prefs.json");
+    const std::string leftover = path + ".tmp.99.1234";
+    const std::string saveTemp = PathJoin(scene.dataPath(), "SavedGame.json.tmp.99.1");
+    ASSERT_TRUE(WriteFileAtomic(leftover, "{\"Rate"));
+    ASSERT_TRUE(WriteFileAtomic(saveTemp, "{"));
+    {
+        PrefsStore store(path);
+        EXPECT_FALSE(store.HasKey("RateUS"));
+    }
+    EXPECT_TRUE(FileExists(leftover));
+    DataFolderLock lock(scene.dataPath());
+    ASSERT_TRUE(lock);
+    PrefsStore store(path);
+    EXPECT_FALSE(store.HasKey("RateUS"));
+    EXPECT_FALSE(FileExists(leftover));
+    EXPECT_TRUE(FileExists(saveTemp));  // the save loader's own
+}
+
+TEST(DataFolderLock, OneHolderAtATime) {
+    TestScene scene;
+    const std::string other = scene.dataPath() + "/other";
+    std::filesystem::create_directory(other);
+    {
+        DataFolderLock first(scene.dataPath());
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(DataFolderLock::IsHeld(scene.dataPath()));
+        EXPECT_TRUE(DataFolderLock::IsHeld(scene.dataPath() + "/other/.."));
+        EXPECT_FALSE(DataFolderLock::IsHeld(other));
+        DataFolderLock second(scene.dataPath());
+        EXPECT_FALSE(second);
+        const std::string refusal =
+            "Stuntyard is already running with the data folder " + scene.dataPath();
+        EXPECT_EQ(second.error(), refusal);
+        EXPECT_EQ(scene.LogTexts(LogLevel::Error), std::vector<std::string>{refusal});
+        DataFolderLock elsewhere(other);
+        EXPECT_TRUE(elsewhere);
+        EXPECT_TRUE(DataFolderLock::IsHeld(scene.dataPath()));  // the refused one holds nothing
+    }
+    EXPECT_FALSE(DataFolderLock::IsHeld(scene.dataPath()));
+    DataFolderLock again(scene.dataPath());
+    EXPECT_TRUE(again);
+    DataFolderLock missing(scene.dataPath() + "/no-such-folder");
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.error().rfind("Cannot open the data folder ", 0), 0u) << missing.error();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/storage/data_folder_lock.h"
 #include "platform/storage/storage.h"
 #include "session/kvt_save_load.h"
 #include "session/save_data.h"
@@ -61,6 +62,9 @@ std::vector<std::int32_t> ReadAll(int fd) {
 
 TEST(SaveFile, KillAtAnyMomentLeavesAVerifiedFileOfTheLastOrCurrentSave) {
     testing_support::TestScene scene;
+    // This process is the game that owns the folder; the children it forks share the lock.
+    platform::DataFolderLock lock(scene.dataPath());
+    ASSERT_TRUE(lock);
     const std::string path = KVT_SaveLoad::GetSavePath();
     SaveData::SetInstance(std::make_unique<SaveData>(Record(0)));
     KVT_SaveLoad::SaveProgress();
@@ -130,6 +134,48 @@ TEST(SaveFile, KillAtAnyMomentLeavesAVerifiedFileOfTheLastOrCurrentSave) {
     // The kills must really have landed among the saves for the test to mean anything.
     EXPECT_GT(finishedSaves, 0);
     EXPECT_GT(killsDuringSave, 0);
+}
+
+// A second game started on the same folder while the first is saving: it must not get the
+// folder, and its start (which loads the save) must not take the first one's in-flight temporary
+// file away, or that save fails.
+TEST(SaveFile, ASecondProcessOnTheFolderNeitherStartsNorBreaksTheFirstOnesSaves) {
+    testing_support::TestScene scene;
+    SaveData::SetInstance(std::make_unique<SaveData>(Record(0)));
+    KVT_SaveLoad::SaveProgress();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        platform::DataFolderLock lock(scene.dataPath());
+        char go = lock ? 1 : 0;
+        if (::write(ready[1], &go, 1) != 1 || !go)
+            ::_exit(3);
+        scene.ClearLog();
+        for (int i = 1; i <= 3000; ++i) {
+            *SaveData::Instance() = Record(i);
+            KVT_SaveLoad::SaveProgress();
+        }
+        ::_exit(scene.LogTexts(LogLevel::Error).empty() ? 0 : 1);
+    }
+    char go = 0;
+    ASSERT_EQ(::read(ready[0], &go, 1), 1);
+    ASSERT_EQ(go, 1);
+
+    platform::DataFolderLock second(scene.dataPath());
+    EXPECT_FALSE(second);
+    EXPECT_EQ(second.error(),
+              "Stuntyard is already running with the data folder " + scene.dataPath());
+    // Even a second process that ignored the refusal and loaded anyway leaves the saves alone.
+    int status = 0;
+    while (::waitpid(first, &status, WNOHANG) == 0) {
+        SaveData::SetInstance(std::make_unique<SaveData>());
+        KVT_SaveLoad::LoadProgress();
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the first process failed";
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/storage/data_folder_lock.h"
 #include "platform/storage/json.h"
 #include "platform/storage/storage.h"
 #include "session/game_manager.h"
@@ -37,6 +43,14 @@ std::string Golden(const std::string& name) {
     auto text = platform::ReadFile(path.string());
     EXPECT_TRUE(text) << "missing golden file " << path;
     return text.value_or("");
+}
+
+// {"name": {"name": ... {} ...}} nested `depth` objects deep below the top.
+std::string DeepObjects(const std::string& name, int depth) {
+    std::string text = "{";
+    for (int i = 0; i < depth; ++i)
+        text += "\"" + name + "\": {";
+    return text + std::string(static_cast<std::size_t>(depth) + 1, '}');
 }
 
 std::string FileText(const std::string& path) {
@@ -204,10 +218,16 @@ TEST(SaveFile, HandEditsResetOnlyWhenTheyTouchCoveredContent) {
             EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 1);
             EXPECT_EQ(FileText(path), Golden("default_save.json"));
             EXPECT_EQ(live->ToJsonText(), FileText(path));
-            EXPECT_FALSE(platform::FileExists(path + ".bad"));
+            // Kept aside like an unreadable file: a reset never destroys the player's file.
+            EXPECT_EQ(FileText(path + ".bad.1"), edited);
+            EXPECT_EQ(scene.CountLogPrefix(LogLevel::Info, "Save file " + path +
+                                                               " could not be used (it does not "
+                                                               "match its digest); kept as "),
+                      1);
         } else {
             EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 0);
             EXPECT_EQ(FileText(path), edited);
+            EXPECT_FALSE(platform::FileExists(path + ".bad.1"));
             EXPECT_EQ(live->Coins, 1234);
         }
     }
@@ -250,6 +270,10 @@ TEST(SaveFile, UnusableFileIsKeptAsBadAndReplacedByDefaults) {
         {"reward list null", with("LevelReward", "null")},
         {"flag as number", with("initData", "1")},
         {"digest as number", with("hashOfSaveData", "5")},
+        {"member nested 100,000 arrays deep",
+         "{\"Coins\": " + std::string(100000, '[') + std::string(100000, ']') + "}"},
+        {"unknown member nested 100,000 objects deep", DeepObjects("Diamonds", 100000)},
+        {"unclosed nesting 1 MB deep", std::string(1 << 20, '[')},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
@@ -260,48 +284,166 @@ TEST(SaveFile, UnusableFileIsKeptAsBadAndReplacedByDefaults) {
         EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 1);
         EXPECT_EQ(scene.CountLogPrefix(LogLevel::Error, "Save file " + path), 1);
         EXPECT_EQ(scene.CountLog(LogLevel::Info, "Game Load Successful --> " + path), 1);
-        EXPECT_EQ(FileText(path + ".bad"), bytes);
+        EXPECT_EQ(FileText(path + ".bad.1"), bytes);
         EXPECT_EQ(FileText(path), Golden("default_save.json"));
         EXPECT_EQ(SaveData::Instance()->ToJsonText(), Golden("default_save.json"));
     }
 }
 
-TEST(SaveFile, FailedWriteKeepsTheOldFileAndDigestAndTheNextSaveRetries) {
+// The data folder on a full disk: a small tmpfs of our own where the machine lets us mount one
+// (in a private mount namespace), otherwise a file-size limit that fails every longer write.
+class FullDisk {
+  public:
+    explicit FullDisk(const std::string& folder) : folder_(folder) {
+        if (::unshare(CLONE_NEWNS) == 0 &&
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,nr_inodes=64") == 0) {
+            mounted_ = true;
+        } else {
+            ::getrlimit(RLIMIT_FSIZE, &saved_);
+            oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        }
+    }
+    ~FullDisk() {
+        if (mounted_)
+            ::umount2(folder_.c_str(), MNT_DETACH);
+        else
+            ::signal(SIGXFSZ, oldHandler_);
+    }
+    bool mounted() const { return mounted_; }
+    // Takes up all the space (writes beyond 64 bytes fail, even for root).
+    void Fill() {
+        if (mounted_) {
+            std::string block(4096, 'x');
+            int fd = ::open(filler().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            while (::write(fd, block.data(), block.size()) > 0) {
+            }
+            while (::write(fd, block.data(), 1) > 0) {
+            }
+            ::close(fd);
+        } else {
+            rlimit small = saved_;
+            small.rlim_cur = 64;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+    }
+    void Free() {
+        if (mounted_)
+            ::unlink(filler().c_str());
+        else
+            ::setrlimit(RLIMIT_FSIZE, &saved_);
+    }
+
+  private:
+    std::string filler() const { return platform::PathJoin(folder_, "filler"); }
+    std::string folder_;
+    bool mounted_ = false;
+    rlimit saved_{};
+    sighandler_t oldHandler_ = SIG_DFL;
+};
+
+TEST(SaveFile, FullDiskKeepsTheOldFileLogsOnceAndTheSaveAfterSpaceReturnsSucceeds) {
     TestScene scene;
+    FullDisk disk(scene.dataPath());
+    std::printf("full disk by %s\n", disk.mounted() ? "a 64 KiB tmpfs" : "a file-size limit");
     const std::string path = KVT_SaveLoad::GetSavePath();
     InstallAndLoad();
     SaveData* live = SaveData::Instance();
     const std::string oldFile = FileText(path);
     const auto oldHash = live->hashOfSaveData;
 
-    live->Coins = 500;
-    // Writes beyond 64 bytes fail (even for root, unlike a read-only folder).
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    KVT_SaveLoad::SaveProgress();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
-
+    disk.Fill();
+    for (int coins = 500; coins < 503; ++coins) {
+        live->Coins = coins;
+        KVT_SaveLoad::SaveProgress();
+    }
     EXPECT_EQ(scene.CountLogPrefix(LogLevel::Error, "Saving progress to " + path + " failed: "), 1);
     EXPECT_EQ(FileText(path), oldFile);
     EXPECT_EQ(live->hashOfSaveData, oldHash);
-    EXPECT_EQ(live->Coins, 500);
-    int entries = 0;
+    EXPECT_EQ(live->Coins, 502);
     for (const auto& entry : std::filesystem::directory_iterator(scene.dataPath())) {
-        (void)entry;
-        ++entries;
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "SavedGame.json" || name == "filler") << name << " was left behind";
     }
-    EXPECT_EQ(entries, 1) << "a temporary file was left behind";
 
+    disk.Free();
     KVT_SaveLoad::SaveProgress();
+    EXPECT_EQ(scene.CountLog(LogLevel::Info, "Saving progress to " + path + " works again"), 1);
     scene.ClearLog();
     InstallAndLoad();
     EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 0);
-    EXPECT_EQ(SaveData::Instance()->Coins, 500);
+    EXPECT_EQ(SaveData::Instance()->Coins, 502);
+}
+
+// Each file that cannot be used gets its own copy; only the oldest beyond five is dropped.
+TEST(SaveFile, DamagedFilesInARowAreAllKept) {
+    TestScene scene;
+    const std::string path = KVT_SaveLoad::GetSavePath();
+    for (int i = 1; i <= 7; ++i) {
+        ASSERT_TRUE(platform::WriteFileAtomic(path, "damaged " + std::to_string(i)));
+        InstallAndLoad();
+    }
+    for (int copy = 1; copy <= 5; ++copy)
+        EXPECT_EQ(FileText(path + ".bad." + std::to_string(copy)),
+                  "damaged " + std::to_string(8 - copy));
+    EXPECT_FALSE(platform::FileExists(path + ".bad.6"));
+    EXPECT_EQ(FileText(path), Golden("default_save.json"));
+}
+
+// A file re-stamped by hand (or by a faulty build) can verify and still hold values that no
+// screen can show; each is mended with one warning naming it, and the rest is kept.
+TEST(SaveFile, VerifiedValuesThatCannotBePlayedAreRepaired) {
+    struct Case {
+        const char* what;
+        std::function<void(SaveData&)> damage;
+        const char* field;
+        std::function<void(SaveData&)> repair;
+    };
+    const Case cases[] = {
+        {"negative coins", [](SaveData& s) { s.Coins = -5; }, "Coins",
+         [](SaveData& s) { s.Coins = 0; }},
+        {"lowest coins", [](SaveData& s) { s.Coins = INT_MIN; }, "Coins",
+         [](SaveData& s) { s.Coins = 0; }},
+        {"current car far past the list", [](SaveData& s) { s.currentCar = 99999; }, "currentCar",
+         [](SaveData& s) { s.currentCar = 0; }},
+        {"current car negative", [](SaveData& s) { s.currentCar = -1; }, "currentCar",
+         [](SaveData& s) { s.currentCar = 0; }},
+        {"car list empty", [](SaveData& s) { s.Cars.clear(); }, "Cars",
+         [](SaveData& s) { s.Cars = SaveData::DefaultCars(); }},
+        {"car list short", [](SaveData& s) { s.Cars = {false, false, true, false, true, true}; },
+         "Cars",
+         [](SaveData& s) {
+             s.Cars = SaveData::DefaultCars();
+             s.Cars[0] = s.Cars[1] = s.Cars[3] = false;
+             s.Cars[2] = s.Cars[4] = s.Cars[5] = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestScene scene;
+        const std::string path = KVT_SaveLoad::GetSavePath();
+        SaveData damaged = FilledRecord();
+        c.damage(damaged);
+        SaveRecord(damaged);
+        scene.ClearLog();
+
+        InstallAndLoad();
+        EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 0);
+        const std::vector<std::string> warnings = scene.LogTexts(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+        EXPECT_EQ(warnings[0].rfind("Save file " + path + ": " + c.field + " was ", 0), 0u)
+            << warnings[0];
+        SaveData expected = damaged;
+        c.repair(expected);
+        expected.hashOfSaveData = SaveData::Instance()->hashOfSaveData;
+        EXPECT_EQ(SaveData::Instance()->ToJsonText(), expected.ToJsonText());
+
+        // The repair is saved: the next start loads it quietly.
+        scene.ClearLog();
+        InstallAndLoad();
+        EXPECT_TRUE(scene.LogTexts(LogLevel::Warning).empty());
+        EXPECT_EQ(SaveData::Instance()->ToJsonText(), expected.ToJsonText());
+    }
 }
 
 TEST(SaveFile, MenuResetStartsANewGame) {
@@ -331,15 +473,23 @@ TEST(SaveFile, OperationsWithoutALiveRecordAreRefusedNotCrashed) {
     EXPECT_EQ(scene.LogTexts(LogLevel::Error).size(), 3u);
 }
 
-TEST(SaveFile, LeftoverTempFilesAreClearedAtLoad) {
+// A temporary file may be another process's save in flight; only the process that holds the
+// data folder clears leftovers.
+TEST(SaveFile, LeftoverTempFilesAreClearedAtLoadByTheLockHolderOnly) {
     TestScene scene;
     const std::string path = KVT_SaveLoad::GetSavePath();
+    const std::string leftover = path + ".tmp.123.456";
     SaveRecord(FilledRecord());
-    ASSERT_TRUE(platform::WriteFileAtomic(path + ".tmp.123.456", "{ half a fi"));
+    ASSERT_TRUE(platform::WriteFileAtomic(leftover, "{ half a fi"));
     ASSERT_TRUE(
         platform::WriteFileAtomic(platform::PathJoin(scene.dataPath(), "prefs.json"), "{}"));
     InstallAndLoad();
-    EXPECT_FALSE(platform::FileExists(path + ".tmp.123.456"));
+    EXPECT_TRUE(platform::FileExists(leftover));
+
+    platform::DataFolderLock lock(scene.dataPath());
+    ASSERT_TRUE(lock);
+    InstallAndLoad();
+    EXPECT_FALSE(platform::FileExists(leftover));
     EXPECT_TRUE(platform::FileExists(platform::PathJoin(scene.dataPath(), "prefs.json")));
     EXPECT_EQ(SaveData::Instance()->Coins, 1234);
 }

@@ -1,8 +1,46 @@
 #include "platform/storage/json.h"
 
+#include <algorithm>
+#include <string>
+
 namespace platform {
 
+namespace {
+
+// The deepest nesting of arrays and objects in `text`, counted outside strings; stops early once
+// past `limit`. Brackets that do not pair up are left for the parser to reject.
+int NestingDepth(std::string_view text, int limit) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit)
+                break;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
+    if (NestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) {
+        if (error)
+            *error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return std::nullopt;
+    }
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) {
         if (error)

@@ -5,11 +5,15 @@
 #include <string_view>
 
 #include "platform/core/engine_service.h"
+#include "platform/storage/json.h"
 
 namespace platform {
 
 // The persistent key-value store's contents: a small JSON file in the data folder, loaded on
 // first use and rewritten atomically on every change so that nothing set is lost.
+// Entries the game cannot use as an int (text, fractions, numbers beyond the int range, lists)
+// are kept as they are and written back unchanged: a newer build or a player may have put them
+// there. To the game they are absent: HasKey says no and GetInt gives the fallback.
 class PrefsStore : public EngineService {
   public:
     explicit PrefsStore(std::string path) : path_(std::move(path)) {}
@@ -25,7 +29,7 @@ class PrefsStore : public EngineService {
     void EnsureLoaded();
     std::string path_;
     bool loaded_ = false;
-    std::map<std::string, int, std::less<>> ints_;
+    std::map<std::string, Json, std::less<>> entries_;
 };
 
 // Game-facing calls on the current engine's store.

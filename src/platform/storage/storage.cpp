@@ -13,6 +13,8 @@
 
 #include <openssl/evp.h>
 
+#include "platform/storage/data_folder_lock.h"
+
 namespace platform {
 
 namespace {
@@ -138,6 +140,35 @@ IoStatus RenameFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0)
         return Fail("cannot rename", from, errno);
     return {};
+}
+
+IoStatus KeepAside(const std::string& path, std::string* keptAs, int copies) {
+    auto copy = [&](int n) { return path + ".bad." + std::to_string(n); };
+    // Oldest first, so each rename goes to a free name; a failure here only costs the oldest.
+    ::unlink(copy(copies).c_str());
+    for (int n = copies - 1; n >= 1; --n)
+        ::rename(copy(n).c_str(), copy(n + 1).c_str());
+    const std::string target = copy(1);
+    if (IoStatus moved = RenameFile(path, target); !moved)
+        return moved;
+    if (keptAs)
+        *keptAs = target;
+    return {};
+}
+
+void RemoveLeftoverTempFiles(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string folder = FolderOf(path);
+    if (!DataFolderLock::IsHeld(folder))
+        return;
+    const std::string prefix = fs::path(path).filename().string() + ".tmp.";
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            ::unlink(it->path().c_str());
+    }
 }
 
 std::string Sha256Hex(std::string_view bytes) {

@@ -26,6 +26,15 @@ IoStatus WriteFileAtomic(const std::string& path, std::string_view bytes);
 IoStatus AppendLine(const std::string& path, std::string_view line);
 IoStatus DeleteFile(const std::string& path);
 IoStatus RenameFile(const std::string& from, const std::string& to);
+// Moves a damaged file out of the way as `path`.bad.1, after shifting the copies kept before
+// one number up (.bad.1 to .bad.2, ...) and dropping the one that would pass `copies`. A player
+// whose file is damaged twice in a row still has both for a look by hand. On success `keptAs`
+// names the copy.
+IoStatus KeepAside(const std::string& path, std::string* keptAs, int copies = 5);
+// Removes what interrupted WriteFileAtomic calls on `path` left behind. Another process may be
+// writing one of them right now, so this does nothing unless this process holds the lock on the
+// file's folder (DataFolderLock).
+void RemoveLeftoverTempFiles(const std::string& path);
 // SHA-256 of the bytes, as 64 lower-case hexadecimal characters.
 std::string Sha256Hex(std::string_view bytes);
 

@@ -1,5 +1,8 @@
 #include "platform/storage/xml.h"
 
+#include <algorithm>
+#include <string>
+
 #include <pugixml.hpp>
 
 namespace platform {
@@ -15,6 +18,30 @@ XmlNode Convert(const pugi::xml_node& node) {
     }
     return out;
 }
+// Walks the tree without recursion, following parent links back up.
+int ElementDepth(const pugi::xml_node& root, int limit) {
+    int depth = 0;
+    int deepest = 0;
+    pugi::xml_node node = root.first_child();
+    while (node && deepest <= limit) {
+        if (node.type() == pugi::node_element)
+            deepest = std::max(deepest, depth + 1);
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling() && node != root) {
+            node = node.parent();
+            --depth;
+        }
+        if (!node || node == root)
+            break;
+        node = node.next_sibling();
+    }
+    return deepest;
+}
+
 }  // namespace
 
 const XmlNode* XmlNode::Child(std::string_view childName) const {
@@ -42,6 +69,11 @@ std::optional<std::vector<XmlNode>> ParseXml(std::string_view text, std::string*
             *error =
                 std::string(result.description()) + " at offset " + std::to_string(result.offset);
         }
+        return std::nullopt;
+    }
+    if (ElementDepth(doc, kMaxXmlDepth) > kMaxXmlDepth) {
+        if (error)
+            *error = "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
         return std::nullopt;
     }
     std::vector<XmlNode> top;

@@ -18,7 +18,12 @@ struct XmlNode {
     std::vector<const XmlNode*> Children(std::string_view childName) const;
 };
 
-// The document's top-level elements, or nullopt with the reason.
+// Deeper element nesting than any file of ours has; such a document is refused, since the nodes
+// below are built and freed recursively.
+inline constexpr int kMaxXmlDepth = 64;
+
+// The document's top-level elements, or nullopt with the reason (also for nesting deeper than
+// kMaxXmlDepth).
 std::optional<std::vector<XmlNode>> ParseXml(std::string_view text, std::string* error = nullptr);
 
 }  // namespace platform
