@@ -15,3 +15,5 @@ cmake --build --preset release
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize
+# A short crash loop: the save file survives SIGKILL at random moments (1000 rounds by hand).
+scripts/crash-loop.sh 50
