@@ -7,6 +7,7 @@ packages=(
     libbullet-dev nlohmann-json3-dev libssl-dev libpugixml-dev libglm-dev
     libsdl2-dev libimgui-dev libgl-dev libcxxopts-dev
     python3 python3-jsonschema
+    clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

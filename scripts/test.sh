@@ -17,3 +17,5 @@ cmake --build --preset sanitize
 ctest --preset sanitize
 # A short crash loop: the save file survives SIGKILL at random moments (1000 rounds by hand).
 scripts/crash-loop.sh 50
+# Every fuzz target for a few seconds, so they keep building and stay sound (minutes by hand).
+FUZZ_JOBS=4 scripts/fuzz.sh 5
