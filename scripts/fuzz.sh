@@ -52,13 +52,13 @@ done
 wait
 
 failed=0
-printf '%-12s %8s %14s %8s %8s\n' target seconds executions exec/s crashes
+printf '%-16s %8s %14s %8s %8s\n' target seconds executions exec/s crashes
 for target in "${targets[@]}"; do
     work=$build/runs/$target
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -n 1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/log" | tail -n 1)
     crashes=$(find "$work/artifacts" -type f | wc -l)
-    printf '%-12s %8s %14s %8s %8s\n' "$target" "$seconds" "${runs:-?}" "${rate:-?}" "$crashes"
+    printf '%-16s %8s %14s %8s %8s\n' "$target" "$seconds" "${runs:-?}" "${rate:-?}" "$crashes"
     if [ "$crashes" -ne 0 ] || [ -z "$runs" ]; then
         failed=1
         echo "  $target: see $work/log; inputs in $work/artifacts/"

@@ -1,0 +1,25 @@
+// Ghost files (the fastest run of a level, kept in the data folder): any bytes give a ghost or a
+// reason, and a ghost that parses writes out as one that parses again to the same text.
+#include <string_view>
+
+#include "fuzz/fuzz_support.h"
+#include "gameplay/ghost_track.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::Fixture::Instance().engine().log().Clear();
+    std::string error;
+    auto ghost =
+        game::GhostTrack::Parse(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    if (!ghost) {
+        if (error.empty())
+            fuzzing::Fail("refused without a reason");
+        return 0;
+    }
+    const std::string written = ghost->Serialize();
+    auto again = game::GhostTrack::Parse(written, error);
+    if (!again)
+        fuzzing::Fail("a parsed ghost does not parse after writing it out");
+    if (again->Serialize() != written)
+        fuzzing::Fail("a ghost written twice differs");
+    return 0;
+}
