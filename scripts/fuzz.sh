@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets (preset fuzz: clang with ASan + UBSan) and runs each one for
 # SECONDS (default 60), seeded from tests/fuzz/corpus/<target>/. Prints the executions and the
 # crashes of every target; exits non-zero when any target crashed. Inputs up to 1 MiB, so deep
-# nesting is within reach. FUZZ_JOBS=N runs up to N targets at once (at most 4).
+# nesting is within reach. FUZZ_JOBS=N runs up to N targets at once (at most 4); FUZZ_BIN=DIR
+# runs the targets already built in DIR (a copy, say, while the build folder is rebuilt) and
+# keeps its corpora and findings there too.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,16 +13,18 @@ shift || true
 jobs=${FUZZ_JOBS:-1}
 [ "$jobs" -ge 1 ] && [ "$jobs" -le 4 ] || { echo "FUZZ_JOBS must be 1 to 4"; exit 2; }
 
-scripts/install-deps.sh
-# The fuzzer runtime comes with clang's runtime package; say so plainly when it is missing.
-if ! clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a | grep -q /; then
-    echo "libFuzzer runtime not found (Debian package libclang-rt-14-dev)"
-    exit 1
+build=${FUZZ_BIN:-build/fuzz}
+if [ -z "${FUZZ_BIN:-}" ]; then
+    scripts/install-deps.sh
+    # The fuzzer runtime comes with clang's runtime package; say so plainly when it is missing.
+    if [ ! -f "$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a" ]; then
+        echo "libFuzzer runtime not found (Debian package libclang-rt-14-dev)"
+        exit 1
+    fi
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz >/dev/null
 fi
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz >/dev/null
 
-build=build/fuzz
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for src in tests/fuzz/fuzz_*.cpp; do
