@@ -226,6 +226,11 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
         daily, true);
     GameObject* timed =
         BuildRewardsPanel("TimedRewards", "Free gifts", "Gift", rewards.timed, 5, canvas);
+    // The timed hook only counts what the gifts are worth; the panel shows that count.
+    auto* timedView = timed->GetComponent<RewardsPanel>();
+    timedView->total = Label("Total", timed, "", {0.5f, 0.0f}, {0.0f, 180.0f}, {600.0f, 40.0f});
+    timedView->totalKey = IntegrationTimedRewards::kRewardKey;
+    timedView->totalCaption = "Gift points saved: ";
     ShowOnTap(Button("TimedButton", canvas, "Free gift", {0.0f, 1.0f}, {110.0f, -320.0f}, nullptr),
               timed, true);
 

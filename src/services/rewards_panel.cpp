@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/sdk/daily_rewards.h"
+#include "platform/storage/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -50,26 +51,29 @@ void RewardsPanel::Claim() {
 
 void RewardsPanel::Refresh() {
     const std::size_t count = part ? part->rewards.size() : 0;
-    const std::optional<int> next = part ? part->NextPrize() : std::nullopt;
+    // -1: no prize (no part, or an empty table).
+    const int next = part ? part->NextPrize().value_or(-1) : -1;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         platform::Text* label = entries[i];
         if (!label)
             continue;
         label->gameObject().SetActive(i < count);
         if (i < count) {
-            const bool isNext = next && static_cast<std::size_t>(*next) == i;
+            const bool isNext = next >= 0 && static_cast<std::size_t>(next) == i;
             SetText(label, (isNext ? "> " : "") + entryName + " " + std::to_string(i + 1) + ": " +
                                PrizeText(part->rewards[i]));
         }
     }
-    const std::optional<int> claimable = part ? part->ClaimablePrize() : std::nullopt;
+    const bool claimable = part && part->ClaimablePrize().has_value();
     if (claimButton)
-        claimButton->interactable = claimable.has_value();
-    if (!next) {
+        claimButton->interactable = claimable;
+    if (total && !totalKey.empty())
+        SetText(total, totalCaption + std::to_string(platform::PlayerPrefs::GetInt(totalKey, 0)));
+    if (next < 0 || static_cast<std::size_t>(next) >= count) {
         SetText(status, "No rewards");
         return;
     }
-    const platform::Reward& prize = part->rewards[static_cast<std::size_t>(*next)];
+    const platform::Reward& prize = part->rewards[static_cast<std::size_t>(next)];
     if (claimable)
         SetText(status, "Claim " + PrizeText(prize));
     else

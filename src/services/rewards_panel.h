@@ -28,6 +28,11 @@ class RewardsPanel : public platform::Behaviour {
     std::vector<platform::Text*> entries;
     platform::Text* status = nullptr;
     platform::Button* claimButton = nullptr;
+    // Optional: a label showing the persistent counter `totalKey` that the part's hook adds the
+    // claimed amounts to, as "<totalCaption><n>".
+    platform::Text* total = nullptr;
+    std::string totalKey;
+    std::string totalCaption = "Saved: ";
 
     // Fills the panel whenever it is opened and keeps it current once a second of real time
     // while it is shown.

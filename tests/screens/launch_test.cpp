@@ -299,6 +299,17 @@ TEST(BuiltMenu, EveryButtonDoesWhatItSays) {
     ASSERT_TRUE(tap("Canvas/Reset"));
     EXPECT_EQ(game::SaveData::Instance()->Coins, 0);
 
+    // A free gift opens after its wait and is counted on its panel.
+    platform::WallClock::Set(kNoon);
+    ASSERT_TRUE(tap("Canvas/TimedButton"));
+    scene.Frame();
+    EXPECT_FALSE(tap("Canvas/TimedRewards/Claim"));
+    platform::WallClock::Set(kNoon + 900);
+    scene.Step(1.1f);  // the panel looks again once a second
+    ASSERT_TRUE(tap("Canvas/TimedRewards/Claim"));
+    EXPECT_EQ(GameObject::Find("Total")->GetComponent<platform::Text>()->text,
+              "Gift points saved: 50");
+
     ASSERT_TRUE(tap("Canvas/Play"));
     scene.Frame();
     EXPECT_EQ(scene.engine().activeScene().name(), "PlayerSelection");
