@@ -1,0 +1,15 @@
+// The sky choices (content/skies.json).
+#include "fuzz/fuzz_support.h"
+#include "scenes/sky_list.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::Fixture& f = fuzzing::Fixture::Instance();
+    f.engine().log().Clear();
+    f.Put("skies.json", data, size);
+    const std::string path = f.Path("skies.json");
+    std::string error;
+    auto loaded = game::LoadSkyList(path, &error);
+    if (!loaded && error.empty())
+        fuzzing::Fail("refused without a reason");
+    return 0;
+}

@@ -1,0 +1,15 @@
+// The coin-store items (content/store_items.json), read against a catalogue of six cars.
+#include "fuzz/fuzz_support.h"
+#include "scenes/store_items_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::Fixture& f = fuzzing::Fixture::Instance();
+    f.engine().log().Clear();
+    f.Put("store_items.json", data, size);
+    const std::string path = f.Path("store_items.json");
+    std::string error;
+    auto loaded = game::LoadStoreItems(path, 6, &error);
+    if (!loaded && error.empty())
+        fuzzing::Fail("refused without a reason");
+    return 0;
+}
