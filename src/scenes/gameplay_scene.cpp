@@ -14,6 +14,7 @@
 #include "gameplay/end_scene.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/ghost_run.h"
+#include "gameplay/scroll_texture.h"
 #include "level/kvt_game_controller.h"
 #include "level/level_tracks.h"
 #include "platform/audio/audio_source.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/game_content.h"
+#include "scenes/level_behaviours.h"
 #include "scenes/rate_us_builder.h"
 #include "session/game_manager.h"
 
@@ -272,8 +274,10 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
         const FailVolume& f = level.failVolumes[i];
         GameObject* o = TriggerBox((f.water ? "Water" : "Void") + std::to_string(i + 1), f.volume,
                                    "GameFail", root);
-        if (f.water)
+        if (f.water) {
             Look(o, platform::MeshShape::Box, f.volume.size, glm::vec4(0.1f, 0.35f, 0.8f, 0.8f));
+            o->AddComponent<ScrollTexture>();  // the water flows
+        }
     }
     for (std::size_t i = 0; i < level.coins.size(); ++i) {
         // A light free body without gravity: the car's touch is a real collision (which pays
@@ -298,6 +302,7 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
         GameObject* hurdle = MakePiece(level.hurdles[i], "Hurdle" + std::to_string(i + 1), root);
         hurdle->SetTag("Hurdle");
     }
+    BuildMovingProps(level, root);
     return root;
 }
 
@@ -357,6 +362,8 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content) {
         data.RewardAmount = level.RewardAmount;
         if (n != number) {
             data.LevelObject = Make("Level" + std::to_string(n));
+            if (level.tutorial)
+                data.Objectives.push_back({nullptr, level.tutorial->instruction});
             for (const Objective& objective : level.objectives)
                 data.Objectives.push_back({nullptr, objective.instruction});
             continue;
@@ -372,6 +379,9 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content) {
             Place(spawn, level.items[i].spawnPoint);
             data.Items.push_back({item, &spawn->transform()});
         }
+        // A tutorial is the first objective; it has no finish of its own.
+        if (level.tutorial)
+            data.Objectives.push_back({nullptr, level.tutorial->instruction});
         for (std::size_t i = 0; i < level.objectives.size(); ++i) {
             GameObject* finish =
                 TriggerBox("Finish" + std::to_string(i + 1), level.objectives[i].finish,
@@ -574,6 +584,13 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content) {
         }
     }
     made.chaseCamera = chaseCamera;
+
+    if (played) {
+        BuildMagnetCoins(*played, director->startScene);
+        BuildTutorial(*played, made.level, hud, director);
+    }
+    if (number == TrackTable(Track::Free).offset)
+        BuildCountUpClock(hud);
 
     // Intro cut scenes; the fourth has no car in it.
     if (played) {

@@ -89,12 +89,13 @@ std::vector<T> ReadList(ContentReader& r, const platform::Json& root, std::strin
 
 // A coin is a point, or a row of `count` coins from `from` to `to`, lifted into an arc of
 // `arc` metres at its middle (for a jump).
-void ReadCoins(ContentReader& r, const platform::Json& root, std::vector<glm::vec3>& coins) {
-    const platform::Json* list = r.Array(root, "$", "coins", false);
+void ReadCoins(ContentReader& r, const platform::Json& root, std::string_view key,
+               std::vector<glm::vec3>& coins) {
+    const platform::Json* list = r.Array(root, "$", key, false);
     if (!list)
         return;
     for (std::size_t i = 0; i < list->size() && r.ok(); ++i) {
-        const std::string path = ContentReader::Index("$.coins", i);
+        const std::string path = ContentReader::Index("$." + std::string(key), i);
         const platform::Json& entry = (*list)[i];
         if (entry.is_array()) {
             coins.push_back(r.Vec3Value(entry, path, -kWorld, kWorld));
@@ -115,6 +116,55 @@ void ReadCoins(ContentReader& r, const platform::Json& root, std::vector<glm::ve
     }
 }
 
+MovingProp ReadProp(ContentReader& r, const platform::Json& o, const std::string& path) {
+    MovingProp p;
+    r.OnlyKnown(o, path,
+                {"kind", "position", "rotation", "size", "arm", "colour", "force", "animSpeed",
+                 "swingDegrees", "periodSeconds", "degreesPerSecond"});
+    const std::string kind = r.String(o, path, "kind");
+    if (kind == "hammer")
+        p.kind = PropKind::Hammer;
+    else if (kind == "windmill")
+        p.kind = PropKind::Windmill;
+    else if (r.ok())
+        r.Fail(path + ".kind", "unknown prop kind \"" + kind + "\" (hammer or windmill)");
+    p.placement.position = r.Vec3(o, path, "position", -kWorld, kWorld);
+    p.placement.rotation = r.Vec3(o, path, "rotation", -kAngle, kAngle, glm::vec3(0.0f));
+    p.size = r.Vec3(o, path, "size", 0.01f, 100.0f);
+    p.arm = r.Float(o, path, "arm", 0.0f, 100.0f, p.arm);
+    p.colour = r.Colour(o, path, "colour", p.colour);
+    p.force = r.Float(o, path, "force", 0.0f, 50.0f, p.force);
+    p.animSpeed = r.Float(o, path, "animSpeed", 0.0f, 10.0f, p.animSpeed);
+    p.swingDegrees = r.Float(o, path, "swingDegrees", 0.0f, 170.0f, p.swingDegrees);
+    p.periodSeconds = r.Float(o, path, "periodSeconds", 0.1f, 60.0f, p.periodSeconds);
+    p.degreesPerSecond = r.Float(o, path, "degreesPerSecond", -720.0f, 720.0f, p.degreesPerSecond);
+    return p;
+}
+
+void ReadTutorial(ContentReader& r, const platform::Json& root, LevelFile& level) {
+    const platform::Json* section = r.Object(root, "$", "tutorial", false);
+    if (!section)
+        return;
+    r.OnlyKnown(*section, "$.tutorial", {"instruction", "steps"});
+    TutorialSection tutorial;
+    tutorial.instruction = r.String(*section, "$.tutorial", "instruction");
+    if (const platform::Json* steps = r.Array(*section, "$.tutorial", "steps")) {
+        for (std::size_t i = 0; i < steps->size() && r.ok(); ++i) {
+            const std::string path = ContentReader::Index("$.tutorial.steps", i);
+            const platform::Json& o = (*steps)[i];
+            TutorialStep step;
+            step.volume = ReadVolume(r, o, path, {"message", "maxSpeed", "nitro"});
+            step.message = r.String(o, path, "message");
+            step.maxSpeedKmh = r.Float(o, path, "maxSpeed", 0.0f, 400.0f, -1.0f);
+            step.nitro = r.Bool(o, path, "nitro", false);
+            tutorial.steps.push_back(std::move(step));
+        }
+    }
+    if (r.ok() && tutorial.steps.empty())
+        r.Fail("$.tutorial.steps", "is empty: a tutorial needs at least one step");
+    level.tutorial = std::move(tutorial);
+}
+
 }  // namespace
 
 std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* error) {
@@ -128,11 +178,11 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* err
     const platform::Json& root = *parsed;
     LevelFile level;
     level.path = path;
-    r.OnlyKnown(root, "$",
-                {"$schema",      "level",       "name",    "start",   "pieces",     "items",
-                 "checkpoints",  "failVolumes", "coins",   "nitros",  "hurdles",    "landingZones",
-                 "objectives",   "isTimeBased", "Minutes", "Seconds", "GiveReward", "RewardLevels",
-                 "RewardAmount", "cutScenes",   "ambient", "route"});
+    r.OnlyKnown(root, "$", {"$schema", "level",        "name",         "start",        "pieces",
+                            "items",   "checkpoints",  "failVolumes",  "coins",        "nitros",
+                            "hurdles", "landingZones", "objectives",   "isTimeBased",  "Minutes",
+                            "Seconds", "GiveReward",   "RewardLevels", "RewardAmount", "cutScenes",
+                            "ambient", "route",        "magnetCoins",  "props",        "tutorial"});
     level.number = r.Int(root, "$", "level", 1, 96);
     level.name = r.String(root, "$", "name", std::string());
     level.start = PlacementMember(r, root, "$", "start");
@@ -160,7 +210,11 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* err
             f.water = r.Bool(o, p, "water", false);
             return f;
         });
-    ReadCoins(r, root, level.coins);
+    ReadCoins(r, root, "coins", level.coins);
+    ReadCoins(r, root, "magnetCoins", level.magnetCoins);
+    level.props = ReadList<MovingProp>(
+        r, root, "props", false, [&](const auto& o, const auto& p) { return ReadProp(r, o, p); });
+    ReadTutorial(r, root, level);
     level.nitros = ReadList<glm::vec3>(r, root, "nitros", false, [&](const auto& o, const auto& p) {
         return r.Vec3Value(o, p, -kWorld, kWorld);
     });

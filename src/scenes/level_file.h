@@ -82,6 +82,46 @@ struct RoutePoint {
     bool nitro = false;
 };
 
+// A moving prop that knocks the car to its left by `force` m/s when the car hits it: a hammer
+// swinging to and fro across the track from a pivot, or windmill blades spinning about a hub.
+enum class PropKind { Hammer, Windmill };
+
+struct MovingProp {
+    PropKind kind = PropKind::Hammer;
+    // The hammer's pivot or the windmill's hub; the prop turns about its local z.
+    Placement placement;
+    // The hammer's head, or one of the windmill's two crossed blades.
+    glm::vec3 size{1.0f};
+    // Hammer: metres from the pivot down to the middle of the head.
+    float arm = 4.0f;
+    glm::vec4 colour{0.75f, 0.3f, 0.2f, 1.0f};
+    float force = 5.0f;
+    // Playback speed of the prop's clip.
+    float animSpeed = 1.0f;
+    // Hammer: the largest angle either side of hanging straight down, and the seconds of one
+    // swing there and back at speed 1. Windmill: degrees a second at speed 1.
+    float swingDegrees = 60.0f;
+    float periodSeconds = 2.0f;
+    float degreesPerSecond = 90.0f;
+};
+
+// One step of a tutorial: its message, and the volume that reports the step while the car is
+// in it (slow enough, or with the nitro burning, when asked).
+struct TutorialStep {
+    std::string message;
+    Volume volume;
+    // km/h; negative: any speed.
+    float maxSpeedKmh = -1.0f;
+    bool nitro = false;
+};
+
+// A tutorial: one objective before the level's finishes, done three seconds after its last
+// step.
+struct TutorialSection {
+    std::string instruction;
+    std::vector<TutorialStep> steps;
+};
+
 struct LevelFile {
     // The file it came from, for messages.
     std::string path;
@@ -94,6 +134,10 @@ struct LevelFile {
     std::vector<Checkpoint> checkpoints;
     std::vector<FailVolume> failVolumes;
     std::vector<glm::vec3> coins;
+    // Coins drawn toward the car once it is within 30 m.
+    std::vector<glm::vec3> magnetCoins;
+    std::vector<MovingProp> props;
+    std::optional<TutorialSection> tutorial;
     std::vector<glm::vec3> nitros;
     std::vector<Piece> hurdles;
     std::vector<Volume> landingZones;
