@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "gameplay/dont_destroy.h"
+#include "gameplay/rotate_cam.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -22,6 +24,7 @@
 #include "services/game_config.h"
 #include "services/integration_daily_rewards.h"
 #include "services/integration_timed_rewards.h"
+#include "services/kvt_cross_promotion.h"
 #include "services/kvt_offer_wall.h"
 #include "services/kvt_store_manager.h"
 #include "services/rewards_panel.h"
@@ -51,7 +54,7 @@ GameObject* MenuMusic(GameContent& content) {
     source->clip = content.Clip("music_menu", 90.0f);
     source->loop = true;
     source->volume = GameManager::Instance().soundVal;
-    GameObject::DontDestroyOnLoad(music);
+    music->AddComponent<DontDestroy>();
     return music;
 }
 
@@ -124,10 +127,41 @@ GameObject* BuildRewardsPanel(const char* name, const char* title, const char* e
     return panel;
 }
 
+// The promotion of the developer's other games: a banner with the icon and the name of one game
+// at a time, opening its store page when tapped.
+void BuildCrossPromotion(GameObject* canvas) {
+    GameObject* area = Object("CrossPromotion", canvas);
+    auto* promo = area->AddComponent<KVT_CrossPromotion>();
+    promo->Developr = Developers::Halvorn;
+    promo->PromoType = Promo::Banner;
+    promo->RepeatRate = 5.0f;
+    GameObject* panel = Button("PromotionPanel", area, "", {0.5f, 0.0f}, {0.0f, 180.0f},
+                               [promo] { promo->OpenPromoGame(); }, {380.0f, 90.0f});
+    promo->PromotionPanel = panel;
+    GameObject* banner = Object("Banner", panel);
+    banner->AddComponent<platform::RectTransform>()->sizeDelta = {380.0f, 90.0f};
+    GameObject* bannerIcon = Object("Icon", banner);
+    auto* iconRect = bannerIcon->AddComponent<platform::RectTransform>();
+    iconRect->anchorMin = iconRect->anchorMax = {0.0f, 0.5f};
+    iconRect->anchoredPosition = {50.0f, 0.0f};
+    iconRect->sizeDelta = {64.0f, 64.0f};
+    promo->Icon_banner = bannerIcon->AddComponent<platform::Image>();
+    promo->Name_banner =
+        Label("Name", banner, "More games", {0.5f, 0.5f}, {40.0f, 0.0f}, {260.0f, 40.0f});
+    GameObject* frame = Object("Frame", panel);
+    frame->AddComponent<platform::RectTransform>()->sizeDelta = {90.0f, 90.0f};
+    GameObject* frameIcon = Object("Icon", frame);
+    frameIcon->AddComponent<platform::RectTransform>()->sizeDelta = {64.0f, 64.0f};
+    promo->Icon_frame = frameIcon->AddComponent<platform::Image>();
+    promo->BannerPanel = banner;
+    promo->FramePanel = frame;
+}
+
 }  // namespace
 
 KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
-    Object("Main Camera")->AddComponent<platform::Camera>();
+    GameObject* camera = Object("Main Camera");
+    camera->AddComponent<platform::Camera>();
     platform::DailyRewards& rewards = platform::DailyRewards::Instance();
     if (!rewards.tablesRead())
         rewards.LoadTables(platform::PathJoin(GameConfig::ContentDir(), kRewardTablesFile));
@@ -149,6 +183,14 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
 
     // The chosen car: one display model per catalogue car, shown by the menu at start-up.
     menu->players = Object("Players");
+    // The camera circles the car on show, looking at it from a little above.
+    GameObject* turntable = Object("Turntable", menu->players);
+    turntable->transform().SetLocalPosition({0.0f, 0.5f, 6.0f});
+    camera->transform().SetPosition({0.0f, 2.0f, 0.0f});
+    camera->transform().LookAt(turntable->transform().position());
+    auto* orbit = camera->AddComponent<RotateCam>();
+    orbit->target = &turntable->transform();
+    orbit->speed = 20.0f;
     for (std::size_t i = 0; i < content.cars.size(); ++i) {
         const CarRecord& car = content.cars[i];
         GameObject* model = Object("Car" + std::to_string(i), menu->players);
@@ -233,6 +275,8 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     timedView->totalCaption = "Gift points saved: ";
     ShowOnTap(Button("TimedButton", canvas, "Free gift", {0.0f, 1.0f}, {110.0f, -320.0f}, nullptr),
               timed, true);
+
+    BuildCrossPromotion(canvas);
 
     // The rewarded-video offer: its panel starts hidden, and nothing in the game shows it yet.
     GameObject* offerPanel = Panel("OfferWall", canvas, true, {500.0f, 260.0f});
