@@ -91,7 +91,7 @@ def first_launch_through_consent_and_splash_to_the_menu(data):
 
 @case
 def a_career_level_driven_by_the_autopilot_is_won_saved_and_reported(data):
-    out = run(data, "autopilot on\nwait 50\nexpect Canvas/Dialogs/LevelComplete visible\n",
+    out = run(data, "autopilot on\nwait 75\nexpect Canvas/Dialogs/LevelComplete visible\n",
               "--mode", "career", "--level", "1")
     check("Level 1: won" in out, "level not won:\n" + out)
     s = save(data)
@@ -110,7 +110,8 @@ def a_career_level_driven_by_the_autopilot_is_won_saved_and_reported(data):
 
 @case
 def a_lost_level_shows_the_revive_dialog_and_reports_the_failure(data):
-    out = run(data, "wait 55\nexpect Canvas/Dialogs/ReviveLevel visible\n"
+    # Level 1 teaches the controls on a clock of 2:30, run down here without a touch.
+    out = run(data, "wait 165\nexpect Canvas/Dialogs/ReviveLevel visible\n"
               "tap Canvas/Dialogs/ReviveLevel/Body/Cancel\nwait 3\n"
               "expect Canvas/Dialogs/LevelFailed visible\n", "--mode", "career", "--level", "1")
     check("Level 1: lost" in out, out)
@@ -162,7 +163,7 @@ def a_recorded_run_replays_to_the_same_end_state(data):
 
 @case
 def a_second_time_mode_attempt_drives_beside_a_ghost(data):
-    first = run(data, "autopilot on\nwait 45\nexpect GhostCar hidden\n", "--mode", "time",
+    first = run(data, "autopilot on\nwait 75\nexpect GhostCar hidden\n", "--mode", "time",
                 "--level", "1")
     check("won" in first, first)
     check(os.path.exists(os.path.join(data, "ghosts", "level_1.json")), "no ghost kept")
