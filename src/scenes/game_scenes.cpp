@@ -1,6 +1,7 @@
 #include "scenes/game_scenes.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/core/scene_manager.h"
@@ -11,6 +12,7 @@
 #include "scenes/main_menu_builder.h"
 #include "scenes/player_selection_builder.h"
 #include "scenes/splash_builder.h"
+#include "session/game_manager.h"
 #include "session/scenes.h"
 
 namespace game {
@@ -21,6 +23,20 @@ void RegisterOnce(platform::SceneRegistry& registry, std::string name,
                   platform::SceneBuilder builder) {
     if (registry.IndexOf(name) < 0)
         registry.Register(std::move(name), std::move(builder));
+}
+
+// The gameplay scene in three steps for the loading bar: the content catalogue (read once per
+// process, so later loads pass this share at once), the played level's geometry, then the
+// cars, widgets and the rest.
+void PlanGamePlayScene(platform::SceneBuildPlan& plan) {
+    auto geometry = std::make_shared<platform::GameObject*>(nullptr);
+    plan.Step(1.0f, [] { GameContent::Instance(); });
+    plan.Step(2.0f, [geometry] {
+        GameContent& content = GameContent::Instance();
+        if (const LevelFile* level = content.Level(GameManager::Instance().CurrentLevel))
+            *geometry = BuildLevelGeometry(*level, content);
+    });
+    plan.Step(2.0f, [geometry] { BuildGamePlayScene(GameContent::Instance(), *geometry); });
 }
 
 }  // namespace
@@ -35,15 +51,8 @@ void RegisterGameScenes(platform::SceneRegistry& registry) {
         RegisterLevelSelectionScene(registry);
     if (registry.IndexOf(SceneName(Scenes::PlayerSelection)) < 0)
         RegisterPlayerSelectionScene(registry);
-    if (registry.IndexOf(SceneName(Scenes::GamePlay)) < 0) {
-        // Reading the content files is the first share of the loading bar (the catalogue is
-        // read once per process, so later loads pass it at once); the scene itself the rest.
-        registry.RegisterInSteps(
-            std::string(SceneName(Scenes::GamePlay)), [](platform::SceneBuildPlan& plan) {
-                plan.Step(1.0f, [] { GameContent::Instance(); });
-                plan.Step(3.0f, [] { BuildGamePlayScene(GameContent::Instance()); });
-            });
-    }
+    if (registry.IndexOf(SceneName(Scenes::GamePlay)) < 0)
+        registry.RegisterInSteps(std::string(SceneName(Scenes::GamePlay)), PlanGamePlayScene);
 }
 
 }  // namespace game

@@ -306,7 +306,7 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
     return root;
 }
 
-GamePlaySceneObjects BuildGamePlayScene(GameContent& content) {
+GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelGeometry) {
     GameManager& session = GameManager::Instance();
     const int number = session.CurrentLevel;
     const LevelFile* played = content.Level(number);
@@ -370,7 +370,7 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content) {
         }
         // Time mode runs the clock on every level it plays.
         data.isTimeBased = level.isTimeBased || session.TimeTrialMode;
-        data.LevelObject = BuildLevelGeometry(level, content);
+        data.LevelObject = levelGeometry ? levelGeometry : BuildLevelGeometry(level, content);
         made.level = data.LevelObject;
         for (std::size_t i = 0; i < level.items.size(); ++i) {
             GameObject* item =

@@ -32,7 +32,10 @@ struct GamePlaySceneObjects {
 // one car per catalogue car; the played level's geometry, volumes and pickups; the intro cut
 // scenes, the finale, the vehicle camera, the HUD and the dialogs. Meant to run inside a scene
 // build (SceneManager::LoadScene("GamePlay")), which awakes everything once it returns.
-GamePlaySceneObjects BuildGamePlayScene(GameContent& content);
+// `levelGeometry` is the played level's geometry when an earlier build step made it already
+// (BuildLevelGeometry), so a loading screen can show the two parts of the work apart.
+GamePlaySceneObjects BuildGamePlayScene(GameContent& content,
+                                        platform::GameObject* levelGeometry = nullptr);
 
 // Makes one level's geometry, volumes and pickups under a new root object "Level<number>".
 platform::GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content);

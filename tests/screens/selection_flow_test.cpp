@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,11 +79,14 @@ class SelectionFlow : public ::testing::Test {
         return readings;
     }
 
-    static bool Moved(const std::vector<float>& bar) {
-        int between = 0;
-        for (float f : bar)
-            between += f > 0.0f && f < 0.9f ? 1 : 0;
-        return between > 0 && !bar.empty() && bar.back() == 1.0f;
+    // How many different part-full readings the bar went through before it read full.
+    static int Stages(const std::vector<float>& bar) {
+        std::vector<float> seen;
+        for (float f : bar) {
+            if (f > 0.0f && f < 0.9f && std::find(seen.begin(), seen.end(), f) == seen.end())
+                seen.push_back(f);
+        }
+        return !bar.empty() && bar.back() == 1.0f ? static_cast<int>(seen.size()) : 0;
     }
 
     TestScene scene;
@@ -110,7 +115,7 @@ TEST_F(SelectionFlow, BuyACarThenChooseALevelAndSkyAndLandInTheGameplayScene) {
     EXPECT_EQ((*file)["Coins"].get<int>(), 100);
     EXPECT_EQ((*file)["currentCar"].get<int>(), 2);
     platform::Slider* carBar = cars->Selection_UI.FillBar;
-    EXPECT_TRUE(Moved(LoadInto("LevelSelection", [carBar] { return carBar->value(); })));
+    EXPECT_GE(Stages(LoadInto("LevelSelection", [carBar] { return carBar->value(); })), 1);
 
     scene.Frame();
     auto* levels = Controller<game::KVT_LevelSelection>("LevelSelectionController");
@@ -119,7 +124,9 @@ TEST_F(SelectionFlow, BuyACarThenChooseALevelAndSkyAndLandInTheGameplayScene) {
     Tap("1");
     Tap("Evening");
     platform::Image* levelBar = levels->FillBar;
-    EXPECT_TRUE(Moved(LoadInto("GamePlay", [levelBar] { return levelBar->fillAmount(); })));
+    // The catalogue is in memory already; the level's geometry and then the rest of the scene
+    // each move the bar.
+    EXPECT_GE(Stages(LoadInto("GamePlay", [levelBar] { return levelBar->fillAmount(); })), 2);
 
     GameManager& session = GameManager::Instance();
     EXPECT_EQ(session.CurrentLevel, 1);
