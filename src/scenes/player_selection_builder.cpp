@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "gameplay/rotate_cam.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -73,6 +74,12 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
     // The display: one model per car, the screen shows the one on show.
     screen->players = widgets::Object("Players");
     screen->players->transform().SetPosition(kDisplayPosition);
+    // The camera circles the car on show at the height it looks at.
+    GameObject* turntable = widgets::Object("Turntable", screen->players);
+    turntable->transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
+    auto* orbit = camera->AddComponent<RotateCam>();
+    orbit->target = &turntable->transform();
+    orbit->speed = 20.0f;
     for (std::size_t i = 0; i < content.cars.size(); ++i) {
         const CarRecord& car = content.cars[i];
         PlayerAttributes record;

@@ -175,9 +175,30 @@ TEST(ShippedGamePlay, WaterFlows) {
         EXPECT_LT(surface->material.GetTextureOffset("_MainTex").y, -0.5f);
 }
 
-// The main menu: the music object keeps itself alive across scene loads, the camera circles the
-// car on show, and the promotion banner shows the first game a second in and opens its page.
-TEST(ShippedMainMenu, KeepsItsMusicOrbitsTheCarAndPromotesOtherGames) {
+// Circles the car display for a second of game time; the camera keeps its distance from the
+// display and keeps facing it.
+void ExpectOrbitsTheCarDisplay(testing_support::TestScene& scene) {
+    GameObject* camera = GameObject::Find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    auto* orbit = camera->GetComponent<game::RotateCam>();
+    ASSERT_NE(orbit, nullptr);
+    ASSERT_NE(orbit->target, nullptr);
+    EXPECT_EQ(orbit->target->gameObject().name(), "Turntable");
+    const glm::vec3 before = camera->transform().position();
+    const float radius = glm::length(before - orbit->target->position());
+    scene.Step(1.0f, 1.0f / 64.0f);
+    const glm::vec3 after = camera->transform().position();
+    EXPECT_GT(glm::length(after - before), 0.5f);
+    EXPECT_NEAR(glm::length(after - orbit->target->position()), radius, 1e-3f);
+    EXPECT_GT(
+        glm::dot(camera->transform().forward(), glm::normalize(orbit->target->position() - after)),
+        0.95f);
+}
+
+// The main menu and the car selection: the menu music keeps itself alive into the car
+// selection, both screens circle the car on show, and the menu's promotion banner shows the
+// first game a second in and opens its store page.
+TEST(ShippedMenuScreens, KeepTheMusicOrbitTheCarAndPromoteOtherGames) {
     testing_support::TestScene scene;
     game::RegisterGameScenes(scene.engine().scenes());
     platform::SceneManager::LoadScene("MainMenu");
@@ -186,20 +207,7 @@ TEST(ShippedMainMenu, KeepsItsMusicOrbitsTheCarAndPromotesOtherGames) {
     GameObject* music = GameObject::Find("MainMenu-SFX");
     ASSERT_NE(music, nullptr);
     EXPECT_NE(music->GetComponent<game::DontDestroy>(), nullptr);
-    GameObject* camera = GameObject::Find("Main Camera");
-    ASSERT_NE(camera, nullptr);
-    auto* orbit = camera->GetComponent<game::RotateCam>();
-    ASSERT_NE(orbit, nullptr);
-    const glm::vec3 before = camera->transform().position();
-    const float radius = glm::length(before - orbit->target->position());
-
-    scene.Step(1.0f, 1.0f / 64.0f);
-    const glm::vec3 after = camera->transform().position();
-    EXPECT_GT(glm::length(after - before), 0.5f);
-    EXPECT_NEAR(glm::length(after - orbit->target->position()), radius, 1e-3f);
-    EXPECT_GT(
-        glm::dot(camera->transform().forward(), glm::normalize(orbit->target->position() - after)),
-        0.95f);
+    ExpectOrbitsTheCarDisplay(scene);
 
     const std::vector<game::Games>& games = game::KVT_CrossPromotion::PromoGames();
     ASSERT_FALSE(games.empty());
@@ -213,10 +221,11 @@ TEST(ShippedMainMenu, KeepsItsMusicOrbitsTheCarAndPromotesOtherGames) {
     EXPECT_EQ(scene.engine().application().openedUrls.back(),
               "market://details?id=" + games.front().BundleID);
 
-    platform::SceneManager::LoadScene("SplashScreen");
+    platform::SceneManager::LoadScene("PlayerSelection");
     scene.Frame(1.0f / 64.0f);
-    EXPECT_EQ(scene.engine().activeScene().name(), "SplashScreen");
+    EXPECT_EQ(scene.engine().activeScene().name(), "PlayerSelection");
     EXPECT_EQ(GameObject::Find("MainMenu-SFX"), music);
+    ExpectOrbitsTheCarDisplay(scene);
 }
 
 }  // namespace
