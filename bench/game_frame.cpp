@@ -10,11 +10,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_world.h"
+#include "platform/core/scene_manager.h"
+#include "scenes/game_content.h"
+#include "scenes/game_scenes.h"
+#include "scenes/level_start.h"
 
 namespace {
 
@@ -86,6 +92,77 @@ void BM_GameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame)->ArgName("pickups_spinning")->Arg(0)->Arg(1)->UseManualTime()->MinTime(2.0);
 
+// The heaviest level the game ships (most pieces, volumes and pickups), played as the game
+// plays it: the gameplay scene with its controller, cars, HUD and dialogs, the autopilot at the
+// wheel. One drive from the end of the intro to the outcome (or two minutes); every frame of
+// it timed on its own.
+const game::LevelFile* HeaviestLevel() {
+    const game::LevelFile* heaviest = nullptr;
+    std::size_t most = 0;
+    for (const auto& [number, level] : game::GameContent::Instance().levels) {
+        std::size_t things = level.pieces.size() + level.items.size() + level.checkpoints.size() +
+                             level.failVolumes.size() + level.coins.size() + level.nitros.size() +
+                             level.hurdles.size() + level.landingZones.size() +
+                             level.objectives.size();
+        if (!heaviest || things > most) {
+            heaviest = &level;
+            most = things;
+        }
+    }
+    return heaviest;
+}
+
+void BM_ShippedLevelFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        platform::EngineConfig config;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "stuntyard-bench-XXXXXX").string();
+        config.persistentDataPath = ::mkdtemp(pattern.data()) ? pattern : "/tmp/stuntyard-bench";
+        config.echoLog = false;
+        config.randomSeed = 12345;
+        platform::Engine engine(config);
+        const game::LevelFile* level = HeaviestLevel();
+        std::string error;
+        if (!level || !game::PrepareLevelStart({"", std::nullopt, level->path, true}, &error)) {
+            state.SkipWithError(("no level to play: " + error).c_str());
+            return;
+        }
+        game::RegisterGameScenes(engine.scenes());
+        platform::SceneManager::LoadScene("GamePlay");
+        // The intro cut scenes and the countdown.
+        for (int i = 0; i < 60 * 15 && !game::ReadLevelOutcome().decided; ++i)
+            engine.Frame(kFrame);
+
+        std::vector<double> micros;
+        micros.reserve(60 * 120);
+        g_ours = 0;
+        g_bullet = 0;
+        double total = 0.0;
+        while (micros.size() < 60 * 120 && !game::ReadLevelOutcome().decided) {
+            g_counting = true;
+            auto start = std::chrono::steady_clock::now();
+            engine.Frame(kFrame);
+            auto end = std::chrono::steady_clock::now();
+            g_counting = false;
+            double seconds = std::chrono::duration<double>(end - start).count();
+            total += seconds;
+            micros.push_back(seconds * 1e6);
+        }
+        state.SetIterationTime(total);
+        if (micros.empty())
+            continue;
+        auto perFrame = [&](double n) { return n / static_cast<double>(micros.size()); };
+        state.counters["frames"] = static_cast<double>(micros.size());
+        state.counters["allocs_game"] = perFrame(static_cast<double>(g_ours));
+        state.counters["allocs_bullet"] = perFrame(static_cast<double>(g_bullet));
+        std::sort(micros.begin(), micros.end());
+        state.counters["median_us"] = micros[micros.size() / 2];
+        state.counters["p90_us"] = micros[micros.size() * 9 / 10];
+        state.SetLabel(level->path.substr(level->path.rfind('/') + 1));
+    }
+}
+BENCHMARK(BM_ShippedLevelFrame)->Iterations(1)->UseManualTime();
+
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -145,6 +222,13 @@ int main(int argc, char** argv) {
                     (what + ": heap allocations a frame, inside Bullet").c_str(),
                     f->counters.at("allocs_bullet"),
                     100.0 * f->counters.at("frames_bullet_allocs"));
+    }
+    if (const auto* level = reporter.Find("BM_ShippedLevelFrame")) {
+        bench::PrintFigure("frame, heaviest shipped level (autopilot drive): median",
+                           level->counters.at("median_us"), "us", 25.0);
+        std::printf("%-58s %10.3f     (game code and engine)\n",
+                    "frame, heaviest shipped level: heap allocations a frame",
+                    level->counters.at("allocs_game"));
     }
     return 0;
 }
