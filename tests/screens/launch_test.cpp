@@ -8,8 +8,8 @@
 #include "level/kvt_game_controller.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/game_object.h"
 #include "platform/core/application.h"
+#include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
@@ -100,6 +100,11 @@ TEST(Launch, ConsentOnceThenSplashWithAdsToTheMenuWhereADailyRewardIsClaimedOnce
         EXPECT_FALSE(game.Tap("Claim"));
         // Tomorrow's prize, at local midnight (the clock has run on for a few seconds).
         EXPECT_EQ(game.Text("Status").rfind("150 Coins in 11:59:", 0), 0u) << game.Text("Status");
+
+        // On into the car selection.
+        ASSERT_TRUE(game.Tap("Play"));
+        game.scene.Step(0.5f);
+        EXPECT_EQ(game.active(), "PlayerSelection");
     }
     {
         Game game(folder);
