@@ -1,10 +1,8 @@
 #include "services/kvt_cross_promotion.h"
 
-#include <cctype>
 #include <cstdint>
 #include <optional>
 
-#include "platform/core/application.h"
 #include "platform/core/checked.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -13,6 +11,7 @@
 #include "platform/storage/xml.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "services/external_links.h"
 #include "services/game_config.h"
 
 namespace game {
@@ -78,16 +77,7 @@ const std::vector<Games>& KVT_CrossPromotion::PromoGames() {
 }
 
 bool KVT_CrossPromotion::IsPackageIdentifier(std::string_view id) {
-    if (id.empty() || id.front() == '.' || id.back() == '.')
-        return false;
-    char previous = '\0';
-    for (char c : id) {
-        const bool allowed = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_';
-        if (!allowed || (c == '.' && previous == '.'))
-            return false;
-        previous = c;
-    }
-    return true;
+    return ExternalLinks::IsPackageIdentifier(id);
 }
 
 void KVT_CrossPromotion::Start() {
@@ -197,6 +187,7 @@ void KVT_CrossPromotion::RepeatPromo() {
             Icon_frame->sprite = g->Icon;
         promoName = g->Name;
     }
+    promoBundle_ = g->BundleID;
     promoLink = GameConfig::Instance().promotion.storeLinkPrefix + g->BundleID;
     index = index + 1 >= static_cast<int>(games.size()) ? 0 : index + 1;
 }
@@ -204,7 +195,8 @@ void KVT_CrossPromotion::RepeatPromo() {
 void KVT_CrossPromotion::OpenPromoGame() {
     if (promoLink.empty())
         return;
-    platform::Application::OpenURL(promoLink);
+    ExternalLinks::OpenStorePage(GameConfig::Instance().promotion.storeLinkPrefix, promoBundle_,
+                                 "Cross-promotion link");
 }
 
 }  // namespace game

@@ -29,7 +29,8 @@ struct Games {
     std::string Name;
     // Null when the icon picture is missing; the game is still shown and linked.
     const platform::Sprite* Icon = nullptr;
-    // Package identifier in the app store; only letters, digits, '.' and '_'.
+    // Package identifier in the app store: dot-separated parts, each a letter followed by
+    // letters, digits or '_'.
     std::string BundleID;
     // Read and kept; nothing uses it.
     std::string AppID;
@@ -78,12 +79,13 @@ class KVT_CrossPromotion : public platform::Behaviour {
     void GetGames();
     // Shows the next game; called by the rotation timer.
     void RepeatPromo();
-    // The panel's tap: opens the store page of the game shown. Before the first tick there is
-    // none, and the tap does nothing.
+    // The panel's tap: opens the store page of the game shown (through the checked link
+    // opener, so a damaged store prefix in the config opens nothing). Before the first tick
+    // there is none, and the tap does nothing.
     void OpenPromoGame();
 
-    // A package identifier as the store writes it: dot-separated parts of letters, digits and
-    // '_', none empty, so that it stays one file name inside the icons folder.
+    // Whether `id` may name a game in a list: a package identifier, which also keeps it one
+    // file name inside the icons folder.
     static bool IsPackageIdentifier(std::string_view id);
 
   private:
@@ -96,6 +98,8 @@ class KVT_CrossPromotion : public platform::Behaviour {
         std::deque<platform::Sprite> icons;
     };
     static SharedList& Shared();
+    // Package identifier of the game shown now.
+    std::string promoBundle_;
     std::string ResourcePath(std::string_view relative) const;
     const platform::Sprite* LoadIcon(const std::string& resource);
 };

@@ -237,10 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "<g><bundleid>com..a</bundleid></g>"
                     "<g><bundleid></bundleid></g>"
                     "<g><name>no id</name></g>"
+                    "<g><bundleid>towtruck</bundleid></g>"
+                    "<g><bundleid>com.9lives</bundleid></g>"
                     "<g><bundleid>com.ok_1</bundleid></g>"
                     "</games>",
                     {"com.ok_1"},
-                    8,
+                    10,
                     true}),
     [](const ::testing::TestParamInfo<BadListCase>& info) { return std::string(info.param.name); });
 
