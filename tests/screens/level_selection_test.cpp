@@ -7,6 +7,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/sdk/interstitial_ads.h"
 #include "platform/storage/json.h"
 #include "platform/storage/storage.h"
 #include "session/kvt_save_load.h"
@@ -276,19 +277,23 @@ TEST(LevelSelectionLoading, TheBarMovesWithTheBuildAndTheGameplaySceneFollows) {
     EXPECT_GE(between, 6);
 }
 
-TEST(LevelSelectionLoading, WithTheInterstitialTheLoadWaitsThreeGameSeconds) {
+TEST(LevelSelectionLoading, WithTheInterstitialTheAdIsShownAndTheLoadWaitsThreeGameSeconds) {
     LevelSelectionWorld world;
     world.screen->LoadingSequence = true;
     world.screen->LoadingSequenceID = 0;
     world.Open(Progress(1, 1, 1));
     world.Enter(Track::Career);
     world.screen->LevelButtons[0]->Tap();
+    // The interstitial asked for at creation has arrived.
+    world.scene.Step(0.5f);
+    platform::InterstitialAds::Current().WaitUntilIdle();
     world.screen->SelectySky(0);
     const float chosenAt = platform::Time::time();
     while (!world.screen->async && platform::Time::time() - chosenAt < 5.0f)
         world.scene.Frame();
     ASSERT_NE(world.screen->async, nullptr);
     EXPECT_NEAR(platform::Time::time() - chosenAt, 3.0f, 0.02f);
+    EXPECT_EQ(platform::InterstitialAds::Current().shownAdIds().size(), 1u);
     world.scene.Step(0.2f);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "GamePlay");
 }

@@ -8,6 +8,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/sdk/analytics_sdk.h"
+#include "platform/sdk/interstitial_ads.h"
 #include "platform/storage/json.h"
 #include "platform/storage/storage.h"
 #include "player_selection_world.h"
@@ -225,16 +226,20 @@ TEST(CarSelectionPlay, GoingOnSavesTheCarThenLoadsTheNextSceneBehindTheBar) {
     EXPECT_EQ(world.ShownModel(), 3);
 }
 
-TEST(CarSelectionPlay, WithTheInterstitialTheLoadWaitsThreeGameSeconds) {
+TEST(CarSelectionPlay, WithTheInterstitialTheAdIsShownAndTheLoadWaitsThreeGameSeconds) {
     PlayerSelectionWorld world(FiveCars());
     world.screen->LoadingSequence = true;
     world.Open(Record(0));
+    // The interstitial asked for at creation has arrived.
+    world.scene.Step(0.5f);
+    platform::InterstitialAds::Current().WaitUntilIdle();
     world.screen->PlayLevel();
     const float chosenAt = platform::Time::time();
     while (!world.screen->async && platform::Time::time() - chosenAt < 5.0f)
         world.scene.Frame();
     ASSERT_NE(world.screen->async, nullptr);
     EXPECT_NEAR(platform::Time::time() - chosenAt, 3.0f, 0.02f);
+    EXPECT_EQ(platform::InterstitialAds::Current().shownAdIds().size(), 1u);
 }
 
 // Start-up and the small commands: sound, rate-us link, exit, entrance tweens, back.
