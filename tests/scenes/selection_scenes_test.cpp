@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,16 +12,23 @@
 #include "platform/storage/json.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "scenes/game_content.h"
+#include "scenes/game_scenes.h"
 #include "scenes/level_file.h"
 #include "scenes/level_selection_builder.h"
 #include "scenes/screen_flow.h"
 #include "scenes/sky_list.h"
+#include "screens/kvt_level_selection.h"
+#include "screens/kvt_player_selection.h"
 #include "support/test_scene.h"
 
 namespace {
 
 using game::Track;
+using platform::GameObject;
 using platform::LogLevel;
+using platform::SceneManager;
 using testing_support::TestScene;
 
 std::map<int, game::LevelFile> Catalogue(const std::vector<int>& numbers) {
@@ -126,6 +135,81 @@ TEST(SelectionContent, ShippedFlowLeadsFromTheMenuThroughBothScreensToGameplay) 
     auto skies = game::LoadSkyList(dir + "/skies.json", &error);
     ASSERT_TRUE(skies) << error;
     EXPECT_EQ(skies->size(), 6u);
+}
+
+// The built scenes carry the shipped content: one button per shipped level of each track, named
+// 1..N, the track lengths, the skies and the flow; one car record and model per catalogue car.
+TEST(SelectionScenes, BuiltFromTheShippedContent) {
+    TestScene scene;
+    game::RegisterGameScenes(scene.engine().scenes());
+    game::GameContent& content = game::GameContent::Instance();
+    SceneManager::LoadScene("LevelSelection");
+    scene.Frame();
+    auto* levels =
+        GameObject::Find("LevelSelectionController")->GetComponent<game::KVT_LevelSelection>();
+    const std::pair<Track, std::vector<platform::Button*>*> grids[] = {
+        {Track::Career, &levels->levelButtonsCareer},
+        {Track::Special, &levels->levelButtonsSpecial},
+        {Track::MegaRamp, &levels->levelButtonsMegaRamp},
+        {Track::Time, &levels->levelButtonsTime}};
+    const int lengths[] = {levels->PlayableLevels, levels->PlayableLevelsSpecial,
+                           levels->PlayableLevelsMegaRamp, levels->PlayableLevelsTime};
+    for (std::size_t t = 0; t < std::size(grids); ++t) {
+        const auto& [track, buttons] = grids[t];
+        SCOPED_TRACE(game::TrackTable(track).name);
+        const int shipped = game::ShippedLevels(content.levels, track);
+        EXPECT_GT(shipped, 0);
+        EXPECT_EQ(lengths[t], shipped);
+        ASSERT_EQ(buttons->size(), static_cast<std::size_t>(shipped));
+        for (int k = 1; k <= shipped; ++k)
+            EXPECT_EQ((*buttons)[k - 1]->gameObject().name(), std::to_string(k));
+    }
+    EXPECT_TRUE(levels->Locked);
+    EXPECT_EQ(levels->PreviousScene, game::Scenes::PlayerSelection);
+    EXPECT_EQ(levels->NextScene, game::Scenes::GamePlay);
+    EXPECT_EQ(levels->skySelection->transform().childCount(), 6);
+    EXPECT_TRUE(scene.LogTexts(LogLevel::Error).empty());
+
+    SceneManager::LoadScene("PlayerSelection");
+    scene.Frame();
+    auto* cars =
+        GameObject::Find("PlayerSelectionController")->GetComponent<game::KVT_PlayerSelection>();
+    ASSERT_EQ(cars->Players.size(), content.cars.size());
+    for (std::size_t i = 0; i < content.cars.size(); ++i) {
+        const game::PlayerAttributes& record = cars->Players[i];
+        const game::CarRecord& car = content.cars[i];
+        SCOPED_TRACE(car.Name);
+        EXPECT_EQ(record.Price, car.Price);
+        EXPECT_EQ(std::vector<int>({record.Strength, record.Speed, record.Combo, record.Stamina}),
+                  std::vector<int>({car.Strength, car.Speed, car.Combo, car.Stamina}));
+        ASSERT_NE(record.PlayerObject, nullptr);
+        EXPECT_EQ(record.PlayerObject->activeSelf(), static_cast<int>(i) == cars->current);
+    }
+    EXPECT_EQ(cars->PreviousScene, game::Scenes::MainMenu);
+    EXPECT_EQ(cars->NextScene, game::Scenes::LevelSelection);
+    cars->current = 2;
+    cars->GetPlayerInfo();
+    EXPECT_EQ(
+        cars->BuyBtn->transform().GetChild(0)->gameObject().GetComponent<platform::Text>()->text,
+        std::to_string(content.cars[2].Price));
+}
+
+// A broken flow file is reported once and the screen still leads where the game's flow goes.
+TEST(SelectionScenes, ABrokenFlowFileFallsBackToTheGamesFlow) {
+    TestScene scene;
+    const std::string dir = platform::PathJoin(scene.dataPath(), "content");
+    std::filesystem::copy(STUNTYARD_CONTENT_DIR, dir, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(platform::WriteFileAtomic(platform::PathJoin(dir, "scene_flow.json"), "[]").ok);
+    ::setenv("STUNTYARD_CONTENT_DIR", dir.c_str(), 1);
+    game::RegisterGameScenes(scene.engine().scenes());
+    SceneManager::LoadScene("LevelSelection");
+    scene.Frame();
+    ::setenv("STUNTYARD_CONTENT_DIR", STUNTYARD_CONTENT_DIR, 1);
+    auto* levels =
+        GameObject::Find("LevelSelectionController")->GetComponent<game::KVT_LevelSelection>();
+    EXPECT_EQ(levels->PreviousScene, game::Scenes::PlayerSelection);
+    EXPECT_EQ(levels->NextScene, game::Scenes::GamePlay);
+    EXPECT_EQ(scene.CountLogPrefix(LogLevel::Error, platform::PathJoin(dir, "scene_flow.json")), 1);
 }
 
 }  // namespace
