@@ -9,11 +9,13 @@
 #include "frontend/headless_run.h"
 #include "frontend/replay.h"
 #include "frontend/run_guard.h"
+#include "frontend/soak_run.h"
 #include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/wall_clock.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/vehicle_controller.h"
 #include "platform/storage/data_folder_lock.h"
@@ -48,7 +50,15 @@ void AddRunOptions(cxxopts::Options& options) {
         cxxopts::value<std::string>())("record", "write the inputs of the run to this replay file",
                                        cxxopts::value<std::string>())(
         "replay", "play back the inputs of this replay file (its level, car and seed)",
-        cxxopts::value<std::string>());
+        cxxopts::value<std::string>())(
+        "clock",
+        "the calendar clock reads this Unix time (seconds, UTC) at start, for runs that must "
+        "not depend on the day",
+        cxxopts::value<long long>())(
+        "soak",
+        "with --headless: play this many random levels with the autopilot and check "
+        "the progress after each",
+        cxxopts::value<int>());
 }
 
 // The script's `autopilot on|off`: drives the running level's route, and every level started
@@ -236,6 +246,27 @@ int Main(int argc, char** argv) {
 int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
             const std::optional<game::Replay>& replay) {
     game::RegisterGameScenes(engine.scenes());
+
+    if (args.count("clock")) {
+        const long long at = args["clock"].as<long long>();
+        // Year 1970 to 9999: what the calendar arithmetic is good for.
+        if (at < 0 || at > 253402300799LL) {
+            std::fprintf(stderr,
+                         "stuntyard: --clock needs a Unix time from 0 to 253402300799 "
+                         "(got %lld)\n",
+                         at);
+            return kBadStart;
+        }
+        platform::WallClock::Set(at);
+    }
+    if (args.count("soak")) {
+        const int levels = args["soak"].as<int>();
+        if (levels < 1 || levels > 1000000) {
+            std::fprintf(stderr, "stuntyard: --soak needs 1 to 1000000 levels (got %d)\n", levels);
+            return kBadStart;
+        }
+        return game::RunSoak(engine, levels, engine.config().randomSeed);
+    }
 
     std::optional<game::LevelStartRequest> level = LevelRequest(args);
     if (replay) {

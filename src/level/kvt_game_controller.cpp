@@ -521,7 +521,12 @@ void KVT_GameController::RetryLevel() {
 }
 
 void KVT_GameController::NextLevel() {
-    if (EndsNumberRange(currentLevel)) {
+    // A catalogue entry without a level (no objectives) is a number the game does not ship:
+    // the track ends before its number range does.
+    const bool nextShipped = currentLevel >= 0 &&
+                             static_cast<std::size_t>(currentLevel) < Levels.size() &&
+                             !Levels[static_cast<std::size_t>(currentLevel)].Objectives.empty();
+    if (EndsNumberRange(currentLevel) || (currentLevel != PlayableLevels && !nextShipped)) {
         // The last level of its track: back to where the player chose it.
         Show(Game_Elements.LoadingScreen, true);
         platform::AudioListener::SetPause(false);

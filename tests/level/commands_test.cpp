@@ -35,20 +35,25 @@ void RegisterScenes(LevelWorld& world) {
 TEST(LevelCommands, NextLevelByWhereTheLevelStands) {
     struct Case {
         int level;
+        int shipped;        // catalogue entries with a level in them
         int nextLevel;      // GameManager.CurrentLevel afterwards
         const char* scene;  // nullptr: nothing is loaded
     };
     const Case cases[] = {
-        {7, 8, "GamePlay"},
-        {20, 20, "LevelSelection"},  // the last career or time level
-        {35, 35, "LevelSelection"},  // the last mega ramp level
-        {40, 40, nullptr},           // the final level
+        {7, 8, 8, "GamePlay"},
+        {20, 21, 20, "LevelSelection"},  // the last career or time level
+        {35, 36, 35, "LevelSelection"},  // the last mega ramp level
+        {40, 40, 40, nullptr},           // the final level
+        // The last shipped level of a track whose numbers go on: no level to go on to.
+        {10, 10, 10, "LevelSelection"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         LevelWorld world;
-        for (int i = 0; i < c.level; ++i)
+        for (int i = 0; i < c.shipped; ++i)
             world.AddLevel();
+        // An entry for a number the game does not ship: no objectives.
+        world.controller->Levels.emplace_back();
         GameManager::Instance().CurrentLevel = c.level;
         world.controller->PlayableLevels = 40;
         world.controller->PreviousScene = game::Scenes::LevelSelection;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+class Engine;
+}
+
+namespace game {
+
+// Plays `levels` random open levels in random tracks with the autopilot, tapping the dialogs
+// at random, and after every level checks what must always hold: coins never negative, track
+// counters never going down, the save file matching its digest, no error in the log, resident
+// memory flat after the first levels. Prints one summary line; returns 0 when every check held.
+int RunSoak(platform::Engine& engine, int levels, std::uint64_t seed);
+
+}  // namespace game
