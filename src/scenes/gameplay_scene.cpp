@@ -327,7 +327,10 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     chase->distance = 7.0f;
     chase->height = 2.5f;
     GameObject* pivot = Make("Pivot", cameraRig);
-    Make("Camera", pivot)->AddComponent<platform::Camera>();
+    // Its lens starts off (the director's cutSceneEnd binding is what turns it on): the player
+    // looks through the intro's cameras, then the chase camera, then the finale's, and the
+    // renderer takes the first camera that is on.
+    Make("Camera", pivot)->AddComponent<platform::Camera>()->enabled = false;
 
     // The HUD and the dialogs.
     GameObject* canvas = Make("Canvas");

@@ -79,7 +79,16 @@ TEST(ShippedGamePlay, EveryCarHoldsItselfLevelAndTheChaseCameraTakesOverAfterThe
     auto* follow = chase->GetComponent<game::CameraFollow>();
     ASSERT_NE(follow, nullptr);
     EXPECT_EQ(follow->target, &director->PlayerCar->transform());
-    EXPECT_NE(chase->GetComponent<platform::Camera>(), nullptr);
+    EXPECT_TRUE(chase->GetComponent<platform::Camera>()->enabled);
+    // The only camera on during play.
+    int camerasOn = 0;
+    for (GameObject* root : {GameObject::Find("RCCCamera"), chase, GameObject::Find("CutScene1")}) {
+        if (!root)
+            continue;
+        if (auto* lens = root->GetComponentInChildren<platform::Camera>())
+            camerasOn += lens->enabled ? 1 : 0;
+    }
+    EXPECT_EQ(camerasOn, 1);
     const glm::vec3 toCar =
         director->PlayerCar->transform().position() - chase->transform().position();
     EXPECT_LT(glm::length(toCar), 15.0f);
