@@ -13,6 +13,14 @@ namespace platform {
 class Collider;
 struct Collision;
 
+// The frame passes a behaviour can take part in (see BehaviourHooks).
+namespace behaviour_hooks {
+constexpr unsigned kFixedUpdate = 1u << 0;
+constexpr unsigned kUpdate = 1u << 1;
+constexpr unsigned kLateUpdate = 1u << 2;
+constexpr unsigned kAll = kFixedUpdate | kUpdate | kLateUpdate;
+}  // namespace behaviour_hooks
+
 // A component with game logic. Hooks: Awake (at creation, or after the scene's builder has set
 // the authored fields), OnEnable, Start (before the first Update), Update, FixedUpdate,
 // LateUpdate, OnDisable, OnDestroy, and the contact callbacks that follow each physics step.
@@ -53,22 +61,16 @@ class Behaviour : public Component {
     friend class GameObject;
     bool enabled_ = true;
     bool started_ = false;
-    bool running_ = false;           // started and live: gets the frame's hooks
-    unsigned hooks_ = 7;             // the frame passes it takes part in (BehaviourHooks)
-    unsigned listedIn_ = 0;          // the passes whose list holds an entry for it
-    std::uint64_t order_ = 0;        // when it was added: the order of the hook passes
-    std::uint64_t startTicket_ = 0;  // when it was first queued for Start
+    bool running_ = false;                    // started and live: gets the frame's hooks
+    unsigned hooks_ = behaviour_hooks::kAll;  // the frame passes it takes part in (BehaviourHooks)
+    unsigned listedIn_ = 0;                   // the passes whose list holds an entry for it
+    std::uint64_t order_ = 0;                 // when it was added: the order of the hook passes
+    std::uint64_t startTicket_ = 0;           // when it was first queued for Start
 };
 
 // The frame passes a behaviour class takes part in: those of its hooks that it (or a class
 // between it and Behaviour) overrides. Worked out from the type when the behaviour is added,
 // so that a pass calls only behaviours that do something in it.
-namespace behaviour_hooks {
-constexpr unsigned kFixedUpdate = 1u << 0;
-constexpr unsigned kUpdate = 1u << 1;
-constexpr unsigned kLateUpdate = 1u << 2;
-}  // namespace behaviour_hooks
-
 template <class T>
 constexpr unsigned BehaviourHooks() {
     using Hook = void (Behaviour::*)();
