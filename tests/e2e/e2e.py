@@ -184,6 +184,142 @@ def a_script_that_cannot_be_carried_out_says_why(data):
           f"exit {p.returncode}: {p.stderr}")
 
 
+INTO_CAREER_LEVEL_1 = FRONT_DOOR + """\
+tap Canvas/Play
+wait 3
+tap PlayerSelection/Play
+wait 5
+tap LevelSelection/Page/Modes/Career
+wait 1
+tap LevelSelection/Page/Levels/CareerLevels/Content/1
+wait 1
+tap LevelSelection/Skies/Evening
+wait 8
+"""
+
+# The calendar clock of every menu run: the daily rewards must not depend on the day.
+CLOCK = ("--clock", "1798761600")
+
+
+def session_dumps(out):
+    """The `dump session` objects of a run's output, in order."""
+    dumps, depth, start = [], 0, None
+    for i, ch in enumerate(out):
+        if ch == "{":
+            if depth == 0:
+                start = i
+            depth += 1
+        elif ch == "}" and depth:
+            depth -= 1
+            if depth == 0:
+                dumps.append(json.loads(out[start:i + 1]))
+    return [d for d in dumps if "CurrentLevel" in d]
+
+
+@case
+def from_first_launch_through_the_screens_to_a_won_level_and_the_next(data):
+    out = run(data, INTO_CAREER_LEVEL_1 + """\
+expect Canvas/HUD visible
+autopilot on
+wait 60
+expect Canvas/Dialogs/LevelComplete visible
+dump session
+tap Canvas/Dialogs/LevelComplete/Next
+wait 6
+dump session
+""", *CLOCK)
+    first, second = session_dumps(out)
+    check(first["CurrentLevel"] == 1 and first["skyIndex"] == 2 and not first["TimeTrialMode"],
+          f"level selection set {first}")
+    check(second["CurrentLevel"] == 2, f"next level is {second['CurrentLevel']}")
+    check(save(data)["Level"] == 2, "the win is not in the save file")
+    events = analytics(data)
+    for e in ["main_menu_started", "car_selection_started", "level_selection_started",
+              "level_1_started", "level_1_completed", "level_2_started"]:
+        check(e in events, f"no {e} in {events}")
+
+
+@case
+def a_level_lost_by_the_clock_goes_on_after_a_completed_video(data):
+    out = run(data, INTO_CAREER_LEVEL_1 + """\
+wait 170
+expect Canvas/Dialogs/ReviveLevel visible
+ad completed
+tap Canvas/Dialogs/ReviveLevel/Body/Watch
+wait 5
+expect Canvas/Dialogs/ReviveLevel hidden
+expect Canvas/Dialogs/LevelFailed hidden
+dump session
+""", *CLOCK)
+    check(session_dumps(out)[-1]["GameStatus"] is None, "the car was not revived")
+    check("level_1_fail" not in analytics(data), "a revived level reported a failure")
+
+
+@case
+def a_skipped_video_leaves_the_revive_dialog_and_no_thanks_fails_the_level(data):
+    out = run(data, INTO_CAREER_LEVEL_1 + """\
+wait 170
+expect Canvas/Dialogs/ReviveLevel visible
+ad skipped
+tap Canvas/Dialogs/ReviveLevel/Body/Watch
+wait 6
+expect Canvas/Dialogs/ReviveLevel visible
+tap Canvas/Dialogs/ReviveLevel/Body/Cancel
+wait 3
+expect Canvas/Dialogs/LevelFailed visible
+dump session
+""", *CLOCK)
+    check(session_dumps(out)[-1]["GameStatus"] == "Loose", "a skipped video revived the car")
+    check("level_1_fail" in analytics(data), f"no failure reported: {analytics(data)}")
+    check(save(data)["Level"] == 1, "a loss advanced the track")
+
+
+@case
+def coins_from_videos_buy_a_locked_car_and_a_locked_mode_shows_its_notice(data):
+    run(data, FRONT_DOOR + """\
+ad completed
+tap Canvas/FreeCoins
+wait 5
+tap Canvas/FreeCoins
+wait 5
+expect Canvas/Coins text 2000
+tap Canvas/Play
+wait 3
+tap PlayerSelection/Next
+wait 0.5
+tap PlayerSelection/Next
+wait 0.5
+tap PlayerSelection/Buy
+wait 1
+expect PlayerSelection/Play visible
+tap PlayerSelection/Play
+wait 5
+tap LevelSelection/Page/Modes/MegaRamp
+wait 1
+expect LevelSelection/Notice visible
+expect LevelSelection/Page/Levels/MegaRampLevels hidden
+""", *CLOCK)
+    s = save(data)
+    check(s["Coins"] == 500 and s["Cars"][2] and s["currentCar"] == 2,
+          f"purchase not saved: coins {s['Coins']}, cars {s['Cars'][:4]}, car {s['currentCar']}")
+
+
+@case
+def reset_from_the_menu_starts_over_and_a_relaunch_keeps_it(data):
+    run(data, FRONT_DOOR + """\
+ad completed
+tap Canvas/FreeCoins
+wait 5
+expect Canvas/Coins text 1000
+tap Canvas/Reset
+wait 1
+""", *CLOCK)
+    check(save(data)["Coins"] == 0, f"reset left {save(data)['Coins']} coins in the file")
+    # A relaunch skips consent (prefs stay) and shows the reset progress.
+    run(data, "wait 7\nexpect Canvas/Coins text 0\n", *CLOCK)
+    check(prefs(data).get("LinkTrue") == 1, "reset lost the consent")
+
+
 def main():
     global BIN
     ap = argparse.ArgumentParser()
