@@ -78,6 +78,16 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingFileFieldAndFault) {
         {"band upside down", [](Json& j) { j["RewardLevels"][0]["MaxTime"] = 10; },
          "$.RewardLevels[0].MaxTime", "is below MinTime"},
         {"level number", [](Json& j) { j["level"] = 0; }, "$.level", "0 is outside 1 to 96"},
+        {"unknown prop kind",
+         [](Json& j) {
+             j["props"] = Json::array(
+                 {{{"kind", "catapult"}, {"position", {0, 5, 40}}, {"size", {1, 1, 1}}}});
+         },
+         "$.props[0].kind", "unknown prop kind \"catapult\""},
+        {"tutorial without steps", [](Json& j) { j["tutorial"]["steps"] = Json::array(); },
+         "$.tutorial.steps", "is empty"},
+        {"misspelt step field", [](Json& j) { j["tutorial"]["steps"][2]["maxSpeeed"] = 5; },
+         "$.tutorial.steps[2].maxSpeeed", "is not a known field"},
     };
     ContentFolder folder;
     for (const Case& c : cases) {
