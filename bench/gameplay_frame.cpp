@@ -1,0 +1,424 @@
+// The gameplay scene built from the shipped content: building it for the largest level, one
+// game frame (logic, physics and behaviours) on the heaviest level while the autopilot drives,
+// and the same world stepped by bare Bullet with the same car inputs. The ratio of the two frame
+// medians is printed at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "gameplay/autopilot.h"
+#include "gameplay/game_play_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/transform.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/vehicle_controller.h"
+#include "scenes/game_content.h"
+#include "scenes/game_scenes.h"
+#include "scenes/level_start.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+// Frames measured per drive before the scene is loaded again.
+constexpr int kDriveFrames = 300;
+
+std::unique_ptr<platform::Engine> MakeEngine() {
+    platform::EngineConfig config;
+    config.persistentDataPath =
+        (std::filesystem::temp_directory_path() / "stuntyard-bench-gameplay").string();
+    std::filesystem::remove_all(config.persistentDataPath);
+    config.echoLog = false;
+    config.randomSeed = 7;
+    return std::make_unique<platform::Engine>(config);
+}
+
+// How much a level asks of the physics and the frame loop: its pieces and volumes.
+std::size_t Weight(const game::LevelFile& level) {
+    return level.pieces.size() + level.items.size() + level.hurdles.size() + level.coins.size() +
+           level.nitros.size() + level.checkpoints.size() + level.failVolumes.size() +
+           level.landingZones.size() + level.objectives.size();
+}
+
+const game::LevelFile& Heaviest(const game::GameContent& content) {
+    const game::LevelFile* best = nullptr;
+    for (const auto& [number, level] : content.levels) {
+        if (!best || Weight(level) > Weight(*best))
+            best = &level;
+    }
+    return *best;
+}
+
+// Starts the heaviest level the way the command line starts a level file.
+int StartHeaviest(bool autopilot) {
+    const game::LevelFile& level = Heaviest(game::GameContent::Instance());
+    game::LevelStartRequest request;
+    request.file = level.path;
+    request.autopilot = autopilot;
+    std::string error;
+    if (!game::PrepareLevelStart(request, &error))
+        std::fprintf(stderr, "%s\n", error.c_str());
+    return level.number;
+}
+
+platform::GameObject* PlayerCar() {
+    platform::GameObject* holder = platform::GameObject::FindWithTag("GameController");
+    auto* director = holder ? holder->GetComponent<game::GamePlayManager>() : nullptr;
+    return director ? director->PlayerCar : nullptr;
+}
+
+// Loads the gameplay scene and runs it to the moment the car answers to the controls.
+void LoadAndReachDriving(platform::Engine& engine) {
+    platform::SceneManager::LoadScene("GamePlay");
+    for (int i = 0; i < 2000; ++i) {
+        engine.Frame(kStep);
+        platform::GameObject* car = PlayerCar();
+        auto* vehicle = car ? car->GetComponent<platform::VehicleController>() : nullptr;
+        if (vehicle && vehicle->canControl)
+            return;
+    }
+}
+
+struct Inputs {
+    float throttle, brake, steer;
+};
+
+// The autopilot's inputs, one per step of a measured drive, for the bare Bullet run.
+std::vector<Inputs> AutopilotInputs() {
+    auto engine = MakeEngine();
+    game::RegisterGameScenes(engine->scenes());
+    StartHeaviest(true);
+    LoadAndReachDriving(*engine);
+    std::vector<Inputs> inputs;
+    for (int i = 0; i < kDriveFrames; ++i) {
+        engine->Frame(kStep);
+        auto* vehicle = PlayerCar()->GetComponent<platform::VehicleController>();
+        inputs.push_back({vehicle->throttleInput, vehicle->brakeInput, vehicle->steerInput});
+    }
+    return inputs;
+}
+
+void BM_BuildGamePlayScene(benchmark::State& state) {
+    auto engine = MakeEngine();
+    game::RegisterGameScenes(engine->scenes());
+    const int number = StartHeaviest(false);
+    for (auto _ : state) {
+        // The load (the old scene unloaded, the new one built and awoken) and its first frame.
+        platform::SceneManager::LoadScene("GamePlay");
+        engine->Frame(kStep);
+    }
+    state.SetLabel("level " + std::to_string(number) + ", " +
+                   std::to_string(engine->AllObjects().size()) + " objects");
+}
+
+void BM_GameFrame(benchmark::State& state) {
+    auto engine = MakeEngine();
+    game::RegisterGameScenes(engine->scenes());
+    const int number = StartHeaviest(true);
+    LoadAndReachDriving(*engine);
+    int frames = 0;
+    double speedSum = 0.0;
+    long long samples = 0;
+    for (auto _ : state) {
+        engine->Frame(kStep);
+        if (frames % 50 == 0) {
+            state.PauseTiming();
+            if (auto* vehicle = PlayerCar()->GetComponent<platform::VehicleController>())
+                speedSum += vehicle->speed();
+            ++samples;
+            state.ResumeTiming();
+        }
+        if (++frames == kDriveFrames) {
+            state.PauseTiming();
+            LoadAndReachDriving(*engine);
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel("level " + std::to_string(number));
+    // The car really drives while it is measured.
+    state.counters["km/h"] = samples ? speedSum / static_cast<double>(samples) : 0.0;
+}
+
+// ---- the same world with bare Bullet ----
+
+btVector3 Bt(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+btTransform Pose(const game::Placement& at) {
+    const glm::quat q = platform::Transform::FromEuler(at.rotation);
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(at.position));
+}
+
+std::unique_ptr<btConvexHullShape> Wedge(glm::vec3 s, glm::vec3 offset, bool flipped) {
+    auto hull = std::make_unique<btConvexHullShape>();
+    const float w = s.x * 0.5f, h = s.y * 0.5f, l = s.z * 0.5f;
+    const float dir = flipped ? -1.0f : 1.0f;
+    for (glm::vec3 p : {glm::vec3(-w, -h, -l), glm::vec3(w, -h, -l), glm::vec3(-w, -h, l),
+                        glm::vec3(w, -h, l), glm::vec3(-w, h, l), glm::vec3(w, h, l)}) {
+        p.z *= dir;
+        p.x *= dir;
+        hull->addPoint(Bt(p + offset), false);
+    }
+    hull->recalcLocalAabb();
+    return hull;
+}
+
+class BareRaycaster : public btVehicleRaycaster {
+  public:
+    BareRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
+        : world_(world), chassis_(chassis) {}
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        struct Callback : btCollisionWorld::ClosestRayResultCallback {
+            Callback(const btVector3& f, const btVector3& t, const btCollisionObject* c)
+                : ClosestRayResultCallback(f, t), chassis(c) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                return o != chassis && o->hasContactResponse();
+            }
+            const btCollisionObject* chassis;
+        } callback(from, to, &chassis_);
+        world_.rayTest(from, to, callback);
+        if (!callback.hasHit())
+            return nullptr;
+        result.m_hitPointInWorld = callback.m_hitPointWorld;
+        result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
+        result.m_distFraction = callback.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(callback.m_collisionObject);
+    }
+
+  private:
+    btDynamicsWorld& world_;
+    const btCollisionObject& chassis_;
+};
+
+struct BareWorld {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    btCompoundShape chassisShape;
+    std::unique_ptr<btRigidBody> chassis;
+    std::unique_ptr<BareRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    platform::VehicleTuning tuning;
+    float steer = 0.0f;
+
+    void Add(std::unique_ptr<btCollisionShape> shape, btTransform pose, float mass, bool trigger,
+             bool gravity = true) {
+        if (mass > 0.0f) {
+            btVector3 inertia(0, 0, 0);
+            shape->calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
+            info.m_startWorldTransform = pose;
+            auto body = std::make_unique<btRigidBody>(info);
+            world.addRigidBody(body.get());
+            if (!gravity)
+                body->setGravity(btVector3(0, 0, 0));
+            objects.push_back(std::move(body));
+        } else {
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(shape.get());
+            o->setWorldTransform(pose);
+            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+            world.addCollisionObject(
+                o.get(),
+                trigger ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter,
+                trigger ? (btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter)
+                        : (btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::SensorTrigger));
+            objects.push_back(std::move(o));
+        }
+        shapes.push_back(std::move(shape));
+    }
+
+    void AddPiece(const game::Piece& piece) {
+        const glm::vec3 s = piece.size;
+        const btTransform pose = Pose(piece.placement);
+        switch (piece.type) {
+            case game::PieceType::Box:
+                Add(std::make_unique<btBoxShape>(Bt(s * 0.5f)), pose, piece.mass, false);
+                break;
+            case game::PieceType::Ramp:
+                Add(Wedge(s, glm::vec3(0.0f), false), pose, piece.mass, false);
+                break;
+            case game::PieceType::Cylinder:
+                Add(std::make_unique<btCylinderShape>(Bt(s * 0.5f)), pose, piece.mass, false);
+                break;
+            case game::PieceType::Sphere:
+                Add(std::make_unique<btSphereShape>(std::fmax(s.x, std::fmax(s.y, s.z)) * 0.5f),
+                    pose, piece.mass, false);
+                break;
+            case game::PieceType::MegaRamp: {
+                const glm::vec3 slope{s.x, s.y, s.z * 0.8f};
+                Add(Wedge(slope, glm::vec3(0.0f, 0.0f, -s.z * 0.1f), true), pose, 0.0f, false);
+                const glm::vec3 lip{s.x, s.y * 0.1f, s.z * 0.2f};
+                Add(Wedge(lip, glm::vec3(0.0f, -s.y * 0.5f + lip.y * 0.5f, s.z * 0.4f), false),
+                    pose, 0.0f, false);
+                break;
+            }
+        }
+    }
+
+    void AddTrigger(const game::Volume& v) {
+        Add(std::make_unique<btBoxShape>(Bt(v.size * 0.5f)), Pose(v.placement), 0.0f, true);
+    }
+
+    BareWorld(const game::LevelFile& level, const game::CarRecord& car) : tuning(car.tuning) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // Static pieces never move: bare Bullet at its best skips their bounds each step.
+        world.setForceUpdateAllAabbs(false);
+        auto shell = std::make_unique<btBoxShape>(Bt(car.bodySize * 0.5f));
+        chassisShape.addChildShape(btTransform::getIdentity(), shell.get());
+        shapes.push_back(std::move(shell));
+        btVector3 inertia;
+        chassisShape.calculateLocalInertia(car.mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(car.mass, nullptr, &chassisShape, inertia);
+        info.m_startWorldTransform = Pose(level.start);
+        chassis = std::make_unique<btRigidBody>(info);
+        chassis->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(chassis.get());
+
+        for (const game::Piece& piece : level.pieces)
+            AddPiece(piece);
+        for (const game::LevelItem& item : level.items)
+            AddPiece(item.piece);
+        for (const game::Piece& hurdle : level.hurdles)
+            AddPiece(hurdle);
+        for (const game::Volume& zone : level.landingZones)
+            Add(std::make_unique<btBoxShape>(Bt(zone.size * 0.5f)), Pose(zone.placement), 0.0f,
+                false);
+        for (const game::Checkpoint& c : level.checkpoints)
+            AddTrigger(c.volume);
+        for (const game::FailVolume& f : level.failVolumes)
+            AddTrigger(f.volume);
+        for (const game::Objective& o : level.objectives)
+            AddTrigger(o.finish);
+        for (glm::vec3 at : level.nitros)
+            AddTrigger({{at, glm::vec3(0.0f)}, glm::vec3(2.0f)});
+        for (glm::vec3 at : level.coins)
+            Add(std::make_unique<btSphereShape>(0.45f),
+                btTransform(btQuaternion::getIdentity(), Bt(at)), 1.0f, false, false);
+
+        btRaycastVehicle::btVehicleTuning t;
+        t.m_suspensionStiffness = tuning.suspensionStiffness;
+        t.m_suspensionCompression = tuning.suspensionCompression;
+        t.m_suspensionDamping = tuning.suspensionRelaxation;
+        t.m_maxSuspensionTravelCm = tuning.maxSuspensionTravel * 100.0f;
+        t.m_frictionSlip = tuning.frictionSlip;
+        t.m_maxSuspensionForce = car.mass * 100.0f;
+        raycaster = std::make_unique<BareRaycaster>(world, *chassis);
+        vehicle = std::make_unique<btRaycastVehicle>(t, chassis.get(), raycaster.get());
+        vehicle->setCoordinateSystem(0, 1, 2);
+        for (int i = 0; i < 4; ++i) {
+            btWheelInfo& w = vehicle->addWheel(Bt(car.wheelPositions[static_cast<std::size_t>(i)]),
+                                               btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                               car.suspensionDistance, car.wheelRadius, t, i < 2);
+            w.m_rollInfluence = tuning.rollInfluence;
+        }
+        world.addAction(vehicle.get());
+    }
+
+    void Step(const Inputs& in) {
+        const float target = in.steer * tuning.maxSteerAngle;
+        const float turn = tuning.steerSpeed * kStep;
+        steer += std::fmax(-turn, std::fmin(turn, target - steer));
+        const float forwardKmh =
+            chassis->getLinearVelocity().dot(chassis->getWorldTransform().getBasis().getColumn(2)) *
+            3.6f;
+        const float engine =
+            forwardKmh < tuning.maxSpeedKmh ? in.throttle * tuning.engineForce / 2.0f : 0.0f;
+        const float brake = forwardKmh > 1.0f ? in.brake * tuning.brakeForce * kStep / 4.0f : 0.0f;
+        for (int i = 0; i < 4; ++i) {
+            vehicle->applyEngineForce(i < 2 ? 0.0f : engine, i);
+            vehicle->setBrake(brake, i);
+            vehicle->setSteeringValue(i < 2 ? glm::radians(steer) : 0.0f, i);
+        }
+        world.stepSimulation(kStep, 0, kStep);
+    }
+};
+
+void BM_BareBulletFrame(benchmark::State& state) {
+    const std::vector<Inputs> inputs = AutopilotInputs();
+    auto engine = MakeEngine();
+    game::GameContent& content = game::GameContent::Instance();
+    const game::LevelFile& level = Heaviest(content);
+    auto world = std::make_unique<BareWorld>(level, content.cars.front());
+    // The countdown: the car settles before it drives.
+    for (int i = 0; i < 50; ++i)
+        world->Step({0.0f, 0.0f, 0.0f});
+    std::size_t frame = 0;
+    double speedSum = 0.0;
+    long long samples = 0;
+    for (auto _ : state) {
+        world->Step(inputs[frame]);
+        if (frame % 50 == 0) {
+            state.PauseTiming();
+            speedSum += world->chassis->getLinearVelocity().length() * 3.6;
+            ++samples;
+            state.ResumeTiming();
+        }
+        if (++frame == inputs.size()) {
+            state.PauseTiming();
+            world = std::make_unique<BareWorld>(level, content.cars.front());
+            for (int i = 0; i < 50; ++i)
+                world->Step({0.0f, 0.0f, 0.0f});
+            frame = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel("level " + std::to_string(level.number));
+    state.counters["km/h"] = samples ? speedSum / static_cast<double>(samples) : 0.0;
+}
+
+BENCHMARK(BM_BuildGamePlayScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_BareBulletFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+double g_gameNs = 0.0;
+double g_bareNs = 0.0;
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
+                continue;
+            if (run.run_name.function_name == "BM_GameFrame")
+                g_gameNs = run.GetAdjustedRealTime();
+            else if (run.run_name.function_name == "BM_BareBulletFrame")
+                g_bareNs = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (g_gameNs > 0.0 && g_bareNs > 0.0)
+        std::printf("game frame / bare Bullet step: %.3f\n", g_gameNs / g_bareNs);
+    return 0;
+}
