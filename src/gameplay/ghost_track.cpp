@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "platform/core/application.h"
@@ -16,8 +17,10 @@ namespace {
 // A ghost longer than an hour is not a level run.
 constexpr std::size_t kMaxPoses = 36000;
 
+// A number that a float holds without becoming infinite.
 bool Finite(const platform::Json& v) {
-    return v.is_number() && std::isfinite(v.get<double>());
+    return v.is_number() && std::isfinite(v.get<double>()) &&
+           std::fabs(v.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 }  // namespace

@@ -16,10 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::string written = ghost->Serialize();
-    // Known: a time beyond the float range reads as infinity and is written as null, which the
-    // next load refuses (the ghost is then only not shown). Checked once that is mended.
-    if (written.find("null") != std::string::npos)
-        return 0;
     auto again = game::GhostTrack::Parse(written, error);
     // Poses are normalised on reading, so the text may move in the last digit; it must load.
     if (!again)

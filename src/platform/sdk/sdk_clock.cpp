@@ -58,11 +58,13 @@ void SdkClock::Detach(SdkWorker& worker) {
 
 void SdkClock::Tick() {
     const double seconds = now();
-    const std::vector<SdkWorker*> workers = workers_;
-    for (SdkWorker* worker : workers)
+    // A copy, in case a release attaches or detaches a worker; kept between frames so that a
+    // steady frame allocates nothing.
+    ticking_.assign(workers_.begin(), workers_.end());
+    for (SdkWorker* worker : ticking_)
         worker->Release(seconds);
     if (inStep()) {
-        for (SdkWorker* worker : workers)
+        for (SdkWorker* worker : ticking_)
             worker->WaitForReleased();
     }
 }

@@ -38,6 +38,7 @@ class SdkClock : public EngineService {
     void EnsurePump();
 
     std::vector<SdkWorker*> workers_;
+    std::vector<SdkWorker*> ticking_;
     Component* pump_ = nullptr;
 };
 
