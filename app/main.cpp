@@ -149,8 +149,6 @@ std::string LaunchScene(const std::optional<game::LevelStartRequest>& level) {
     return level ? "GamePlay" : game::kConsentScene;
 }
 
-// Headless level run: frames until the outcome is decided or `seconds` of game run out; the
-// outcome goes to the standard output.
 // One line about the car of the run, for designers tuning a level and its route.
 void TraceCar(const platform::Engine& engine) {
     platform::GameObject* holder = platform::GameObject::FindWithTag("GameController");
@@ -169,6 +167,8 @@ void TraceCar(const platform::Engine& engine) {
                 static_cast<double>(director->nitroBar ? director->nitroBar->fillAmount() : 0.0f));
 }
 
+// Headless level run: frames until the outcome is decided or `seconds` of game run out; the
+// outcome goes to the standard output.
 int RunLevelHeadless(platform::Engine& engine, float seconds, bool trace) {
     constexpr float kFrame = 1.0f / 60.0f;
     game::LevelOutcome outcome;

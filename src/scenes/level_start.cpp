@@ -55,9 +55,14 @@ bool PrepareLevelStart(const LevelStartRequest& request, std::string* error) {
             if (level.path == request.file)
                 number = n;
         }
+        // A mode given with the file must be the one its number belongs to (time mode plays
+        // the career numbers).
+        const TrackInfo& own = TrackOfNumber(number);
+        const bool fits =
+            !track || track == &own || (track->track == Track::Time && own.track == Track::Career);
         if (!track)
-            track = &TrackOfNumber(number);
-        if (track->track != Track::Free && track->TrackLevel(number) < 1) {
+            track = &own;
+        if (!fits) {
             *error = request.file + ": level " + std::to_string(number) + " is not a " +
                      std::string(track->name) + " level";
             return false;

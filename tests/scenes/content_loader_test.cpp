@@ -143,6 +143,12 @@ TEST(LevelFile, RefusedFilesLeaveTheRestOfTheCatalogue) {
     EXPECT_FALSE(
         game::PrepareLevelStart({"", std::nullopt, folder.dir + "/c_level3.json", false}, &error));
     EXPECT_NE(error.find("c_level3.json: $.route: is empty"), std::string::npos) << error;
+    EXPECT_FALSE(game::PrepareLevelStart(
+        {"mega", std::nullopt, folder.dir + "/a_level1.json", false}, &error));
+    EXPECT_NE(error.find("level 1 is not a mega level"), std::string::npos) << error;
+    EXPECT_TRUE(game::PrepareLevelStart(
+        {"time", std::nullopt, folder.dir + "/a_level1.json", false}, &error))
+        << error;
     EXPECT_TRUE(game::PrepareLevelStart({"career", 1, "", false}, &error)) << error;
 }
 
