@@ -24,6 +24,9 @@ class AudioSource : public Component {
     // Playing from Play() until Stop(), or until a non-looping clip has run its length
     // (real time).
     bool isPlaying() const;
+    // Real time of the last Play(), so that a front end can tell a restart from a clip that
+    // kept playing.
+    double startedAtSeconds() const { return startedAt_; }
     // Clips started with PlayOneShot, newest last.
     const std::vector<const AudioClip*>& oneShots() const { return oneShots_; }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/engine/frame_view_builder.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_settings.h"
@@ -18,6 +19,11 @@ Engine::Engine(EngineConfig config) : Runtime(std::move(config)) {
     prefs_ =
         &services().Emplace<PrefsStore>(PathJoin(this->config().persistentDataPath, "prefs.json"));
     render_ = &services().Emplace<RenderState>();
+    frameView_ = &services().Emplace<FrameViewBuilder>();
+}
+
+const FrameView& Engine::UpdateFrameView(glm::vec2 canvasSize) {
+    return frameView_->Build(*this, canvasSize);
 }
 
 Engine& Engine::Current() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "platform/core/runtime.h"
 
 namespace platform {
@@ -8,6 +10,8 @@ class PhysicsWorld;
 class InputState;
 class PrefsStore;
 struct RenderState;
+class FrameViewBuilder;
+struct FrameView;
 
 // The composition root: the runtime with every subsystem plugged in. One engine per process in
 // production; a test builds its own and so starts from a fresh process. Everything the game
@@ -24,12 +28,18 @@ class Engine : public Runtime {
     PrefsStore& prefs() { return *prefs_; }
     RenderState& render() { return *render_; }
 
+    // What a front end draws and plays for the frame that just ran; call it once after each
+    // Frame (the audio commands are what changed since the previous call). `canvasSize` is the
+    // window in widget pixels.
+    const FrameView& UpdateFrameView(glm::vec2 canvasSize);
+
   private:
     // Owned by the services, so they outlive every scene object.
     PhysicsWorld* physics_;
     InputState* input_;
     PrefsStore* prefs_;
     RenderState* render_;
+    FrameViewBuilder* frameView_;
 };
 
 }  // namespace platform

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/render/mesh_renderer.h"
+
+namespace platform {
+
+class GameObject;
+class Button;
+class Slider;
+
+// What a front end draws and plays after a frame, as plain data: the engine fills it, a
+// window draws it, tests and the headless driver read it. Pointers back into the scene are
+// only for sending input (a tap, a slider drag) and are valid until the next frame.
+//
+// World coordinates are the engine's: metres, +Y up, +Z forward, +X right (left-handed).
+// Widget rectangles are in canvas pixels with the origin at the top left and y down; the
+// canvas is the window scaled so that its height is the reference height.
+
+struct CameraView {
+    bool present = false;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+};
+
+struct SkyView {
+    bool present = false;
+    glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+struct MeshInstance {
+    glm::mat4 model{1.0f};  // object to world, with the renderer's size folded in
+    glm::vec4 color{1.0f};
+    glm::vec2 textureOffset{0.0f};
+    bool textured = false;  // the material has a main texture offset (a scrolling surface)
+};
+
+constexpr int kMeshShapeCount = 4;
+
+struct ParticleView {
+    glm::vec3 position{0.0f};
+    // Real seconds since the system started playing, so that a front end can animate it.
+    float ageSeconds = 0.0f;
+};
+
+enum class WidgetKind { Container, Text, Image, Button, Slider };
+
+struct WidgetRect {
+    glm::vec2 min{0.0f};  // top left, canvas pixels
+    glm::vec2 max{0.0f};  // bottom right
+    bool Contains(glm::vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
+    glm::vec2 center() const { return (min + max) * 0.5f; }
+    glm::vec2 size() const { return max - min; }
+};
+
+struct WidgetView {
+    GameObject* object = nullptr;
+    std::string path;  // names from the root joined by '/'
+    WidgetKind kind = WidgetKind::Container;
+    WidgetRect rect;  // after the tween scale
+    std::string text;
+    int fontSize = 24;
+    glm::vec4 color{1.0f};      // the image's (buttons, images) or the text's
+    float fillAmount = 1.0f;    // images: the part of a filled bar shown, left to right
+    bool interactable = false;  // buttons and sliders
+    float tweenScale = 1.0f;    // 1 at rest; a popping tween grows and settles
+    float sliderValue = 0.0f;   // sliders: 0..1 along the track
+    Button* button = nullptr;
+    Slider* slider = nullptr;
+};
+
+enum class AudioCommandKind {
+    Start,    // a source began playing (again)
+    Update,   // a playing source changed volume or pitch
+    Stop,     // a source stopped or went away
+    OneShot,  // a clip played once over whatever the source plays
+};
+
+struct AudioCommand {
+    AudioCommandKind kind = AudioCommandKind::Start;
+    std::uintptr_t source = 0;  // identifies the voice between frames
+    std::string clip;
+    float clipSeconds = 1.0f;
+    float volume = 1.0f;  // the source's volume times the one-shot's scale; 0 when muted
+    float pitch = 1.0f;   // the engine sound rises with the car's speed
+    bool loop = false;
+};
+
+struct AudioView {
+    bool paused = false;        // the game's global pause
+    float masterVolume = 1.0f;  // the listener's volume
+    std::vector<AudioCommand> commands;
+};
+
+struct FrameView {
+    long long frame = 0;
+    CameraView camera;
+    SkyView sky;
+    std::array<std::vector<MeshInstance>, kMeshShapeCount> meshes;  // by MeshShape
+    std::vector<ParticleView> particles;
+    glm::vec2 canvasSize{1280.0f, 720.0f};
+    std::vector<WidgetView> widgets;  // in draw order: parents before children
+    AudioView audio;
+    // A car that the player steers is in the scene (the arrow keys drive instead of moving
+    // the menu focus).
+    bool driving = false;
+
+    const std::vector<MeshInstance>& instances(MeshShape shape) const {
+        return meshes[static_cast<std::size_t>(shape)];
+    }
+    std::size_t meshCount() const;
+};
+
+// The widget at an object path, or nullptr.
+const WidgetView* FindWidget(const FrameView& view, std::string_view path);
+// The topmost button or slider under a canvas point, the one a tap there reaches (even when
+// it is not interactable: it still covers what lies under it), or nullptr.
+const WidgetView* HitTest(const FrameView& view, glm::vec2 canvasPoint);
+// Where along a slider's track (0 at the left end, 1 at the right) a pointer at `canvasPoint`
+// puts the handle.
+float SliderFractionAt(const WidgetView& widget, glm::vec2 canvasPoint);
+
+}  // namespace platform
