@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "frontend/command_line.h"
 #include "frontend/headless_run.h"
 #include "frontend/replay.h"
 #include "frontend/run_guard.h"
@@ -201,6 +202,7 @@ int Main(int argc, char** argv) {
         "h,help", "show this help");
     AddLevelOptions(options);
     AddRunOptions(options);
+    frontend::AddFrontendOptions(options);
     cxxopts::ParseResult args;
     try {
         args = options.parse(argc, argv);
@@ -216,6 +218,9 @@ int Main(int argc, char** argv) {
             "error stops it.\n");
         return 0;
     }
+    if (frontend::PrintVersionIfAsked(args))
+        return 0;
+    frontend::UseInstalledContent();
     if (args.count("seconds")) {
         if (std::string error = game::CheckRunSeconds(args["seconds"].as<float>());
             !error.empty()) {
@@ -230,8 +235,9 @@ int Main(int argc, char** argv) {
             return kBadStart;
     }
     platform::EngineConfig config;
-    // This program has no window: every run steps frames at the fixed frame time.
-    config.headless = true;
+    // Without a window (and for scripts and replays) every frame lasts the fixed frame time.
+    config.headless = args.count("headless") || args.count("script") || args.count("record") ||
+                      args.count("replay");
     if (args.count("data-dir"))
         config.persistentDataPath = args["data-dir"].as<std::string>();
     config.randomSeed = replay ? replay->seed : args["seed"].as<unsigned long long>();
@@ -284,6 +290,8 @@ int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
     platform::SceneManager::LoadScene(LaunchScene(level));
     if (args.count("script") || args.count("record") || replay)
         return RunScripted(engine, args, level, replay);
+    if (!engine.config().headless)
+        return frontend::RunDesktop(engine, frontend::DesktopOptionsFrom(args));
     if (level)
         return RunLevelHeadless(engine,
                                 args.count("seconds") ? args["seconds"].as<float>() : 600.0f,

@@ -8,6 +8,9 @@ packages=(
     libsdl2-dev libimgui-dev libgl-dev libcxxopts-dev
     python3 python3-jsonschema
     clang libclang-rt-14-dev
+    libepoxy-dev libstb-dev fonts-dejavu-core
+    # The window tests draw with Mesa's software OpenGL on a virtual X display.
+    xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -14,7 +14,12 @@ cmake --preset release >/dev/null
 cmake --build --preset release
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
-ctest --preset sanitize
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    ctest --preset sanitize
+else
+    # No display: the window tests open theirs on a virtual X server with software OpenGL.
+    LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset sanitize
+fi
 # A short crash loop: the save file survives SIGKILL at random moments (1000 rounds by hand).
 scripts/crash-loop.sh 50
 # Every fuzz target for a few seconds, so they keep building and stay sound (minutes by hand).

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/render/frame_view.h"
+
+namespace frontend {
+
+// Draws a frame view's 3D part with OpenGL 3.3: the sky, every mesh instance as its primitive
+// shape (one instanced draw per shape) lit by one sun with flat shading, and particle puffs
+// as camera-facing billboards. Needs a current GL context from construction to destruction.
+class SceneRenderer {
+  public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // False (with the GL log in `error`) when a shader did not build.
+    bool ok(std::string* error = nullptr) const;
+    void Draw(const platform::FrameView& view, int widthPixels, int heightPixels);
+    // Draw calls issued by the last Draw.
+    int drawCalls() const { return drawCalls_; }
+
+  private:
+    struct ShapeMesh {
+        GLuint vao = 0;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLuint instances = 0;
+        GLsizei indexCount = 0;
+        std::size_t instanceCapacity = 0;
+    };
+    void BuildShape(ShapeMesh& mesh, const std::vector<float>& positions,
+                    const std::vector<unsigned>& indices);
+
+    GLuint meshProgram_ = 0;
+    GLuint skyProgram_ = 0;
+    GLuint particleProgram_ = 0;
+    GLuint skyVao_ = 0;
+    GLuint particleVao_ = 0;
+    GLuint particleBuffer_ = 0;
+    std::size_t particleCapacity_ = 0;
+    std::array<ShapeMesh, platform::kMeshShapeCount> shapes_{};
+    std::vector<float> staging_;
+    std::string error_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace frontend
