@@ -23,6 +23,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/frame_view_builder.h"
 #include "platform/input/input.h"
+#include "platform/input/mobile_controls.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
@@ -65,7 +66,7 @@ std::optional<platform::KeyCode> DirectKey(SDL_Keycode key) {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Gamepad sticks and triggers count from this far off rest.
-constexpr float kStickDeadZone = 0.3f;
+constexpr float kStickDeadZone = 0.2f;
 
 }  // namespace
 
@@ -295,8 +296,13 @@ std::string DesktopApp::NextScreenshotPath() const {
     char stamp[32] = {};
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
     for (int n = 0;; ++n) {
-        std::string name = std::string("stuntyard-") + stamp +
-                           (n == 0 ? std::string() : "-" + std::to_string(n)) + ".png";
+        std::string name = "stuntyard-";
+        name += stamp;
+        if (n > 0) {
+            name += '-';
+            name += std::to_string(n);
+        }
+        name += ".png";
         std::string path = platform::PathJoin(folder, name);
         if (!std::filesystem::exists(path))
             return path;
@@ -531,27 +537,31 @@ void DesktopApp::RemoveGamepad(SDL_JoystickID id) {
 }
 
 void DesktopApp::ApplyInput() {
-    padHeld_.clear();
-    for (auto& [id, pad] : pads_) {
-        auto axis = [pad](SDL_GameControllerAxis a) {
-            return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
-        };
-        if (axis(controls_.throttleAxis) > kStickDeadZone)
-            padHeld_.insert(Action::Throttle);
-        if (axis(controls_.brakeAxis) > kStickDeadZone)
-            padHeld_.insert(Action::Brake);
-        float steer = axis(controls_.steerAxis);
-        if (steer < -kStickDeadZone)
-            padHeld_.insert(Action::SteerLeft);
-        if (steer > kStickDeadZone)
-            padHeld_.insert(Action::SteerRight);
+    // Sticks and triggers are analog; with several pads the strongest push wins.
+    if (!pads_.empty() || padAnalog_) {
+        platform::VehicleInput in;
+        for (auto& [id, pad] : pads_) {
+            auto axis = [pad](SDL_GameControllerAxis a) {
+                float v = static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
+                return std::fabs(v) < kStickDeadZone ? 0.0f : v;
+            };
+            in.throttle = std::max(in.throttle, axis(controls_.throttleAxis));
+            in.brake = std::max(in.brake, axis(controls_.brakeAxis));
+            float steer = axis(controls_.steerAxis);
+            if (std::fabs(steer) > std::fabs(in.steer))
+                in.steer = steer;
+        }
+        platform::MobileControls::SetAnalog(in);
+        // Once the last pad is gone its input is set to rest one more time, then left alone
+        // (a script or the autopilot may drive through the same input).
+        padAnalog_ = !pads_.empty();
     }
     for (int i = 0; i < static_cast<int>(Action::Count); ++i) {
         auto action = static_cast<Action>(i);
         std::optional<platform::KeyCode> key = ControlsConfig::GameKey(action);
         if (!key)
             continue;
-        bool held = keyHeld_.count(action) || padHeld_.count(action) || padButtons_.count(action);
+        bool held = keyHeld_.count(action) || padButtons_.count(action);
         platform::Input::SetKey(*key, held);
     }
 }

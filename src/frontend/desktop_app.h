@@ -111,14 +111,14 @@ class DesktopApp {
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
 
-    // Actions held down by the keyboard and by the gamepads; an action tapped and let go
+    // Actions held down by the keyboard and by the gamepads' buttons; an action tapped and let go
     // between two frames is held for one frame so the game sees it.
     std::set<Action> keyHeld_;
-    std::set<Action> padHeld_;
     std::set<Action> releaseAfterFrame_;
     std::set<Action> pressedThisFrame_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::set<Action> padButtons_;
+    bool padAnalog_ = false;  // a pad's sticks and triggers were last applied
 
     std::string focusPath_;    // the menu button the keyboard or gamepad points at
     std::string pressedPath_;  // the button under a held mouse button or finger

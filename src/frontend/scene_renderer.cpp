@@ -301,17 +301,25 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glUseProgram(skyProgram_);
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uSky"), 1, glm::value_ptr(sky));
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
-
+    auto drawSky = [&] {
+        // Drawn at the far plane after the solid shapes, so only the uncovered pixels are
+        // shaded (software renderers pay per pixel).
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glUseProgram(skyProgram_);
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uSky"), 1, glm::value_ptr(sky));
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        ++drawCalls_;
+    };
     if (!view.camera.present || width <= 0 || height <= 0) {
+        drawSky();
         glBindVertexArray(0);
+        glDisable(GL_DEPTH_TEST);
         return;
     }
     const platform::CameraView& cam = view.camera;
@@ -360,6 +368,8 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
                                 static_cast<GLsizei>(list.size()));
         ++drawCalls_;
     }
+
+    drawSky();
 
     if (!view.particles.empty()) {
         staging_.clear();
