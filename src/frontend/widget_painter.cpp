@@ -66,6 +66,10 @@ void WidgetPainter::Paint(const platform::FrameView& view, float scale,
             float wrap = std::max(1.0f, b.x - a.x);
             ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, w.text.c_str());
             ImVec2 at((a.x + b.x - extent.x) * 0.5f, (a.y + b.y - extent.y) * 0.5f);
+            // A soft shadow keeps light text readable on light pictures.
+            float drop = std::max(1.0f, size * 0.06f);
+            draw->AddText(font, size, ImVec2(at.x + drop, at.y + drop),
+                          Colour({0.0f, 0.0f, 0.0f, 0.55f * tc.a}), w.text.c_str(), nullptr, wrap);
             draw->AddText(font, size, at, Colour(tc), w.text.c_str(), nullptr, wrap);
         }
         if (!focusPath.empty() && w.path == focusPath) {

@@ -245,8 +245,7 @@ TEST_F(WindowTest, F12SavesAScreenshotIntoTheDataFolder) {
 
 // The game itself, started where no window can open.
 TEST(DesktopStart, NoWindowExitsNonZeroWithOneLineThatPointsToHeadless) {
-    const char* binary = std::getenv("STUNTYARD_BINARY");
-    ASSERT_NE(binary, nullptr);
+    const char* binary = STUNTYARD_BINARY;
     TestScene scene;
     std::string err = platform::PathJoin(scene.dataPath(), "stderr.txt");
     std::string command =
