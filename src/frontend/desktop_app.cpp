@@ -540,7 +540,8 @@ void DesktopApp::ApplyInput() {
     // Sticks and triggers are analog; with several pads the strongest push wins.
     if (!pads_.empty() || padAnalog_) {
         platform::VehicleInput in;
-        for (auto& [id, pad] : pads_) {
+        for (const auto& entry : pads_) {
+            SDL_GameController* pad = entry.second;
             auto axis = [pad](SDL_GameControllerAxis a) {
                 float v = static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
                 return std::fabs(v) < kStickDeadZone ? 0.0f : v;
