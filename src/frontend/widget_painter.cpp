@@ -12,6 +12,12 @@ ImU32 Colour(glm::vec4 c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
 }
 
+// A button left in the untinted default white gets the game's own button look, so that its
+// (white by default) label stays readable.
+glm::vec4 ButtonFace(glm::vec4 c) {
+    return c == glm::vec4(1.0f) ? glm::vec4(0.16f, 0.22f, 0.34f, 0.92f) : c;
+}
+
 glm::vec4 Disabled(glm::vec4 c) {
     float grey = (c.r + c.g + c.b) / 3.0f;
     return {glm::mix(glm::vec3(c), glm::vec3(grey), 0.7f) * 0.7f, c.a * 0.6f};
@@ -36,11 +42,13 @@ void WidgetPainter::Paint(const platform::FrameView& view, float scale,
                 break;
             }
             case platform::WidgetKind::Button: {
-                glm::vec4 c = w.interactable ? colour : Disabled(colour);
+                glm::vec4 face = ButtonFace(colour);
+                glm::vec4 c = w.interactable ? face : Disabled(face);
                 if (w.interactable && w.path == pressedPath)
                     c = glm::vec4(glm::vec3(c) * 0.75f, c.a);
                 float round = std::min(b.y - a.y, b.x - a.x) * 0.18f;
                 draw->AddRectFilled(a, b, Colour(c), round);
+                draw->AddRect(a, b, Colour({1.0f, 1.0f, 1.0f, 0.25f * c.a}), round, 0, 1.5f);
                 break;
             }
             case platform::WidgetKind::Slider: {

@@ -121,7 +121,8 @@ void FrameViewBuilder::Visit(GameObject& object, bool active, const Placement& p
                 {object.transform().position(), static_cast<float>(now_ - it->second.since)});
         }
         if (auto* car = object.GetComponent<VehicleController>(); car && car->enabled()) {
-            if (car->canControl)
+            // The player's car (not a ghost or a prop), even while the countdown holds it.
+            if (car->useControlScheme)
                 view_.driving = true;
             if (car->engineSound)
                 pitches_[car->engineSound] = EnginePitch(car->speed());

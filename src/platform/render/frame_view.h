@@ -114,8 +114,8 @@ struct FrameView {
     glm::vec2 canvasSize{1280.0f, 720.0f};
     std::vector<WidgetView> widgets;  // in draw order: parents before children
     AudioView audio;
-    // A car that the player steers is in the scene (the arrow keys drive instead of moving
-    // the menu focus).
+    // A car that the player steers is in the scene, held by a countdown or not (the arrow keys
+    // drive instead of moving the menu focus).
     bool driving = false;
 
     const std::vector<MeshInstance>& instances(MeshShape shape) const {

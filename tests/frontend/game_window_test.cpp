@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <SDL2/SDL.h>
+
+#include "frontend/desktop_app.h"
+#include "gameplay/game_play_manager.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/render/frame_view.h"
+#include "platform/storage/storage.h"
+#include "scenes/game_scenes.h"
+#include "scenes/level_start.h"
+#include "support/test_scene.h"
+
+namespace {
+
+using testing_support::TestScene;
+
+// The shipped game in a window: through the consent gate and the splash to the main menu with
+// the mouse, then into the first career level, driven with the keyboard.
+class GameWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* d = std::getenv("DISPLAY");
+        if (!d || !*d)
+            GTEST_SKIP() << "no display; scripts/test.sh runs these under xvfb-run";
+        game::RegisterGameScenes(scene.engine().scenes());
+        platform::SceneManager::LoadScene(game::kConsentScene);
+        frontend::DesktopOptions options;
+        options.windowed = true;
+        options.controlsPath = platform::PathJoin(scene.dataPath(), "controls.json");
+        app = std::make_unique<frontend::DesktopApp>(scene.engine(), options);
+        std::string error;
+        ASSERT_TRUE(app->Open(&error)) << error;
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60.0f); ++i)
+            ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    }
+    void Push(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    // Clicks the middle of the widget at `path`, as a player would.
+    void Click(const std::string& path) {
+        const platform::WidgetView* w = platform::FindWidget(app->view(), path);
+        ASSERT_NE(w, nullptr) << path << " is not on the screen";
+        glm::vec2 at = w->rect.center() * app->canvasScale();
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<int>(at.x);
+            e.button.y = static_cast<int>(at.y);
+            Push(e);
+        }
+        Seconds(0.1f);
+    }
+    void Key(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = key;
+        Push(e);
+    }
+    void Keep(const char* name) {
+        if (const char* keep = std::getenv("STUNTYARD_KEEP_SCREENSHOTS"))
+            app->SaveScreenshot(std::string(keep) + "/" + name + ".png");
+    }
+    bool Shown(const std::string& path) {
+        return platform::FindWidget(app->view(), path) != nullptr;
+    }
+
+    TestScene scene;
+    std::unique_ptr<frontend::DesktopApp> app;
+};
+
+TEST_F(GameWindow, FromTheConsentScreenToTheMenuAndIntoALevelThatTheKeyboardDrives) {
+    Seconds(0.2f);
+    Keep("game_consent");
+    ASSERT_TRUE(Shown("Canvas/ConsentPanel/Accept"));
+    Click("Canvas/ConsentPanel/Accept");
+    Seconds(6.0f);
+    Keep("game_menu");
+    ASSERT_TRUE(Shown("Canvas/Play"));
+
+    std::string error;
+    ASSERT_TRUE(game::PrepareLevelStart({"career", 1, "", false}, &error)) << error;
+    platform::SceneManager::LoadScene("GamePlay");
+    Seconds(6.0f);  // the intro and the countdown
+    platform::GameObject* holder = platform::GameObject::FindWithTag("GameController");
+    auto* director = holder ? holder->GetComponent<game::GamePlayManager>() : nullptr;
+    ASSERT_TRUE(director && director->PlayerCar);
+    const platform::FrameView& v = app->view();
+    ASSERT_TRUE(v.camera.present);
+    ASSERT_TRUE(v.sky.present);
+    EXPECT_GT(v.meshCount(), 10u);
+
+    glm::vec3 start = director->PlayerCar->transform().position();
+    Key(SDLK_UP, true);
+    Seconds(3.0f);
+    Key(SDLK_UP, false);
+    glm::vec3 moved = director->PlayerCar->transform().position() - start;
+    EXPECT_GT(glm::length(moved), 5.0f);
+    Keep("game_level");
+
+    int w = 0;
+    int h = 0;
+    std::vector<unsigned char> p = app->ReadPixels(&w, &h);
+    auto at = [&](int x, int y) {
+        std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+        return glm::vec3(p[i], p[i + 1], p[i + 2]) / 255.0f;
+    };
+    // The sky's own colour at the top (the chase camera looks slightly down at the car).
+    glm::vec3 sky(v.sky.color);
+    glm::vec3 top = at(w / 2, 2);
+    EXPECT_LT(glm::length(top - sky), 0.08f) << top.r << " " << top.g << " " << top.b;
+    // The car, in its own colour, near the middle of the picture.
+    glm::vec4 carColour{0.0f};
+    for (const platform::MeshInstance& m : v.instances(platform::MeshShape::Box)) {
+        glm::vec3 pos(m.model[3]);
+        if (glm::length(pos - director->PlayerCar->transform().position()) < 1.5f)
+            carColour = m.color;
+    }
+    int near = 0;
+    for (int y = h / 3; y < h * 5 / 6; y += 2) {
+        for (int x = w / 3; x < w * 2 / 3; x += 2) {
+            glm::vec3 c = at(x, y);
+            glm::vec3 want(carColour);
+            // Shading darkens or lightens the body; the hue stays.
+            float len = glm::length(c) * glm::length(want);
+            near += len > 0.0f && glm::dot(c, want) / len > 0.98f && glm::length(c) > 0.2f;
+        }
+    }
+    EXPECT_GT(near, 200);
+}
+
+}  // namespace
