@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
 #include "level/kvt_game_controller.h"
@@ -11,6 +13,8 @@
 #include "platform/core/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/transform.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/storage/json.h"
 #include "platform/storage/storage.h"
 #include "scenes/game_content.h"
@@ -159,6 +163,29 @@ TEST(ShippedLevels, ACarelessDriveMissesTheTopBand) {
         EXPECT_FALSE(run.outcome.won && run.outcome.secondsLeft * 100 >= top.MinTime * clock)
             << run.outcome.secondsLeft << " s of " << clock << " left";
     }
+}
+
+// A fall into the water costs a free revive at the last checkpoint; the autopilot picks its
+// route up again from there and still wins.
+TEST(ShippedLevels, AfterARevivedFallTheAutopilotDrivesOnFromTheCheckpoint) {
+    AutopilotRun run(TrackTable(Track::Career), 3);
+    platform::GameObject* checkpoint = platform::GameObject::Find("CheckPoint1");
+    ASSERT_NE(checkpoint, nullptr);
+    for (int i = 0; i < 40 * 64 && checkpoint->activeSelf(); ++i)
+        run.scene.Frame(AutopilotRun::kFrame);
+    ASSERT_FALSE(checkpoint->activeSelf());
+    platform::GameObject* car = platform::GameObject::FindWithTag("GameController")
+                                    ->GetComponent<game::GamePlayManager>()
+                                    ->PlayerCar;
+    // Dropped over the water beyond the jump.
+    const glm::vec3 water = platform::GameObject::Find("Water1")->transform().position();
+    car->transform().SetPosition(water + glm::vec3(0.0f, 5.0f, 0.0f));
+    car->GetComponent<platform::RigidBody>()->SetVelocity(glm::vec3(0.0f));
+    const game::LevelFile* level = game::GameContent::Instance().Level(3);
+    run.Drive(static_cast<float>(level->Minutes * 60 + level->Seconds));
+    ASSERT_TRUE(run.outcome.decided);
+    EXPECT_TRUE(run.outcome.won);
+    EXPECT_EQ(run.outcome.revives, 1);
 }
 
 // The gameplay scene holds what the contact rules, the director and the level controller find
