@@ -18,6 +18,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/camera.h"
+#include "platform/render/frame_view.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -72,6 +73,14 @@ TEST(ShippedGamePlay, EveryCarHoldsItselfLevelAndTheChaseCameraTakesOverAfterThe
 
     GameObject* chase = GameObject::Find("ChaseCamera");
     EXPECT_EQ(chase, nullptr);  // hidden during the intro cut scene
+    // The renderer looks through the intro's own camera meanwhile.
+    GameObject* intro = nullptr;
+    for (int i = 1; i <= 4 && !intro; ++i)
+        intro = GameObject::Find("CutScene" + std::to_string(i));
+    ASSERT_NE(intro, nullptr);
+    const platform::FrameView* view = &level.scene.engine().UpdateFrameView({1280.0f, 720.0f});
+    ASSERT_TRUE(view->camera.present);
+    EXPECT_EQ(view->camera.position, intro->transform().Find("Camera")->position());
     level.scene.Step(10.0f, 1.0f / 60.0f);
     chase = GameObject::Find("ChaseCamera");
     ASSERT_NE(chase, nullptr);
@@ -80,6 +89,9 @@ TEST(ShippedGamePlay, EveryCarHoldsItselfLevelAndTheChaseCameraTakesOverAfterThe
     ASSERT_NE(follow, nullptr);
     EXPECT_EQ(follow->target, &director->PlayerCar->transform());
     EXPECT_TRUE(chase->GetComponent<platform::Camera>()->enabled);
+    view = &level.scene.engine().UpdateFrameView({1280.0f, 720.0f});
+    ASSERT_TRUE(view->camera.present);
+    EXPECT_EQ(view->camera.position, chase->transform().position());
     // The only camera on during play.
     int camerasOn = 0;
     for (GameObject* root : {GameObject::Find("RCCCamera"), chase, GameObject::Find("CutScene1")}) {
@@ -182,6 +194,12 @@ TEST(ShippedGamePlay, WaterFlows) {
     level.scene.Step(2.0f, 1.0f / 60.0f);
     for (platform::MeshRenderer* surface : water)
         EXPECT_LT(surface->material.GetTextureOffset("_MainTex").y, -0.5f);
+    // What the renderer is handed: a scrolling box with that offset.
+    const platform::FrameView& view = level.scene.engine().UpdateFrameView({1280.0f, 720.0f});
+    int scrolling = 0;
+    for (const platform::MeshInstance& box : view.instances(platform::MeshShape::Box))
+        scrolling += box.textured && box.textureOffset.y < -0.5f ? 1 : 0;
+    EXPECT_EQ(scrolling, static_cast<int>(water.size()));
 }
 
 // Circles the car display for a second of game time; the camera keeps its distance from the
