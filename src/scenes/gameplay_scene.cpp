@@ -437,8 +437,11 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     controller->bestTime = Make("BestTime", ui.LevelComplete);
     Label("Text", controller->bestTime, "Best time!", {0.5f, 0.5f}, {0.0f, 70.0f});
     controller->bestTime->SetActive(false);
-    ButtonObject("Next", ui.LevelComplete, "Next", {0.5f, 0.5f}, {200.0f, -150.0f},
-                 [controller] { controller->NextLevel(); });
+    GameObject* next = ButtonObject("Next", ui.LevelComplete, "Next", {0.5f, 0.5f},
+                                    {200.0f, -150.0f}, [controller] { controller->NextLevel(); });
+    // The last shipped level of a track has no next level to load (the end of a number range
+    // leads back to the level selection instead).
+    next->SetActive(EndsNumberRange(number) || content.Level(number + 1) != nullptr);
     ButtonObject("Retry", ui.LevelComplete, "Retry", {0.5f, 0.5f}, {0.0f, -150.0f},
                  [controller] { controller->RetryLevel(); });
     ButtonObject("Menu", ui.LevelComplete, "Menu", {0.5f, 0.5f}, {-200.0f, -150.0f},

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -186,6 +187,20 @@ TEST(ShippedLevels, AfterARevivedFallTheAutopilotDrivesOnFromTheCheckpoint) {
     ASSERT_TRUE(run.outcome.decided);
     EXPECT_TRUE(run.outcome.won);
     EXPECT_EQ(run.outcome.revives, 1);
+}
+
+// The win dialog offers the next level only where there is one to load.
+TEST(ShippedLevels, TheLastLevelOfATrackOffersNoNextLevel) {
+    for (auto [track, k, shown] :
+         {std::tuple{Track::Career, 9, true}, std::tuple{Track::Career, 10, false},
+          std::tuple{Track::MegaRamp, 5, false}}) {
+        SCOPED_TRACE(k);
+        AutopilotRun run(TrackTable(track), k);
+        platform::GameObject* holder = platform::GameObject::FindWithTag("GameController");
+        platform::GameObject* dialog =
+            holder->GetComponent<game::KVT_GameController>()->Game_Elements.LevelComplete;
+        EXPECT_EQ(dialog->transform().Find("Next")->gameObject().activeSelf(), shown);
+    }
 }
 
 // The gameplay scene holds what the contact rules, the director and the level controller find
