@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "frontend/command_line.h"
+#include "frontend/desktop_app.h"
 #include "frontend/headless_run.h"
 #include "frontend/replay.h"
 #include "frontend/run_guard.h"
@@ -47,7 +48,7 @@ void AddLevelOptions(cxxopts::Options& options) {
 
 void AddRunOptions(cxxopts::Options& options) {
     options.add_options("Headless runs")(
-        "script", "with --headless: carry out this script, one command a line",
+        "script", "carry out this script, one command a line (in a window unless --headless)",
         cxxopts::value<std::string>())("record", "write the inputs of the run to this replay file",
                                        cxxopts::value<std::string>())(
         "replay", "play back the inputs of this replay file (its level, car and seed)",
@@ -119,6 +120,25 @@ int RunScripted(platform::Engine& engine, const cxxopts::ParseResult& args,
         game::GameContent::Instance().autopilot = false;
     }
     run.car = game::GameManager::Instance().CurrentPlayer;
+    // Without --headless the run is shown in a window (screenshots need one); where no window
+    // can open it goes on without one.
+    std::optional<frontend::DesktopApp> window;
+    if (!args.count("headless")) {
+        window.emplace(engine, frontend::DesktopOptionsFrom(args));
+        std::string error;
+        if (window->Open(&error)) {
+            run.frame = [&window](float seconds) { return window->Frame(seconds); };
+            run.screenshot = [&window](const std::string& file, std::string& why) {
+                if (window->SaveScreenshot(file))
+                    return true;
+                why = "cannot write the screenshot " + file;
+                return false;
+            };
+        } else {
+            std::fprintf(stderr, "stuntyard: %s; running without a window\n", error.c_str());
+            window.reset();
+        }
+    }
     int code = game::RunHeadless(engine, run);
     PrintCarPose();
     if (code == 0 && level) {

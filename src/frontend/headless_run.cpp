@@ -41,6 +41,7 @@ int RunHeadless(platform::Engine& engine, const HeadlessOptions& options) {
         ScriptRunner::Hooks hooks;
         hooks.autopilot = options.autopilot;
         hooks.print = options.print;
+        hooks.screenshot = options.screenshot;
         runner.emplace(std::move(*script), std::move(hooks));
     }
     if (options.replayPath) {
@@ -116,7 +117,12 @@ int RunHeadless(platform::Engine& engine, const HeadlessOptions& options) {
             taps.clear();
             recording->frames.push_back(std::move(f));
         }
-        engine.Frame(seconds);
+        if (options.frame) {
+            if (!options.frame(seconds))
+                break;
+        } else {
+            engine.Frame(seconds);
+        }
     }
 
     if (recording) {

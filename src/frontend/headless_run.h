@@ -31,11 +31,16 @@ struct HeadlessOptions {
     std::function<bool(bool on, std::string& why)> autopilot;
     // Where dumps and messages go (standard output by default).
     std::function<void(const std::string&)> print;
+    // One frame of the run; false ends it (a window that was closed). Unset: the engine's
+    // frame without a window.
+    std::function<bool(float seconds)> frame;
+    // The script's `screenshot FILE`, when there is a window to take it from.
+    std::function<bool(const std::string& file, std::string& why)> screenshot;
 };
 
-// Runs the engine at the fixed frame time as fast as the machine allows. Returns the process
-// exit code: 0 when the run ended as asked, 1 when a script command failed or a replay could
-// not be read (with one line saying why on standard error), 3 when a recording could not be
+// Runs the engine at the fixed frame time, as fast as the machine allows without a window. Returns
+// the process exit code: 0 when the run ended as asked, 1 when a script command failed or a replay
+// could not be read (with one line saying why on standard error), 3 when a recording could not be
 // written.
 int RunHeadless(platform::Engine& engine, const HeadlessOptions& options);
 

@@ -11,6 +11,7 @@
 #include "gameplay/camera_follow.h"
 #include "gameplay/car_collision.h"
 #include "gameplay/count_down.h"
+#include "gameplay/count_down_pop.h"
 #include "gameplay/end_scene.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/ghost_run.h"
@@ -549,7 +550,10 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
         GameObject* display = Make("Count" + std::string(kCount[i]), hud);
         Rect(display, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f});
         display->AddComponent<platform::Animator>()->enabled = false;
-        display->AddComponent<platform::Text>()->text = kCount[i];
+        auto* label = display->AddComponent<platform::Text>();
+        label->text = kCount[i];
+        label->enabled = false;
+        display->AddComponent<CountDownPop>();
         countDown->countDown.push_back(display);
         countDown->sound.push_back(content.Clip(i < 3 ? "count_beep" : "count_go", 0.5f));
     }
