@@ -322,6 +322,7 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
                 keyHeld_.clear();
                 pressedPath_.clear();
                 draggingSlider_ = false;
+                ReleaseDrivingButton();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 focused_ = true;
                 mixer_->SetSuspended(false);
@@ -479,6 +480,34 @@ void DesktopApp::MoveFocus(int dx, int dy) {
         focusPath_ = best->path;
 }
 
+namespace {
+
+// The on-screen driving buttons, found by their object's name: held while the pointer or
+// finger stays down on them.
+std::optional<platform::MobileButton> DrivingButton(const platform::WidgetView* w) {
+    if (!w || !w->object)
+        return std::nullopt;
+    const std::string& name = w->object->name();
+    if (name == "Gas")
+        return platform::MobileButton::Gas;
+    if (name == "Brake")
+        return platform::MobileButton::Brake;
+    if (name == "Left")
+        return platform::MobileButton::Left;
+    if (name == "Right")
+        return platform::MobileButton::Right;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void DesktopApp::ReleaseDrivingButton() {
+    if (heldDrivingButton_ >= 0)
+        platform::MobileControls::SetButton(static_cast<platform::MobileButton>(heldDrivingButton_),
+                                            false);
+    heldDrivingButton_ = -1;
+}
+
 void DesktopApp::OnPointer(glm::vec2 windowPoint, bool down, bool up) {
     int ww = 1;
     int wh = 1;
@@ -490,6 +519,11 @@ void DesktopApp::OnPointer(glm::vec2 windowPoint, bool down, bool up) {
         focusPath_.clear();
         pressedPath_ = hit ? hit->path : std::string();
         draggingSlider_ = hit && hit->slider && hit->interactable;
+        if (auto b = DrivingButton(hit); b && hit->interactable) {
+            ReleaseDrivingButton();
+            heldDrivingButton_ = static_cast<int>(*b);
+            platform::MobileControls::SetButton(*b, true);
+        }
     }
     if (draggingSlider_) {
         if (const platform::WidgetView* w = platform::FindWidget(*view_, pressedPath_);
@@ -500,6 +534,7 @@ void DesktopApp::OnPointer(glm::vec2 windowPoint, bool down, bool up) {
         }
     }
     if (up) {
+        ReleaseDrivingButton();
         // A tap counts where it ends on the button it began on.
         if (hit && hit->button && hit->path == pressedPath_)
             hit->button->Tap();

@@ -79,6 +79,7 @@ class DesktopApp {
     void OnAction(Action action, bool down);
     void OnPointer(glm::vec2 windowPoint, bool down, bool up);
     void MoveFocus(int dx, int dy);
+    void ReleaseDrivingButton();
     void AddGamepad(int deviceIndex);
     void RemoveGamepad(SDL_JoystickID id);
     void ApplyInput();
@@ -123,6 +124,7 @@ class DesktopApp {
     std::string focusPath_;    // the menu button the keyboard or gamepad points at
     std::string pressedPath_;  // the button under a held mouse button or finger
     bool draggingSlider_ = false;
+    int heldDrivingButton_ = -1;  // the on-screen driving button under the pointer
 
     FrameCost cost_;
     std::vector<double> frameTimes_;

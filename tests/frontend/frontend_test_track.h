@@ -125,6 +125,10 @@ inline void BuildTestTrack(TestTrack& t) {
     auto* text = label->AddComponent<platform::Text>();
     text->text = "PAUSE";
     text->fontSize = 22;
+    // The on-screen gas pedal: held while the pointer stays down on it.
+    platform::GameObject* gas = Widget("Gas", canvas, {1, 0}, {-90, 60}, {120, 80});
+    gas->AddComponent<platform::Image>()->color = {0.2f, 0.2f, 0.8f, 1.0f};
+    gas->AddComponent<platform::Button>();
     platform::GameObject* bar = Widget("Fuel", canvas, {0, 0}, {160, 40}, {280, 30});
     t.bar = bar->AddComponent<platform::Image>();
     t.bar->color = kBarYellow;

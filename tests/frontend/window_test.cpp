@@ -150,7 +150,7 @@ TEST_F(WindowTest, TheFrameShowsTheSkyTheCarAndTheWidgetsWhereTheyStand) {
     EXPECT_LE(app->lastCost().drawCalls, 50);
 }
 
-TEST_F(WindowTest, AKeyDrivesTheCarAndAClickTapsTheButton) {
+TEST_F(WindowTest, AKeyOrTheOnScreenPedalDrivesTheCarAndAClickTapsTheButton) {
     REQUIRE_DISPLAY();
     float start = CarZ();
     Frames(10);
@@ -167,6 +167,20 @@ TEST_F(WindowTest, AKeyDrivesTheCarAndAClickTapsTheButton) {
     Key(SDLK_w, false);
     Frames(5);
     EXPECT_GT(CarZ(), driven);
+
+    // The on-screen gas pedal drives while the mouse button is held on it, and only then.
+    const platform::WidgetView* gas = platform::FindWidget(app->view(), "Canvas/Gas");
+    ASSERT_NE(gas, nullptr);
+    glm::vec2 pedal = gas->rect.center();
+    float before = CarZ();
+    Click(pedal, true);
+    Frames(30);
+    EXPECT_GT(CarZ() - before, 4.0f);
+    Click(pedal, false);
+    Frames(2);
+    before = CarZ();
+    Frames(10);
+    EXPECT_FLOAT_EQ(CarZ(), before);
 
     const platform::WidgetView* pause = platform::FindWidget(app->view(), "Canvas/Pause");
     ASSERT_NE(pause, nullptr);
