@@ -7,7 +7,7 @@
 #include "level/level_records.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/sequence.h"
-#include "platform/sdk/placement_ads.h"
+#include "services/ignored_placement_callbacks.h"
 #include "session/level_events.h"
 #include "session/scenes.h"
 
@@ -27,8 +27,7 @@ namespace game {
 // Everything runs on the main thread, the placement ad callbacks included.
 class KVT_GameController : public platform::Behaviour,
                            public LevelEvents,
-                           public platform::PlacementLoadListener,
-                           public platform::PlacementShowListener {
+                           public IgnoredPlacementCallbacks {
   public:
     // Authored widgets and objects of the result dialogs.
     platform::Text* rewardtxt = nullptr;
@@ -128,17 +127,6 @@ class KVT_GameController : public platform::Behaviour,
     void PromoMarnek();
     void PromoSollet();
     void PromoTrebin();
-
-    // The level controller does nothing with the placement ad callbacks.
-    void OnAdLoaded(std::string_view /*placementId*/) override {}
-    void OnAdFailedToLoad(std::string_view /*placementId*/, platform::PlacementLoadError /*error*/,
-                          std::string_view /*message*/) override {}
-    void OnAdShowFailure(std::string_view /*placementId*/, platform::PlacementShowError /*error*/,
-                         std::string_view /*message*/) override {}
-    void OnAdShowStart(std::string_view /*placementId*/) override {}
-    void OnAdShowClick(std::string_view /*placementId*/) override {}
-    void OnAdShowComplete(std::string_view /*placementId*/,
-                          platform::PlacementShowCompletionState /*state*/) override {}
 
   private:
     // The first win of a level and mode pays RewardAmount plus a random time bonus.

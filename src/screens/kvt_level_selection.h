@@ -7,7 +7,7 @@
 #include "level/level_tracks.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/sequence.h"
-#include "platform/sdk/placement_ads.h"
+#include "services/ignored_placement_callbacks.h"
 #include "session/scenes.h"
 
 namespace platform {
@@ -26,9 +26,7 @@ namespace game {
 // track, the sky choice and the loading screen in front of the gameplay scene. The choice
 // reaches that scene only through the session state: CurrentLevel, the three mode flags and
 // skyIndex. Main thread only, the placement ad callbacks included.
-class KVT_LevelSelection : public platform::Behaviour,
-                           public platform::PlacementLoadListener,
-                           public platform::PlacementShowListener {
+class KVT_LevelSelection : public platform::Behaviour, public IgnoredPlacementCallbacks {
   public:
     // Progress a track needs (its counter, counted from 1) to open a gated mode: the first four
     // levels finished.
@@ -120,16 +118,6 @@ class KVT_LevelSelection : public platform::Behaviour,
 
     // Whether a mode is open for the live save record (career and special always are).
     static bool ModeOpen(Track track);
-
-    void OnAdLoaded(std::string_view /*placementId*/) override {}
-    void OnAdFailedToLoad(std::string_view /*placementId*/, platform::PlacementLoadError /*error*/,
-                          std::string_view /*message*/) override {}
-    void OnAdShowFailure(std::string_view /*placementId*/, platform::PlacementShowError /*error*/,
-                         std::string_view /*message*/) override {}
-    void OnAdShowStart(std::string_view /*placementId*/) override {}
-    void OnAdShowClick(std::string_view /*placementId*/) override {}
-    void OnAdShowComplete(std::string_view /*placementId*/,
-                          platform::PlacementShowCompletionState /*state*/) override {}
 
   private:
     // What tells one track's grid from another's.

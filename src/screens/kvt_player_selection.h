@@ -6,9 +6,9 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/sequence.h"
-#include "platform/sdk/placement_ads.h"
 #include "screens/player_attributes.h"
 #include "screens/selection_elements.h"
+#include "services/ignored_placement_callbacks.h"
 #include "session/scenes.h"
 
 namespace platform {
@@ -25,9 +25,7 @@ namespace game {
 // one behind the loading screen. The choice reaches the other scenes as the car index in
 // CurrentPlayer and in the save record's currentCar. Main thread only, the placement ad
 // callbacks included.
-class KVT_PlayerSelection : public platform::Behaviour,
-                            public platform::PlacementLoadListener,
-                            public platform::PlacementShowListener {
+class KVT_PlayerSelection : public platform::Behaviour, public IgnoredPlacementCallbacks {
   public:
     // Game seconds the loading sequence gives the interstitial before the load starts.
     static constexpr float kAdWaitSeconds = 3.0f;
@@ -82,16 +80,6 @@ class KVT_PlayerSelection : public platform::Behaviour,
     void CheckCoins();
     // Waits for the optional interstitial, then loads NextScene asynchronously until it is done.
     platform::Sequence LevelStart();
-
-    void OnAdLoaded(std::string_view /*placementId*/) override {}
-    void OnAdFailedToLoad(std::string_view /*placementId*/, platform::PlacementLoadError /*error*/,
-                          std::string_view /*message*/) override {}
-    void OnAdShowFailure(std::string_view /*placementId*/, platform::PlacementShowError /*error*/,
-                         std::string_view /*message*/) override {}
-    void OnAdShowStart(std::string_view /*placementId*/) override {}
-    void OnAdShowClick(std::string_view /*placementId*/) override {}
-    void OnAdShowComplete(std::string_view /*placementId*/,
-                          platform::PlacementShowCompletionState /*state*/) override {}
 };
 
 }  // namespace game
