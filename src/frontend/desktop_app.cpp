@@ -133,8 +133,7 @@ bool DesktopApp::Open(std::string* error) {
         return fail("no OpenGL 3.3 context (the driver offers " +
                     std::to_string(epoxy_gl_version() / 10) + "." +
                     std::to_string(epoxy_gl_version() % 10) + ")");
-    bool vsync = platform::QualitySettings::vSyncCount() > 0 && options_.benchFrames == 0;
-    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    ApplyVSync();
 
     renderer_ = std::make_unique<SceneRenderer>();
     std::string shaderError;
@@ -166,6 +165,15 @@ bool DesktopApp::Open(std::string* error) {
     return true;
 }
 
+void DesktopApp::ApplyVSync() {
+    // On unless the game turns it off (or the bench mode measures frames without it).
+    int wanted = platform::QualitySettings::vSyncCount() > 0 && options_.benchFrames == 0 ? 1 : 0;
+    if (wanted != swapInterval_) {
+        SDL_GL_SetSwapInterval(wanted);
+        swapInterval_ = wanted;
+    }
+}
+
 void DesktopApp::UpdateCanvas() {
     SDL_GL_GetDrawableSize(window_, &pixelWidth_, &pixelHeight_);
     pixelWidth_ = std::max(pixelWidth_, 1);
@@ -193,6 +201,7 @@ bool DesktopApp::Frame(float realSeconds) {
     view_ = &engine_.UpdateFrameView(canvas);
     mixer_->Apply(view_->audio);
     cost_.engineMs = MsSince(start);
+    ApplyVSync();
     Draw();
     SDL_GL_SwapWindow(window_);
     return !quit_;

@@ -90,6 +90,7 @@ class DesktopApp {
     std::vector<unsigned char> ReadBackBuffer(int* width, int* height);
     std::string NextScreenshotPath() const;
     void UpdateCanvas();
+    void ApplyVSync();
 
     platform::Engine& engine_;
     DesktopOptions options_;
@@ -107,6 +108,7 @@ class DesktopApp {
     bool focused_ = true;
     bool fullscreen_ = false;
     bool showFps_ = false;
+    int swapInterval_ = -1;
     bool screenshotRequested_ = false;
     float scale_ = 1.0f;  // window pixels per canvas pixel
     int pixelWidth_ = 0;

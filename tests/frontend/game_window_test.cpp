@@ -21,8 +21,9 @@ namespace {
 
 using testing_support::TestScene;
 
-// The shipped game in a window: through the consent gate and the splash to the main menu with
-// the mouse, then into the first career level, driven with the keyboard.
+// The shipped game in a window: through the consent gate (with the keyboard) and the splash to
+// the main menu, where the mouse taps Play, then into the first career level, driven with the
+// keyboard.
 class GameWindow : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -83,10 +84,23 @@ TEST_F(GameWindow, FromTheConsentScreenToTheMenuAndIntoALevelThatTheKeyboardDriv
     Seconds(0.2f);
     Keep("game_consent");
     ASSERT_TRUE(Shown("Canvas/ConsentPanel/Accept"));
-    Click("Canvas/ConsentPanel/Accept");
+    // The keyboard alone: Tab walks the buttons, Enter taps the one in focus.
+    for (int i = 0; i < 4 && app->focusPath() != "Canvas/ConsentPanel/Accept"; ++i) {
+        Key(SDLK_TAB, true);
+        Key(SDLK_TAB, false);
+        Seconds(0.05f);
+    }
+    ASSERT_EQ(app->focusPath(), "Canvas/ConsentPanel/Accept");
+    Key(SDLK_RETURN, true);
+    Key(SDLK_RETURN, false);
     Seconds(6.0f);
     Keep("game_menu");
     ASSERT_TRUE(Shown("Canvas/Play"));
+    Click("Canvas/Play");
+    for (int i = 0; i < 16 && scene.engine().activeScene().name() == "MainMenu"; ++i)
+        Seconds(0.5f);
+    EXPECT_EQ(scene.engine().activeScene().name(), "PlayerSelection");
+    Keep("game_car_selection");
 
     std::string error;
     ASSERT_TRUE(game::PrepareLevelStart({"career", 1, "", false}, &error)) << error;
