@@ -50,19 +50,29 @@ int ShippedLevels(const std::map<int, LevelFile>& levels, Track track) {
     const TrackInfo& info = TrackTable(track == Track::Time ? Track::Career : track);
     if (info.track == Track::Free)
         return levels.count(info.offset) ? 1 : 0;
-    const int end = RangeEnd(info);
     int count = 0;
-    while (info.offset + count + 1 <= end && levels.count(info.offset + count + 1))
-        ++count;
-    for (int n = info.offset + count + 2; n <= end; ++n) {
-        if (levels.count(n)) {
-            platform::Log::Warning("Level " + std::to_string(info.offset + count + 1) +
-                                   " is missing, so the " + std::string(TrackTable(track).name) +
-                                   " track ends at its level " + std::to_string(count));
-            break;
-        }
+    for (int n = info.offset + 1; n <= RangeEnd(info); ++n) {
+        if (levels.count(n))
+            count = n - info.offset;
     }
     return count;
+}
+
+std::vector<int> MissingLevels(const std::map<int, LevelFile>& levels, Track track) {
+    const TrackInfo& info = TrackTable(track == Track::Time ? Track::Career : track);
+    std::vector<int> missing;
+    if (info.track == Track::Free)
+        return missing;
+    const int length = ShippedLevels(levels, track);
+    for (int k = 1; k <= length; ++k) {
+        if (!levels.count(info.offset + k)) {
+            missing.push_back(k);
+            platform::Log::Warning("Level " + std::to_string(k) + " of the " +
+                                   std::string(TrackTable(track).name) +
+                                   " track is missing; its button stays disabled");
+        }
+    }
+    return missing;
 }
 
 LevelSelectionContent ReadLevelSelectionContent(GameContent& content) {
@@ -85,8 +95,10 @@ LevelSelectionContent ReadLevelSelectionContent(GameContent& content) {
         platform::Log::Error(error);
         data.skies = {{"Clear", "sky_clear"}};
     }
-    for (std::size_t i = 0; i < std::size(kGridTracks); ++i)
+    for (std::size_t i = 0; i < std::size(kGridTracks); ++i) {
         data.trackLengths[i] = ShippedLevels(content.levels, kGridTracks[i]);
+        data.missingLevels[i] = MissingLevels(content.levels, kGridTracks[i]);
+    }
     return data;
 }
 
@@ -107,6 +119,7 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
     screen->PlayableLevelsSpecial = data.trackLengths[1];
     screen->PlayableLevelsMegaRamp = data.trackLengths[2];
     screen->PlayableLevelsTime = data.trackLengths[3];
+    screen->missingLevels = data.missingLevels;
     screen->ButtonClick =
         widgets::Object("ButtonClick", controller)->AddComponent<platform::AudioSource>();
     screen->ButtonClick->clip = content.Clip("button_click", 0.2f);

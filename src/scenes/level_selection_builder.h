@@ -25,6 +25,7 @@ struct LevelSelectionContent {
     std::vector<SkyChoice> skies;
     // Shipped levels of the career, special, mega ramp and time tracks.
     std::array<int, 4> trackLengths{};
+    std::array<std::vector<int>, 4> missingLevels;
 };
 
 // What the builder made, for tests and tools; every pointer belongs to the scene.
@@ -38,11 +39,13 @@ struct LevelSelectionSceneObjects {
     platform::Button* closeNotice = nullptr;
 };
 
-// The levels a track ships: its numbers from offset + 1 on that the catalogue holds, without a
-// gap and before the next track's numbers begin. A gap ends the track there (with a warning if
-// later levels of the track are shipped, since the grid could never reach them). Time replays
-// the career levels; free driving ships one level or none.
+// The length of a track's grid: up to its highest number from offset + 1 on that the catalogue
+// holds, before the next track's numbers begin. Time replays the career levels; free driving
+// ships one level or none.
 int ShippedLevels(const std::map<int, LevelFile>& levels, Track track);
+// The levels (counted within the track) below that length that the catalogue lacks: a file that
+// was refused, or one never written. Their buttons stay disabled, with a warning each.
+std::vector<int> MissingLevels(const std::map<int, LevelFile>& levels, Track track);
 
 // The flow section, the sky list and the track lengths from the content folder. A refused file
 // is logged and its defaults used: the flow main menu, car selection, level selection,

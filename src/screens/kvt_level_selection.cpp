@@ -225,9 +225,16 @@ void KVT_LevelSelection::CacheButtonsOf(Track track) {
 void KVT_LevelSelection::LevelsInitOf(Track track) {
     const int length = GridOf(track).length;
     const int open = Counter(track);
+    const std::size_t grid = track == Track::Special    ? 1
+                             : track == Track::MegaRamp ? 2
+                             : track == Track::Time     ? 3
+                                                        : 0;
+    const std::vector<int>& missing = missingLevels[grid];
     for (std::size_t i = 0; i < LevelButtons.size(); ++i) {
         const int position = static_cast<int>(i);
-        LevelButtons[i]->interactable = position < length && (!Locked || position < open);
+        const bool loaded =
+            std::find(missing.begin(), missing.end(), position + 1) == missing.end();
+        LevelButtons[i]->interactable = loaded && position < length && (!Locked || position < open);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ class KVT_LevelSelection : public platform::Behaviour, public IgnoredPlacementCa
     int PlayableLevelsSpecial = 6;
     int PlayableLevelsMegaRamp = 6;
     int PlayableLevelsTime = 6;
+    // Career, special, mega ramp, time: levels of the grid (counted within the track) that the
+    // game could not load; their buttons stay disabled whatever the progress.
+    std::array<std::vector<int>, 4> missingLevels;
     // Notices of closed modes: entry 1 mega ramp, 2 time, 3 free; entry 0 is not used here.
     std::vector<const platform::Sprite*> popUp;
     // Its first child carries the image that shows the notice.

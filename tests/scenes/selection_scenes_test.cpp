@@ -21,6 +21,8 @@
 #include "scenes/sky_list.h"
 #include "screens/kvt_level_selection.h"
 #include "screens/kvt_player_selection.h"
+#include "session/save_data.h"
+#include "session/session_bootstrap.h"
 #include "support/test_scene.h"
 
 namespace {
@@ -60,11 +62,12 @@ TEST(SelectionContent, TrackLengthsAreTheShippedLevelsOfEachTrack) {
     const Case cases[] = {
         {{1, 2, 3, 21, 22, 36, 96}, 3, 1, 2, 3, 1, false},
         {{}, 0, 0, 0, 0, 0, false},
-        {{1, 2, 4, 5}, 2, 0, 0, 2, 0, true},
+        // A gap (a refused file) keeps the grid going; the gap's button stays disabled.
+        {{1, 2, 4, 5}, 5, 0, 0, 5, 0, true},
         // Each range ends where the next track's numbers begin: 20, 35 and 95.
         {everyNumber, 20, 60, 15, 20, 1, false},
-        {{2, 3, 22}, 0, 0, 0, 0, 0, true},
-        {{21, 35}, 0, 0, 1, 0, 0, true},
+        {{2, 3, 22}, 3, 0, 2, 3, 0, true},
+        {{21, 35}, 0, 0, 15, 0, 0, true},
     };
     for (const Case& c : cases) {
         TestScene scene;
@@ -75,6 +78,10 @@ TEST(SelectionContent, TrackLengthsAreTheShippedLevelsOfEachTrack) {
         EXPECT_EQ(game::ShippedLevels(levels, Track::MegaRamp), c.mega);
         EXPECT_EQ(game::ShippedLevels(levels, Track::Time), c.time);
         EXPECT_EQ(game::ShippedLevels(levels, Track::Free), c.free);
+        bool missing = false;
+        for (Track t : {Track::Career, Track::Special, Track::MegaRamp, Track::Time})
+            missing = !game::MissingLevels(levels, t).empty() || missing;
+        EXPECT_EQ(missing, c.gapWarning);
         EXPECT_EQ(!scene.LogTexts(LogLevel::Warning).empty(), c.gapWarning);
     }
 }
@@ -213,3 +220,27 @@ TEST(SelectionScenes, ABrokenFlowFileFallsBackToTheGamesFlow) {
 }
 
 }  // namespace
+
+// A level file the game refused leaves a hole in its track: its button stays disabled however
+// far the progress reaches, and the levels after it stay playable.
+TEST(SelectionScenes, ARefusedLevelKeepsItsButtonDisabledAndTheRestOfTheTrackPlayable) {
+    TestScene scene;
+    game::RegisterGameScenes(scene.engine().scenes());
+    game::GameContent& content = game::GameContent::Instance();
+    content.levels.erase(3);
+    game::RunSessionBootstrap();
+    game::SaveData::Instance()->Level = 5;
+    SceneManager::LoadScene("LevelSelection");
+    scene.Frame();
+    auto* levels =
+        GameObject::Find("LevelSelectionController")->GetComponent<game::KVT_LevelSelection>();
+    EXPECT_EQ(levels->PlayableLevels, 10);
+    levels->CareerMode();
+    std::vector<bool> interactable;
+    for (platform::Button* button : levels->LevelButtons)
+        interactable.push_back(button->interactable);
+    EXPECT_EQ(interactable, std::vector<bool>({true, true, false, true, true, false, false, false,
+                                               false, false}));
+    EXPECT_TRUE(scene.HasLog(LogLevel::Warning,
+                             "Level 3 of the career track is missing; its button stays disabled"));
+}
