@@ -27,6 +27,8 @@
 #include "scenes/game_scenes.h"
 #include "scenes/level_start.h"
 #include "session/game_manager.h"
+#include "session/kvt_save_load.h"
+#include "session/save_data.h"
 
 namespace {
 
@@ -310,8 +312,15 @@ int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
     platform::SceneManager::LoadScene(LaunchScene(level));
     if (args.count("script") || args.count("record") || replay)
         return RunScripted(engine, args, level, replay);
-    if (!engine.config().headless)
-        return frontend::RunDesktop(engine, frontend::DesktopOptionsFrom(args));
+    if (!engine.config().headless) {
+        const int code = frontend::RunDesktop(engine, frontend::DesktopOptionsFrom(args));
+        // Closing the window keeps what the player has (coins picked up on the way included),
+        // unless the record holds values that would damage the file.
+        if (game::SaveData* record = game::SaveData::Instance();
+            record && game::RecordIsSound(*record))
+            game::KVT_SaveLoad::SaveProgress();
+        return code;
+    }
     if (level)
         return RunLevelHeadless(engine,
                                 args.count("seconds") ? args["seconds"].as<float>() : 600.0f,
