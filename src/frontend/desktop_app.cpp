@@ -1,5 +1,7 @@
 #include "frontend/desktop_app.h"
 
+#include "frontend/pointer_steering.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -351,9 +353,16 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (draggingSlider_)
+            if (draggingSlider_ || steeringFromX_)
                 OnPointer({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, false,
                           false);
+            if (platform::MobileControls::scheme() == platform::MobileControlScheme::Tilt) {
+                int ww = 1;
+                int wh = 1;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                platform::MobileControls::SetTilt(
+                    PointerSteering::Tilt(static_cast<float>(e.motion.x), static_cast<float>(ww)));
+            }
             break;
         case SDL_CONTROLLERDEVICEADDED:
             AddGamepad(e.cdevice.which);
@@ -533,7 +542,15 @@ void DesktopApp::OnPointer(glm::vec2 windowPoint, bool down, bool up) {
             heldDrivingButton_ = static_cast<int>(*b);
             platform::MobileControls::SetButton(*b, true);
         }
+        // Off the widgets, with the steering wheel in use, a sideways drag turns the wheel.
+        if (!hit &&
+            platform::MobileControls::scheme() == platform::MobileControlScheme::SteeringWheel) {
+            steeringFromX_ = windowPoint.x;
+        }
     }
+    if (steeringFromX_)
+        platform::MobileControls::SetSteeringWheel(
+            PointerSteering::WheelTurn(windowPoint.x - *steeringFromX_));
     if (draggingSlider_) {
         if (const platform::WidgetView* w = platform::FindWidget(*view_, pressedPath_);
             w && w->slider) {
@@ -544,6 +561,11 @@ void DesktopApp::OnPointer(glm::vec2 windowPoint, bool down, bool up) {
     }
     if (up) {
         ReleaseDrivingButton();
+        if (steeringFromX_) {
+            // Let go, the wheel springs back.
+            platform::MobileControls::SetSteeringWheel(0.0f);
+            steeringFromX_.reset();
+        }
         // A tap counts where it ends on the button it began on.
         if (hit && hit->button && hit->path == pressedPath_)
             hit->button->Tap();

@@ -127,6 +127,8 @@ class DesktopApp {
     std::string pressedPath_;  // the button under a held mouse button or finger
     bool draggingSlider_ = false;
     int heldDrivingButton_ = -1;  // the on-screen driving button under the pointer
+    // Where a drag that turns the steering wheel began (window x), while it lasts.
+    std::optional<float> steeringFromX_;
 
     FrameCost cost_;
     std::vector<double> frameTimes_;

@@ -518,8 +518,17 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     director->downVal = 0.5f;
     director->force = 6.0f;
     director->rccCanvas = Make("DrivingControls", hud);
-    for (const char* name : {"Gas", "Brake", "Left", "Right"})
-        ButtonObject(name, director->rccCanvas, name, {0.5f, 0.0f}, {0.0f, 60.0f}, nullptr);
+    // Steering under the left thumb, pedals under the right, as on a phone held sideways.
+    struct Pedal {
+        const char* name;
+        glm::vec2 anchor;
+        glm::vec2 position;
+    };
+    for (const Pedal& p : {Pedal{"Left", {0.0f, 0.0f}, {110.0f, 60.0f}},
+                           Pedal{"Right", {0.0f, 0.0f}, {310.0f, 60.0f}},
+                           Pedal{"Brake", {1.0f, 0.0f}, {-310.0f, 60.0f}},
+                           Pedal{"Gas", {1.0f, 0.0f}, {-110.0f, 60.0f}}})
+        ButtonObject(p.name, director->rccCanvas, p.name, p.anchor, p.position, nullptr);
     director->rccCanvas->SetActive(false);
     director->light = Make("Light");
     director->light->SetActive(false);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "frontend/controls_config.h"
+#include "frontend/pointer_steering.h"
 #include "platform/storage/storage.h"
 #include "support/test_scene.h"
 
@@ -74,3 +76,15 @@ TEST(ControlsFile, ABrokenFileIsKeptAsideWithOneWarningAndTheDefaultsAreUsed) {
 }
 
 }  // namespace
+
+TEST(PointerSteering, DragsTurnTheWheelAndThePointerTiltsWithinFullLock) {
+    using frontend::PointerSteering;
+    EXPECT_EQ(PointerSteering::WheelTurn(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(PointerSteering::WheelTurn(100.0f), 0.5f);
+    EXPECT_EQ(PointerSteering::WheelTurn(-900.0f), -1.0f);
+    EXPECT_EQ(PointerSteering::WheelTurn(std::nanf("")), 0.0f);
+    EXPECT_EQ(PointerSteering::Tilt(640.0f, 1280.0f), 0.0f);
+    EXPECT_FLOAT_EQ(PointerSteering::Tilt(960.0f, 1280.0f), 0.5f);
+    EXPECT_EQ(PointerSteering::Tilt(-50.0f, 1280.0f), -1.0f);
+    EXPECT_EQ(PointerSteering::Tilt(10.0f, 0.0f), 0.0f);
+}
