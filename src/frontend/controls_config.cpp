@@ -94,7 +94,9 @@ std::string ControlsConfig::ToJson() const {
                 names.push_back(KeyName(k));
         }
         keyboard[ActionName(a)] = names;
-        if (auto it = buttons.find(a); it != buttons.end() && !it->second.empty()) {
+        // An action the player left without buttons ([]) stays unbound when written back;
+        // leaving it out would bring its default buttons back at the next read.
+        if (auto it = buttons.find(a); it != buttons.end()) {
             platform::Json list = platform::Json::array();
             for (SDL_GameControllerButton b : it->second)
                 list.push_back(SDL_GameControllerGetStringForButton(b));

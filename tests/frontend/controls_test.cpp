@@ -88,3 +88,13 @@ TEST(PointerSteering, DragsTurnTheWheelAndThePointerTiltsWithinFullLock) {
     EXPECT_EQ(PointerSteering::Tilt(-50.0f, 1280.0f), -1.0f);
     EXPECT_EQ(PointerSteering::Tilt(10.0f, 0.0f), 0.0f);
 }
+
+TEST(ControlsFile, AnActionLeftWithoutGamepadButtonsStaysUnboundWhenWrittenBack) {
+    auto controls =
+        frontend::ControlsConfig::FromJson(R"({"gamepad": {"buttons": {"nitro": []}}})", nullptr);
+    ASSERT_TRUE(controls);
+    auto again = frontend::ControlsConfig::FromJson(controls->ToJson(), nullptr);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->ToJson(), controls->ToJson());
+    EXPECT_TRUE(again->ActionsOfButton(SDL_CONTROLLER_BUTTON_X).empty());
+}
