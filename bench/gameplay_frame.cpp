@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "bare_bullet.h"
 #include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/core/game_object.h"
@@ -152,9 +153,8 @@ void BM_GameFrame(benchmark::State& state) {
 
 // ---- the same world with bare Bullet ----
 
-btVector3 Bt(glm::vec3 v) {
-    return {v.x, v.y, v.z};
-}
+using bench::BareRaycaster;
+using bench::Bt;
 
 btTransform Pose(const game::Placement& at) {
     const glm::quat q = platform::Transform::FromEuler(at.rotation);
@@ -174,35 +174,6 @@ std::unique_ptr<btConvexHullShape> Wedge(glm::vec3 s, glm::vec3 offset, bool fli
     hull->recalcLocalAabb();
     return hull;
 }
-
-class BareRaycaster : public btVehicleRaycaster {
-  public:
-    BareRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
-        : world_(world), chassis_(chassis) {}
-    void* castRay(const btVector3& from, const btVector3& to,
-                  btVehicleRaycasterResult& result) override {
-        struct Callback : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& f, const btVector3& t, const btCollisionObject* c)
-                : ClosestRayResultCallback(f, t), chassis(c) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                return o != chassis && o->hasContactResponse();
-            }
-            const btCollisionObject* chassis;
-        } callback(from, to, &chassis_);
-        world_.rayTest(from, to, callback);
-        if (!callback.hasHit())
-            return nullptr;
-        result.m_hitPointInWorld = callback.m_hitPointWorld;
-        result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
-        result.m_distFraction = callback.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(callback.m_collisionObject);
-    }
-
-  private:
-    btDynamicsWorld& world_;
-    const btCollisionObject& chassis_;
-};
 
 struct BareWorld {
     btDefaultCollisionConfiguration configuration;

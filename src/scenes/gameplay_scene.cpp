@@ -39,6 +39,7 @@
 #include "scenes/game_content.h"
 #include "scenes/level_behaviours.h"
 #include "scenes/rate_us_builder.h"
+#include "scenes/world_pieces.h"
 #include "session/game_manager.h"
 
 namespace game {
@@ -53,12 +54,7 @@ constexpr int kGroundLayer = 11;
 constexpr float kProbeMetres = 1.5f;
 
 GameObject* Make(std::string name, GameObject* parent = nullptr, std::string tag = "") {
-    GameObject* o = GameObject::Create(std::move(name));
-    if (parent)
-        o->transform().SetParent(&parent->transform(), false);
-    if (!tag.empty())
-        o->SetTag(std::move(tag));
-    return o;
+    return pieces::Object(std::move(name), parent, std::move(tag));
 }
 
 void Place(GameObject* o, const Placement& at) {
@@ -66,12 +62,7 @@ void Place(GameObject* o, const Placement& at) {
     o->transform().SetRotation(platform::Transform::FromEuler(at.rotation));
 }
 
-void Look(GameObject* o, platform::MeshShape shape, glm::vec3 size, glm::vec4 colour) {
-    auto* mesh = o->AddComponent<platform::MeshRenderer>();
-    mesh->shape = shape;
-    mesh->size = size;
-    mesh->material.color = colour;
-}
+using pieces::Look;
 
 // A wedge centred on its bounding box, rising along +z from the bottom to the top face.
 std::vector<glm::vec3> WedgePoints(glm::vec3 size, float fromZ, float toZ, float lowY,
@@ -281,16 +272,8 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
         }
     }
     for (std::size_t i = 0; i < level.coins.size(); ++i) {
-        // A light free body without gravity: the car's touch is a real collision (which pays
-        // the coin) but barely nudges the car.
-        GameObject* coin = Make("Coin" + std::to_string(i + 1), root, "Coin");
-        coin->transform().SetPosition(level.coins[i]);
-        coin->AddComponent<platform::SphereCollider>()->radius = 0.45f;
-        auto* body = coin->AddComponent<platform::RigidBody>();
-        body->mass = 1.0f;
-        body->useGravity = false;
-        Look(coin, platform::MeshShape::Cylinder, {0.8f, 0.1f, 0.8f},
-             glm::vec4(1.0f, 0.85f, 0.1f, 1.0f));
+        pieces::Coin("Coin" + std::to_string(i + 1), root, level.coins[i],
+                     glm::vec4(1.0f, 0.85f, 0.1f, 1.0f));
     }
     for (std::size_t i = 0; i < level.nitros.size(); ++i) {
         Volume v{{level.nitros[i], glm::vec3(0.0f)}, glm::vec3(2.0f, 2.0f, 2.0f)};

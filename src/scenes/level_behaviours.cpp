@@ -19,6 +19,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/level_file.h"
+#include "scenes/world_pieces.h"
 #include "services/game_tutorial.h"
 #include "services/tutorial_trigger.h"
 
@@ -77,17 +78,13 @@ void BuildMagnetCoins(const LevelFile& level, GameObject* startOfPlay) {
         return;
     GameObject* group = Make("MagnetCoins", startOfPlay);
     for (std::size_t i = 0; i < level.magnetCoins.size(); ++i) {
-        // A coin like the plain ones (a light free body, paid by the car's touch), with some
-        // drag so that it settles on the car instead of orbiting it.
-        GameObject* coin = Make("MagnetCoin" + std::to_string(i + 1), group, "Coin");
-        coin->transform().SetPosition(level.magnetCoins[i]);
-        coin->AddComponent<platform::SphereCollider>()->radius = 0.45f;
-        auto* body = coin->AddComponent<platform::RigidBody>();
-        body->mass = 1.0f;
-        body->useGravity = false;
+        // A coin like the plain ones, with some drag so that it settles on the car instead of
+        // orbiting it.
+        platform::RigidBody* body =
+            pieces::Coin("MagnetCoin" + std::to_string(i + 1), group, level.magnetCoins[i],
+                         glm::vec4(1.0f, 0.55f, 0.9f, 1.0f));
         body->drag = 3.0f;
-        Look(coin, platform::MeshShape::Cylinder, {0.8f, 0.1f, 0.8f},
-             glm::vec4(1.0f, 0.55f, 0.9f, 1.0f));
+        GameObject* coin = &body->gameObject();
         coin->AddComponent<MagnetEffect>();
     }
 }
