@@ -333,43 +333,58 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(viewProj));
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(cam.position));
-    glm::vec3 sun = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uSunDirection"), 1, glm::value_ptr(sun));
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uFogColor"), 1, glm::value_ptr(horizon));
-    glUniform1f(glGetUniformLocation(meshProgram_, "uFogDistance"), std::min(farClip, 600.0f));
-    for (std::size_t s = 0; s < shapes_.size(); ++s) {
-        const auto& list = view.meshes[s];
-        if (list.empty())
-            continue;
-        ShapeMesh& mesh = shapes_[s];
-        staging_.clear();
-        staging_.reserve(list.size() * 24);
-        for (const platform::MeshInstance& m : list) {
-            const float* model = glm::value_ptr(m.model);
-            staging_.insert(staging_.end(), model, model + 16);
-            staging_.insert(staging_.end(),
-                            {m.color.r, m.color.g, m.color.b, m.color.a, m.textureOffset.x,
-                             m.textureOffset.y, m.textured ? 1.0f : 0.0f, 0.0f});
+    // Solid shapes first; see-through ones (finish and tutorial boxes, the ghost car, water)
+    // after the sky, blended over what stands behind them and leaving the depth as it is, so
+    // that a car inside one still sees the road.
+    auto drawMeshes = [&](bool seeThrough) {
+        glUseProgram(meshProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(viewProj));
+        glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(cam.position));
+        glm::vec3 sun = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
+        glUniform3fv(glGetUniformLocation(meshProgram_, "uSunDirection"), 1, glm::value_ptr(sun));
+        glUniform3fv(glGetUniformLocation(meshProgram_, "uFogColor"), 1, glm::value_ptr(horizon));
+        glUniform1f(glGetUniformLocation(meshProgram_, "uFogDistance"), std::min(farClip, 600.0f));
+        for (std::size_t s = 0; s < shapes_.size(); ++s) {
+            ShapeMesh& mesh = shapes_[s];
+            staging_.clear();
+            std::size_t count = 0;
+            for (const platform::MeshInstance& m : view.meshes[s]) {
+                if ((m.color.a < 0.999f) != seeThrough)
+                    continue;
+                const float* model = glm::value_ptr(m.model);
+                staging_.insert(staging_.end(), model, model + 16);
+                staging_.insert(staging_.end(),
+                                {m.color.r, m.color.g, m.color.b, m.color.a, m.textureOffset.x,
+                                 m.textureOffset.y, m.textured ? 1.0f : 0.0f, 0.0f});
+                ++count;
+            }
+            if (count == 0)
+                continue;
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+            auto bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
+            if (count > mesh.instanceCapacity) {
+                glBufferData(GL_ARRAY_BUFFER, bytes, staging_.data(), GL_STREAM_DRAW);
+                mesh.instanceCapacity = count;
+            } else {
+                glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
+            }
+            glBindVertexArray(mesh.vao);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(count));
+            ++drawCalls_;
         }
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-        auto bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
-        if (list.size() > mesh.instanceCapacity) {
-            glBufferData(GL_ARRAY_BUFFER, bytes, staging_.data(), GL_STREAM_DRAW);
-            mesh.instanceCapacity = list.size();
-        } else {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
-        }
-        glBindVertexArray(mesh.vao);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(list.size()));
-        ++drawCalls_;
-    }
+    };
+    drawMeshes(false);
 
     drawSky();
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawMeshes(true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 
     if (!view.particles.empty()) {
         staging_.clear();
