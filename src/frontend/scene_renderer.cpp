@@ -1,5 +1,6 @@
 #include "frontend/scene_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,6 +14,8 @@ namespace {
 // Particles: each playing system shows this many puffs rising and fading around its origin.
 constexpr int kPuffsPerSystem = 12;
 
+// The light is worked out per vertex (the shapes' faces are flat or gently curved), which
+// leaves the software renderers a fragment shader of a few operations per pixel.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 iModel0;
@@ -21,49 +24,47 @@ layout(location = 3) in vec4 iModel2;
 layout(location = 4) in vec4 iModel3;
 layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iTexture;  // offset x, offset y, textured
+layout(location = 7) in vec3 aNormal;
 uniform mat4 uViewProj;
-out vec3 vWorld;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;  // towards the sun
+out vec3 vToEye;
 out vec3 vLocal;
 out vec4 vColor;
-out vec3 vTexture;
+flat out vec3 vTexture;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
-    vWorld = world.xyz;
+    vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
+    float diffuse = max(dot(n, uSunDirection), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vToEye = uEye - world.xyz;
     vLocal = aPos;
-    vColor = iColor;
+    vColor = vec4(iColor.rgb * (0.30 + 0.15 * sky + 0.60 * diffuse), iColor.a);
     vTexture = iTexture.xyz;
     gl_Position = uViewProj * world;
 }
 )";
 
-// Flat shading from the screen-space derivatives: the primitive shapes need no normals, and
-// the faceted look suits them.
 const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
+in vec3 vToEye;
 in vec3 vLocal;
 in vec4 vColor;
-in vec3 vTexture;
-uniform vec3 uEye;
-uniform vec3 uSunDirection;  // towards the sun
+flat in vec3 vTexture;
 uniform vec3 uFogColor;
-uniform float uFogDistance;
+uniform float uFogScale;  // 1 / fog distance squared
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    vec3 toEye = uEye - vWorld;
-    if (dot(n, toEye) < 0.0) n = -n;
-    float diffuse = max(dot(n, uSunDirection), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 color = vColor.rgb * (0.30 + 0.15 * sky + 0.60 * diffuse);
+    vec3 color = vColor.rgb;
     if (vTexture.z > 0.5) {
         // A scrolling surface: stripes that move with the material's texture offset.
         vec2 uv = vLocal.xz + vec2(0.0, vLocal.y) + vTexture.xy;
         float stripe = step(0.5, fract(uv.y * 4.0));
         color *= mix(0.80, 1.0, stripe);
     }
-    float fog = clamp(length(toEye) / uFogDistance, 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog * fog), vColor.a);
+    // Fog grows with the square of the distance, full at the fog distance.
+    float fog = min(dot(vToEye, vToEye) * uFogScale, 1.0);
+    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }
 )";
 
@@ -156,56 +157,108 @@ GLuint Link(const char* vertex, const char* fragment, std::string& error) {
     return program;
 }
 
-// Unit shapes centred on the origin, one metre across.
-void BoxMesh(std::vector<float>& p, std::vector<unsigned>& idx) {
-    for (int i = 0; i < 8; ++i) {
-        p.insert(p.end(), {(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
+// Unit shapes centred on the origin, one metre across, as position + normal per vertex. Every
+// triangle is wound counter-clockwise seen from outside, so that the back faces can be culled.
+struct ShapeBuilder {
+    std::vector<float> vertices;  // x y z nx ny nz
+    std::vector<unsigned> indices;
+
+    unsigned Vertex(glm::vec3 p, glm::vec3 n) {
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        return static_cast<unsigned>(vertices.size() / 6 - 1);
     }
-    idx = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-           2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+    glm::vec3 At(unsigned i) const {
+        return {vertices[6 * i], vertices[6 * i + 1], vertices[6 * i + 2]};
+    }
+    // One triangle facing `outward`; degenerate ones (a sphere's poles) are left out.
+    void Triangle(unsigned a, unsigned b, unsigned c, glm::vec3 outward) {
+        glm::vec3 n = glm::cross(At(b) - At(a), At(c) - At(a));
+        if (glm::dot(n, n) < 1e-12f)
+            return;
+        if (glm::dot(n, outward) < 0.0f)
+            std::swap(b, c);
+        indices.insert(indices.end(), {a, b, c});
+    }
+    // A flat convex face with one normal.
+    void Face(std::initializer_list<glm::vec3> corners, glm::vec3 normal) {
+        std::vector<unsigned> v;
+        for (glm::vec3 p : corners)
+            v.push_back(Vertex(p, normal));
+        for (std::size_t i = 1; i + 1 < v.size(); ++i)
+            Triangle(v[0], v[i], v[i + 1], normal);
+    }
+};
+
+void BoxMesh(ShapeBuilder& b) {
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float side : {-0.5f, 0.5f}) {
+            glm::vec3 n(0.0f);
+            n[axis] = side * 2.0f;
+            glm::vec3 u(0.0f);
+            glm::vec3 v(0.0f);
+            u[(axis + 1) % 3] = 0.5f;
+            v[(axis + 2) % 3] = 0.5f;
+            glm::vec3 c = n * 0.5f;
+            b.Face({c - u - v, c + u - v, c + u + v, c - u + v}, n);
+        }
+    }
 }
 
 // A wedge: the full base at the bottom, rising along +Z to the full height at the +Z end.
-void RampMesh(std::vector<float>& p, std::vector<unsigned>& idx) {
-    p = {-0.5f, -0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f,  -0.5f, 0.5f,
-         -0.5f, -0.5f, 0.5f,  0.5f, 0.5f,  0.5f,  -0.5f, 0.5f,  0.5f};
-    idx = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5, 0, 1, 4, 0, 4, 5, 0, 3, 5, 1, 2, 4};
+void RampMesh(ShapeBuilder& b) {
+    glm::vec3 p[6] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f},
+                      {-0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},   {-0.5f, 0.5f, 0.5f}};
+    b.Face({p[0], p[1], p[2], p[3]}, {0.0f, -1.0f, 0.0f});
+    b.Face({p[3], p[2], p[4], p[5]}, {0.0f, 0.0f, 1.0f});
+    b.Face({p[0], p[1], p[4], p[5]}, glm::normalize(glm::vec3(0.0f, 1.0f, -1.0f)));
+    b.Face({p[0], p[3], p[5]}, {-1.0f, 0.0f, 0.0f});
+    b.Face({p[1], p[2], p[4]}, {1.0f, 0.0f, 0.0f});
 }
 
-void CylinderMesh(std::vector<float>& p, std::vector<unsigned>& idx) {
+void CylinderMesh(ShapeBuilder& b) {
     constexpr int n = 24;
+    glm::vec3 down(0.0f, -1.0f, 0.0f);
+    glm::vec3 up(0.0f, 1.0f, 0.0f);
+    unsigned bottomCentre = b.Vertex(0.5f * down, down);
+    unsigned topCentre = b.Vertex(0.5f * up, up);
     for (int i = 0; i < n; ++i) {
-        float a = 6.2831853f * static_cast<float>(i) / n;
-        float x = 0.5f * std::cos(a);
-        float z = 0.5f * std::sin(a);
-        p.insert(p.end(), {x, -0.5f, z, x, 0.5f, z});
-    }
-    p.insert(p.end(), {0.0f, -0.5f, 0.0f, 0.0f, 0.5f, 0.0f});
-    unsigned bottom = 2 * n;
-    unsigned top = 2 * n + 1;
-    for (unsigned i = 0; i < n; ++i) {
-        unsigned j = (i + 1) % n;
-        idx.insert(idx.end(), {2 * i, 2 * j, 2 * j + 1, 2 * i, 2 * j + 1, 2 * i + 1, bottom, 2 * i,
-                               2 * j, top, 2 * j + 1, 2 * i + 1});
+        float a0 = 6.2831853f * static_cast<float>(i) / n;
+        float a1 = 6.2831853f * static_cast<float>(i + 1) / n;
+        glm::vec3 r0(std::cos(a0), 0.0f, std::sin(a0));
+        glm::vec3 r1(std::cos(a1), 0.0f, std::sin(a1));
+        unsigned s0 = b.Vertex(0.5f * r0 + 0.5f * down, r0);
+        unsigned s1 = b.Vertex(0.5f * r1 + 0.5f * down, r1);
+        unsigned s2 = b.Vertex(0.5f * r1 + 0.5f * up, r1);
+        unsigned s3 = b.Vertex(0.5f * r0 + 0.5f * up, r0);
+        glm::vec3 out = r0 + r1;
+        b.Triangle(s0, s1, s2, out);
+        b.Triangle(s0, s2, s3, out);
+        b.Triangle(bottomCentre, b.Vertex(0.5f * r0 + 0.5f * down, down),
+                   b.Vertex(0.5f * r1 + 0.5f * down, down), down);
+        b.Triangle(topCentre, b.Vertex(0.5f * r0 + 0.5f * up, up),
+                   b.Vertex(0.5f * r1 + 0.5f * up, up), up);
     }
 }
 
-void SphereMesh(std::vector<float>& p, std::vector<unsigned>& idx) {
+void SphereMesh(ShapeBuilder& b) {
     constexpr int stacks = 12;
     constexpr int slices = 20;
     for (int s = 0; s <= stacks; ++s) {
         float phi = 3.14159265f * static_cast<float>(s) / stacks;
         for (int k = 0; k <= slices; ++k) {
             float theta = 6.2831853f * static_cast<float>(k) / slices;
-            p.insert(p.end(), {0.5f * std::sin(phi) * std::cos(theta), 0.5f * std::cos(phi),
-                               0.5f * std::sin(phi) * std::sin(theta)});
+            glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi),
+                        std::sin(phi) * std::sin(theta));
+            b.Vertex(0.5f * n, n);
         }
     }
     for (unsigned s = 0; s < stacks; ++s) {
         for (unsigned k = 0; k < slices; ++k) {
             unsigned a = s * (slices + 1) + k;
-            unsigned b = a + slices + 1;
-            idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+            unsigned c = a + slices + 1;
+            glm::vec3 out = b.At(a) + b.At(c + 1);
+            b.Triangle(a, c, a + 1, out);
+            b.Triangle(a + 1, c, c + 1, out);
         }
     }
 }
@@ -224,13 +277,12 @@ SceneRenderer::SceneRenderer() {
     particleProgram_ = Link(kParticleVertex, kParticleFragment, error_);
     glGenVertexArrays(1, &skyVao_);
 
-    using Builder = void (*)(std::vector<float>&, std::vector<unsigned>&);
+    using Builder = void (*)(ShapeBuilder&);
     const Builder builders[] = {BoxMesh, RampMesh, CylinderMesh, SphereMesh};
     for (int i = 0; i < platform::kMeshShapeCount; ++i) {
-        std::vector<float> positions;
-        std::vector<unsigned> indices;
-        builders[i](positions, indices);
-        BuildShape(shapes_[static_cast<std::size_t>(i)], positions, indices);
+        ShapeBuilder shape;
+        builders[i](shape);
+        BuildShape(shapes_[static_cast<std::size_t>(i)], shape.vertices, shape.indices);
     }
 
     glGenVertexArrays(1, &particleVao_);
@@ -264,7 +316,7 @@ bool SceneRenderer::ok(std::string* error) const {
     return error_.empty();
 }
 
-void SceneRenderer::BuildShape(ShapeMesh& mesh, const std::vector<float>& positions,
+void SceneRenderer::BuildShape(ShapeMesh& mesh, const std::vector<float>& vertices,
                                const std::vector<unsigned>& indices) {
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vertices);
@@ -272,25 +324,36 @@ void SceneRenderer::BuildShape(ShapeMesh& mesh, const std::vector<float>& positi
     glGenBuffers(1, &mesh.instances);
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)),
-                 positions.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)), indices.data(),
                  GL_STATIC_DRAW);
     mesh.indexCount = static_cast<GLsizei>(indices.size());
-    // Per instance: the model matrix's four columns, the colour, the texture offset.
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-    constexpr GLsizei stride = 24 * sizeof(float);
     for (GLuint a = 0; a < 6; ++a) {
         glEnableVertexAttribArray(1 + a);
-        glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(a * 4 * sizeof(float)));
         glVertexAttribDivisor(1 + a, 1);
     }
+    PointInstances(0);
     glBindVertexArray(0);
+}
+
+void SceneRenderer::PointInstances(GLsizei first) {
+    // Per instance: the model matrix's four columns, the colour, the texture offset. GL 3.3
+    // has no base instance, so a batch further into the buffer moves the pointers instead.
+    constexpr GLsizei stride = 24 * sizeof(float);
+    for (GLuint a = 0; a < 6; ++a) {
+        std::size_t offset = static_cast<std::size_t>(first) * stride + a * 4 * sizeof(float);
+        glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+    }
 }
 
 void SceneRenderer::Draw(const platform::FrameView& view, int width, int height) {
@@ -332,7 +395,9 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
+    // Only the faces turned towards the camera are drawn: half the pixels of a closed shape.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     // Solid shapes first; see-through ones (finish and tutorial boxes, the ghost car, water)
     // after the sky, blended over what stands behind them and leaving the depth as it is, so
     // that a car inside one still sees the road.
@@ -344,36 +409,68 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
         glm::vec3 sun = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
         glUniform3fv(glGetUniformLocation(meshProgram_, "uSunDirection"), 1, glm::value_ptr(sun));
         glUniform3fv(glGetUniformLocation(meshProgram_, "uFogColor"), 1, glm::value_ptr(horizon));
-        glUniform1f(glGetUniformLocation(meshProgram_, "uFogDistance"), std::min(farClip, 600.0f));
+        float fogDistance = std::min(farClip, 600.0f);
+        glUniform1f(glGetUniformLocation(meshProgram_, "uFogScale"),
+                    1.0f / (fogDistance * fogDistance));
         for (std::size_t s = 0; s < shapes_.size(); ++s) {
             ShapeMesh& mesh = shapes_[s];
-            staging_.clear();
-            std::size_t count = 0;
+            // Near ones first, so the depth test spares the pixels hidden behind them; a
+            // mirrored instance (negative scale) turns its faces the other way round and is
+            // drawn in a batch of its own.
+            order_.clear();
             for (const platform::MeshInstance& m : view.meshes[s]) {
                 if ((m.color.a < 0.999f) != seeThrough)
                     continue;
+                glm::vec3 d = glm::vec3(m.model[3]) - cam.position;
+                bool mirrored = glm::determinant(glm::mat3(m.model)) < 0.0f;
+                order_.push_back({mirrored, seeThrough ? -glm::dot(d, d) : glm::dot(d, d), &m});
+            }
+            if (order_.empty())
+                continue;
+            std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) {
+                return a.mirrored != b.mirrored ? !a.mirrored : a.key < b.key;
+            });
+            staging_.clear();
+            for (const Ordered& o : order_) {
+                const platform::MeshInstance& m = *o.instance;
                 const float* model = glm::value_ptr(m.model);
                 staging_.insert(staging_.end(), model, model + 16);
                 staging_.insert(staging_.end(),
                                 {m.color.r, m.color.g, m.color.b, m.color.a, m.textureOffset.x,
                                  m.textureOffset.y, m.textured ? 1.0f : 0.0f, 0.0f});
-                ++count;
             }
-            if (count == 0)
-                continue;
             glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
             auto bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
-            if (count > mesh.instanceCapacity) {
+            if (order_.size() > mesh.instanceCapacity) {
                 glBufferData(GL_ARRAY_BUFFER, bytes, staging_.data(), GL_STREAM_DRAW);
-                mesh.instanceCapacity = count;
+                mesh.instanceCapacity = order_.size();
             } else {
                 glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
             }
             glBindVertexArray(mesh.vao);
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(count));
-            ++drawCalls_;
+            auto firstMirrored =
+                static_cast<GLsizei>(std::find_if(order_.begin(), order_.end(),
+                                                  [](const Ordered& o) { return o.mirrored; }) -
+                                     order_.begin());
+            auto total = static_cast<GLsizei>(order_.size());
+            // The view turns the engine's left-handed world into GL's right-handed one, which
+            // flips every winding: an outward face arrives clockwise.
+            glFrontFace(GL_CW);
+            if (firstMirrored > 0) {
+                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                        firstMirrored);
+                ++drawCalls_;
+            }
+            if (firstMirrored < total) {
+                glFrontFace(GL_CCW);
+                PointInstances(firstMirrored);
+                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                        total - firstMirrored);
+                PointInstances(0);
+                ++drawCalls_;
+            }
         }
+        glFrontFace(GL_CCW);
     };
     drawMeshes(false);
 
@@ -419,6 +516,7 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     }
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
 }
 
 }  // namespace frontend

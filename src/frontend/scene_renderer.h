@@ -10,8 +10,9 @@
 namespace frontend {
 
 // Draws a frame view's 3D part with OpenGL 3.3: the sky, every mesh instance as its primitive
-// shape (one instanced draw per shape) lit by one sun with flat shading, and particle puffs
-// as camera-facing billboards. Needs a current GL context from construction to destruction.
+// shape (one instanced draw per shape) lit by one sun (flat faces, smooth curves), back faces
+// culled, and particle puffs as camera-facing billboards. Needs a current GL context from
+// construction to destruction.
 class SceneRenderer {
   public:
     SceneRenderer();
@@ -34,8 +35,16 @@ class SceneRenderer {
         GLsizei indexCount = 0;
         std::size_t instanceCapacity = 0;
     };
-    void BuildShape(ShapeMesh& mesh, const std::vector<float>& positions,
+    void BuildShape(ShapeMesh& mesh, const std::vector<float>& vertices,
                     const std::vector<unsigned>& indices);
+    // Points the bound VAO's instance attributes at instance `first` of the bound buffer.
+    static void PointInstances(GLsizei first);
+    // One instance to draw, sorted: unmirrored ones first, then by `key`.
+    struct Ordered {
+        bool mirrored = false;
+        float key = 0.0f;
+        const platform::MeshInstance* instance = nullptr;
+    };
 
     GLuint meshProgram_ = 0;
     GLuint skyProgram_ = 0;
@@ -46,6 +55,7 @@ class SceneRenderer {
     std::size_t particleCapacity_ = 0;
     std::array<ShapeMesh, platform::kMeshShapeCount> shapes_{};
     std::vector<float> staging_;
+    std::vector<Ordered> order_;
     std::string error_;
     int drawCalls_ = 0;
 };
