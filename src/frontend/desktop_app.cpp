@@ -29,6 +29,7 @@
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
+#include "services/game_config.h"
 
 namespace frontend {
 
@@ -80,6 +81,8 @@ DesktopApp::~DesktopApp() {
         SDL_GameControllerClose(pad);
     pads_.clear();
     mixer_.reset();
+    // The pictures' textures go while their GL context is still there.
+    painter_.reset();
     if (imgui_) {
         ImGui_ImplOpenGL3_Shutdown();
         ImGui::DestroyContext();
@@ -149,6 +152,9 @@ bool DesktopApp::Open(std::string* error) {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     painter_ = std::make_unique<WidgetPainter>();
+    painter_->UsePictures(options_.pictureFolder.empty()
+                              ? platform::PathJoin(game::GameConfig::ContentDir(), "resources")
+                              : options_.pictureFolder);
     if (std::filesystem::exists(kFontPath)) {
         ImFontConfig config;
         config.OversampleH = 2;

@@ -31,6 +31,8 @@ struct DesktopOptions {
     std::string controlsPath;
     // Frames to run at a fixed 1/60 s with timings printed, then quit; 0 plays normally.
     int benchFrames = 0;
+    // Where the widgets' pictures are; empty: the content folder's resources/.
+    std::string pictureFolder;
 };
 
 // What one drawn frame cost, for the overlay and the bench mode.

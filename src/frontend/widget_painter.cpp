@@ -1,6 +1,7 @@
 #include "frontend/widget_painter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <imgui.h>
 
@@ -37,8 +38,19 @@ void WidgetPainter::Paint(const platform::FrameView& view, float scale,
             case platform::WidgetKind::Container:
                 break;
             case platform::WidgetKind::Image: {
+                // A filled picture is cut off at the right, not squeezed.
                 float fill = std::clamp(w.fillAmount, 0.0f, 1.0f);
-                draw->AddRectFilled(a, ImVec2(a.x + (b.x - a.x) * fill, b.y), Colour(colour));
+                ImVec2 end(a.x + (b.x - a.x) * fill, b.y);
+                const PictureCache::Texture* picture =
+                    pictures_ && !w.sprite.empty() ? pictures_->Find(w.sprite) : nullptr;
+                if (picture) {
+                    auto texture =
+                        reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture->id));
+                    draw->AddImage(texture, a, end, ImVec2(0.0f, 0.0f), ImVec2(fill, 1.0f),
+                                   Colour(colour));
+                } else {
+                    draw->AddRectFilled(a, end, Colour(colour));
+                }
                 break;
             }
             case platform::WidgetKind::Button: {

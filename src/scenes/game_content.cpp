@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "platform/core/log.h"
 #include "platform/core/service_registry.h"
@@ -132,7 +133,17 @@ const platform::Sprite* GameContent::Picture(std::string_view name) {
         if (picture.name == name)
             return &picture;
     }
-    pictures_.push_back({std::string(name), glm::vec2(128.0f, 128.0f)});
+    // The picture's own size from its file, so that sizing a widget to it fits the picture; a
+    // picture without a readable file keeps a square placeholder size (the window warns).
+    glm::vec2 size(128.0f, 128.0f);
+    const std::string folder = platform::PathJoin(GameConfig::ContentDir(), "resources");
+    if (std::optional<std::string> file = platform::SpriteFile(folder, name)) {
+        if (std::optional<std::string> bytes = platform::ReadFile(*file)) {
+            if (std::optional<glm::vec2> own = platform::PngSize(*bytes))
+                size = *own;
+        }
+    }
+    pictures_.push_back({std::string(name), size});
     return &pictures_.back();
 }
 

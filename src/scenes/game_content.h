@@ -46,7 +46,11 @@ class GameContent : public platform::EngineService {
     // A clip by name, made on first use.
     const platform::AudioClip* Clip(std::string_view name, float lengthSeconds = 1.0f);
     const platform::Material* Sky(int index);
+    // A picture by name (a path inside the content's resources, without ".png"), sized from
+    // its file.
     const platform::Sprite* Picture(std::string_view name);
+    // Every picture asked for so far.
+    const std::deque<platform::Sprite>& pictures() const { return pictures_; }
 
   private:
     void Refuse(const std::string& error);

@@ -1,6 +1,5 @@
 #include "services/kvt_cross_promotion.h"
 
-#include <cstdint>
 #include <optional>
 
 #include "platform/core/checked.h"
@@ -10,6 +9,7 @@
 #include "platform/storage/storage.h"
 #include "platform/storage/xml.h"
 #include "platform/ui/image.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "services/external_links.h"
 #include "services/game_config.h"
@@ -24,26 +24,6 @@ constexpr const char* kIconsFolder = "CrossPromotion/Icons/";
 void SetShown(platform::GameObject* object, bool shown) {
     if (object)
         object->SetActive(shown);
-}
-
-// Width and height from a PNG file's header, or nullopt when the bytes are not a PNG.
-std::optional<glm::vec2> PngSize(const std::string& bytes) {
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24)
-        return std::nullopt;
-    for (int i = 0; i < 8; ++i) {
-        if (static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]) != kSignature[i])
-            return std::nullopt;
-    }
-    if (bytes.compare(12, 4, "IHDR") != 0)
-        return std::nullopt;
-    auto word = [&](std::size_t at) {
-        std::uint32_t v = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-        return static_cast<float>(v);
-    };
-    return glm::vec2(word(16), word(20));
 }
 
 }  // namespace
@@ -154,7 +134,7 @@ const platform::Sprite* KVT_CrossPromotion::LoadIcon(const std::string& resource
     std::optional<std::string> bytes = platform::ReadFile(path, &error);
     std::optional<glm::vec2> size;
     if (bytes)
-        size = PngSize(*bytes);
+        size = platform::PngSize(*bytes);
     else
         error = "cannot be read (" + error + ")";
     if (!size) {

@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/sprite.h"
 #include "support/test_scene.h"
 
 namespace {
@@ -34,6 +35,35 @@ TEST(ImageWidget, FillAmountStaysWithinZeroAndOne) {
         image->SetFillAmount(c.in);
         EXPECT_EQ(image->fillAmount(), c.out) << c.in;
     }
+}
+
+// A picture's name is a path inside the resources folder; nothing in it may lead elsewhere.
+TEST(SpriteFile, StaysInsideTheResourcesFolder) {
+    const struct {
+        const char* name;
+        const char* file;  // nullptr: refused
+    } cases[] = {
+        {"rate_us_star", "/c/resources/rate_us_star.png"},
+        {"CrossPromotion/Icons/Halvorn/com.halvorn.rampkings",
+         "/c/resources/CrossPromotion/Icons/Halvorn/com.halvorn.rampkings.png"},
+        {"", nullptr},
+        {"/etc/passwd", nullptr},
+        {"../config", nullptr},
+        {"Icons/../../config", nullptr},
+        {"Icons//x", nullptr},
+        {"Icons/", nullptr},
+        {"./x", nullptr},
+        {"a\\..\\b", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<std::string> file = SpriteFile("/c/resources", c.name);
+        if (c.file)
+            EXPECT_EQ(file, std::optional<std::string>(c.file));
+        else
+            EXPECT_EQ(file, std::nullopt);
+    }
+    EXPECT_EQ(SpriteFile("/c/resources", std::string_view("x\0y", 3)), std::nullopt);
 }
 
 TEST(ButtonWidget, TapDoesNothingUnlessInteractableAndActive) {

@@ -192,6 +192,8 @@ void FrameViewBuilder::VisitWidget(GameObject& object, const Placement& parent, 
         w.kind = WidgetKind::Image;
         w.color = image->color;
         w.fillAmount = image->fillAmount();
+        if (image->sprite)
+            w.sprite = image->sprite->name;
     } else if (text && text->enabled) {
         w.kind = WidgetKind::Text;
     }

@@ -73,8 +73,11 @@ struct WidgetView {
     WidgetRect rect;  // after the tween scale
     std::string text;
     int fontSize = 24;
-    glm::vec4 color{1.0f};      // the image's (buttons, images) or the text's
-    float fillAmount = 1.0f;    // images: the part of a filled bar shown, left to right
+    glm::vec4 color{1.0f};    // the image's (buttons, images) or the text's
+    float fillAmount = 1.0f;  // images: the part of a filled bar shown, left to right
+    // Images: the picture's name, a path inside the content's resources without ".png";
+    // empty for a plain rectangle in the colour.
+    std::string sprite;
     bool interactable = false;  // buttons and sliders
     float tweenScale = 1.0f;    // 1 at rest; a popping tween grows and settles
     float sliderValue = 0.0f;   // sliders: 0..1 along the track
