@@ -145,7 +145,7 @@ GameObject* MakeCar(const CarRecord& spec, int index, const LevelFile* level,
         Place(car, level->start);
     auto* shell = car->AddComponent<platform::BoxCollider>();
     shell->size = spec.bodySize;
-    Look(car, platform::MeshShape::Box, spec.bodySize, spec.colour);
+    pieces::CarLooks(car, spec, false);
     auto* body = car->AddComponent<platform::RigidBody>();
     body->mass = spec.mass;
     car->AddComponent<platform::AudioSource>();
@@ -167,10 +167,7 @@ GameObject* MakeCar(const CarRecord& spec, int index, const LevelFile* level,
         vehicle->wheels[i] = collider;
         GameObject* tyre = Make("Tyre", wheel);
         tyre->transform().SetLocalPosition({0.0f, -spec.suspensionDistance, 0.0f});
-        tyre->transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
-        Look(tyre, platform::MeshShape::Cylinder,
-             {spec.wheelRadius * 2.0f, 0.3f, spec.wheelRadius * 2.0f},
-             glm::vec4(0.1f, 0.1f, 0.1f, 1.0f));
+        pieces::Tyre(tyre, spec.wheelRadius);
     }
     GameObject* flame = Make("BlueJetFlame2", car);
     flame->transform().SetLocalPosition({0.0f, 0.0f, -spec.bodySize.z * 0.5f});
@@ -484,9 +481,12 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
                  [director] { director->ControlSwitch(); });
     GameObject* nitroGroup = Make("NitroBarGroup", hud);
     Rect(nitroGroup, {1.0f, 0.0f}, {-200.0f, 200.0f}, {200.0f, 30.0f});
+    // A dark track behind the bar shows how much is still to fill.
+    nitroGroup->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.5f);
     GameObject* bar = Make("NitroBar", nitroGroup);
     Rect(bar, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 30.0f});
     director->nitroBar = bar->AddComponent<platform::Image>();
+    director->nitroBar->color = glm::vec4(0.25f, 0.75f, 1.0f, 1.0f);
     director->nitroBar->SetFillAmount(0.0f);
     nitroGroup->SetActive(false);
     GameObject* nitroButton = ButtonObject("NitroButton", hud, "NOS", {1.0f, 0.0f},
@@ -544,6 +544,9 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
         display->AddComponent<platform::Animator>()->enabled = false;
         auto* label = display->AddComponent<platform::Text>();
         label->text = kCount[i];
+        // Big enough to read at a glance while the eyes are on the road.
+        label->fontSize = 150;
+        label->color = glm::vec4(1.0f, 0.85f, 0.2f, 1.0f);
         label->enabled = false;
         display->AddComponent<CountDownPop>();
         countDown->countDown.push_back(display);

@@ -20,6 +20,7 @@
 #include "scenes/game_content.h"
 #include "scenes/store_items_file.h"
 #include "scenes/widget_builder.h"
+#include "scenes/world_pieces.h"
 #include "screens/kvt_main_menu.h"
 #include "services/game_config.h"
 #include "services/integration_daily_rewards.h"
@@ -195,10 +196,7 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
         const CarRecord& car = content.cars[i];
         GameObject* model = Object("Car" + std::to_string(i), menu->players);
         model->transform().SetLocalPosition({0.0f, 0.0f, 6.0f});
-        auto* mesh = model->AddComponent<platform::MeshRenderer>();
-        mesh->shape = platform::MeshShape::Box;
-        mesh->size = car.bodySize;
-        mesh->material.color = car.colour;
+        pieces::CarLooks(model, car, true);
         model->SetActive(false);
         menu->Cars.push_back(model);
         menu->CarNames.push_back(content.Picture("car_name_" + std::to_string(i)));

@@ -19,6 +19,7 @@
 #include "scenes/game_content.h"
 #include "scenes/selection_widgets.h"
 #include "scenes/widget_builder.h"
+#include "scenes/world_pieces.h"
 #include "screens/kvt_player_selection.h"
 #include "services/game_config.h"
 
@@ -93,9 +94,7 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
         record.Price = car.Price;
         record.name = content.Picture("car_name_" + std::to_string(i));
         GameObject* model = widgets::Object("Car" + std::to_string(i), screen->players);
-        auto* mesh = model->AddComponent<platform::MeshRenderer>();
-        mesh->size = car.bodySize;
-        mesh->material.color = car.colour;
+        pieces::CarLooks(model, car, true);
         model->SetActive(false);
         record.PlayerObject = model;
         screen->Players.push_back(record);

@@ -11,6 +11,10 @@ class GameObject;
 class RigidBody;
 }  // namespace platform
 
+namespace game {
+struct CarRecord;
+}
+
 namespace game::pieces {
 
 // Small makers of the 3D scene's objects, shared by the gameplay scene and the level
@@ -21,6 +25,12 @@ platform::GameObject* Object(std::string name, platform::GameObject* parent = nu
                              std::string tag = "");
 // Draws `o` as a primitive of `size` metres in `colour`.
 void Look(platform::GameObject* o, platform::MeshShape shape, glm::vec3 size, glm::vec4 colour);
+// A car's looks on `car`: its body in its colour with a darker cabin on top, so that it reads
+// as a car and shows which way it faces. `withTyres` adds four tyres at the wheel positions,
+// for the menus' display models (a driven car's tyres hang under its wheel colliders).
+void CarLooks(platform::GameObject* car, const CarRecord& spec, bool withTyres);
+// A tyre of `radius` metres at `o`, its axle along X.
+void Tyre(platform::GameObject* o, float radius);
 // A coin at `position`: a light free body without gravity, so that the car's touch is a real
 // collision (which pays it) but barely nudges the car. Tagged "Coin".
 platform::RigidBody* Coin(std::string name, platform::GameObject* parent, glm::vec3 position,
