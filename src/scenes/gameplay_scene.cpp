@@ -461,12 +461,15 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
                  [controller] { controller->MainMenu(); });
     ui.GameExit = Panel("GameExit", dialogs, false);
     ui.HelpScreen = Panel("HelpScreen", dialogs, false);
+    // A loading screen hides the level and its controls while the next scene loads.
     ui.LoadingScreen = Panel("LoadingScreen", canvas, false);
+    ui.LoadingScreen->GetComponent<platform::RectTransform>()->sizeDelta = {1280.0f, 720.0f};
+    ui.LoadingScreen->GetComponent<platform::Image>()->color = {0.06f, 0.07f, 0.09f, 1.0f};
     Label("Text", ui.LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f});
     controller->rateUSPanel = BuildRateUsDialog(dialogs, content);
 
     // The driving HUD.
-    ButtonObject("PauseButton", hud, "||", {1.0f, 1.0f}, {-60.0f, -40.0f}, [controller] {
+    ButtonObject("PauseButton", hud, "||", {1.0f, 1.0f}, {-110.0f, -40.0f}, [controller] {
         controller->Game_Elements.PauseMenu->SetActive(true);
         controller->PauseGame();
     });

@@ -1,5 +1,6 @@
 #include "scenes/level_selection_builder.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -26,9 +27,31 @@ namespace {
 using platform::GameObject;
 
 constexpr Track kGridTracks[] = {Track::Career, Track::Special, Track::MegaRamp, Track::Time};
-// Level buttons per row of a grid, and their spacing in pixels.
+// The level grids sit in a panel of this size in the middle of the screen, below the Back
+// button. Five buttons a row at full size; the screen does not scroll, so a longer track gets
+// more buttons a row and then smaller ones until all of it fits.
+constexpr glm::vec2 kGridPanel{1000.0f, 500.0f};
 constexpr int kButtonsPerRow = 5;
+constexpr int kMostButtonsPerRow = 10;
 constexpr float kButtonPitch = 110.0f;
+constexpr float kButtonSize = 90.0f;
+
+struct GridShape {
+    int columns = kButtonsPerRow;
+    int rows = 1;
+    float pitch = kButtonPitch;
+};
+
+GridShape ShapeOf(int buttons) {
+    const int fullRows = static_cast<int>(kGridPanel.y / kButtonPitch);
+    GridShape shape;
+    shape.columns =
+        std::clamp((buttons + fullRows - 1) / fullRows, kButtonsPerRow, kMostButtonsPerRow);
+    shape.rows = std::max(1, (buttons + shape.columns - 1) / shape.columns);
+    shape.pitch = std::min({kButtonPitch, kGridPanel.y / static_cast<float>(shape.rows),
+                            kGridPanel.x / static_cast<float>(shape.columns)});
+    return shape;
+}
 
 // The last global number of a track: one before the next track's numbers begin (a grid
 // track's numbers start at its offset + 1, free driving's number is its offset itself).
@@ -167,23 +190,32 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
          data.trackLengths[3]},
     };
     for (const Grid& g : grids) {
-        *g.panel = MakePanel(g.name, screen->LevelSelection, {0.5f, 0.5f}, {0.0f, 0.0f},
-                             {1000.0f, 500.0f});
+        *g.panel =
+            MakePanel(g.name, screen->LevelSelection, {0.5f, 0.5f}, {0.0f, 0.0f}, kGridPanel);
         (*g.panel)->SetActive(false);
-        GameObject* list = MakePanel("Content", *g.panel, {0.0f, 1.0f}, {0.0f, 0.0f},
-                                     {kButtonsPerRow * kButtonPitch, 500.0f});
+        // The list is centred in the panel and just big enough for its rows; the buttons are
+        // placed from its top left corner, row by row.
+        const GridShape shape = ShapeOf(g.length);
+        GameObject* list = MakePanel("Content", *g.panel, {0.5f, 0.5f}, {0.0f, 0.0f},
+                                     {static_cast<float>(shape.columns) * shape.pitch,
+                                      static_cast<float>(shape.rows) * shape.pitch});
         *g.content = list->GetComponent<platform::RectTransform>();
+        const float size = kButtonSize * shape.pitch / kButtonPitch;
         // Named 1..N in the track's own order; the screen orders them by these names and
         // attaches their click actions when the track is entered.
         for (int k = 1; k <= g.length; ++k) {
             const int i = k - 1;
             g.buttons->push_back(
                 ButtonOf(std::to_string(k), list, std::to_string(k), {0.0f, 1.0f},
-                         {(static_cast<float>(i % kButtonsPerRow) + 0.5f) * kButtonPitch,
-                          -(static_cast<float>(i / kButtonsPerRow) + 0.5f) * kButtonPitch},
-                         nullptr, {90.0f, 90.0f}));
+                         {(static_cast<float>(i % shape.columns) + 0.5f) * shape.pitch,
+                          -(static_cast<float>(i / shape.columns) + 0.5f) * shape.pitch},
+                         nullptr, {size, size}));
         }
     }
+
+    // Before the notice and the loading screen, which cover it.
+    made.back = ButtonOf("Back", canvas, "Back", {0.0f, 1.0f}, {100.0f, -40.0f},
+                         [screen] { screen->BackBtn(); });
 
     screen->skySelection =
         MakePanel("Skies", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 300.0f});
@@ -196,12 +228,21 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
             {(static_cast<float>(i) - static_cast<float>(data.skies.size() - 1) / 2.0f) * 160.0f,
              0.0f},
             [screen, index] { screen->SelectySky(index); }, {140.0f, 140.0f});
+        // The sky's picture at the top of its button, its name underneath.
+        if (platform::Transform* caption = button->transform().Find("Label")) {
+            auto* rect = caption->gameObject().GetComponent<platform::RectTransform>();
+            rect->anchorMin = rect->anchorMax = {0.5f, 0.0f};
+            rect->anchoredPosition = {0.0f, 20.0f};
+            rect->sizeDelta = {140.0f, 30.0f};
+        }
         MakeImage("Picture", &button->gameObject(), content.Picture(sky.picture), {0.5f, 0.5f},
-                  {0.0f, 10.0f}, {120.0f, 90.0f});
+                  {0.0f, 18.0f}, {120.0f, 90.0f});
         made.skies.push_back(button);
     }
 
-    screen->popupPanel = MakePanel("Notice", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 400.0f});
+    // Over the mode buttons, darkened enough that the notice reads on its own.
+    screen->popupPanel =
+        MakeCover("Notice", canvas, {600.0f, 400.0f}, glm::vec4(0.0f, 0.0f, 0.0f, 0.85f));
     // The first child shows the notice picture.
     MakeImage("Picture", screen->popupPanel, nullptr, {0.5f, 0.5f}, {0.0f, 30.0f},
               {128.0f, 128.0f});
@@ -213,15 +254,12 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
     screen->popUp = {nullptr, content.Picture("notice_megaramp"), content.Picture("notice_time"),
                      content.Picture("notice_free")};
 
-    screen->LoadingScreen =
-        MakePanel("LoadingScreen", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    screen->LoadingScreen = MakeCover("LoadingScreen", canvas, {1280.0f, 720.0f}, kLoadingBackdrop);
     widgets::Label("Loading", screen->LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 40.0f});
     screen->FillBar = MakeImage("FillBar", screen->LoadingScreen, nullptr, {0.5f, 0.5f},
                                 {0.0f, -20.0f}, {600.0f, 24.0f});
     screen->LoadingScreen->SetActive(false);
 
-    made.back = ButtonOf("Back", canvas, "Back", {0.0f, 1.0f}, {100.0f, -40.0f},
-                         [screen] { screen->BackBtn(); });
     return made;
 }
 

@@ -201,9 +201,11 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
         menu->Cars.push_back(model);
         menu->CarNames.push_back(content.Picture("car_name_" + std::to_string(i)));
     }
+    // The chosen car's name under the title, clear of the car and of the banner below it.
     GameObject* name = Object("CarName", canvas);
     auto* nameRect = name->AddComponent<platform::RectTransform>();
-    nameRect->anchoredPosition = {0.0f, -200.0f};
+    nameRect->anchorMin = nameRect->anchorMax = {0.5f, 1.0f};
+    nameRect->anchoredPosition = {0.0f, -150.0f};
     nameRect->sizeDelta = {300.0f, 60.0f};
     menu->nameImg = name->AddComponent<platform::Image>();
 
@@ -239,6 +241,9 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     Button("Reset", canvas, "Reset progress", {1.0f, 0.0f}, {-110.0f, 190.0f},
            [menu] { menu->ResetSaveData(); });
 
+    // Everything of the menu itself comes before the panels, which are drawn over it.
+    BuildCrossPromotion(canvas);
+
     menu->HelpScreen = Panel("HelpScreen", canvas, false);
     Label("Text", menu->HelpScreen,
           "Drive through the checkpoints to the finish before the clock runs out. Collect coins "
@@ -273,8 +278,6 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     timedView->totalCaption = "Gift points saved: ";
     ShowOnTap(Button("TimedButton", canvas, "Free gift", {0.0f, 1.0f}, {110.0f, -320.0f}, nullptr),
               timed, true);
-
-    BuildCrossPromotion(canvas);
 
     // The rewarded-video offer: its panel starts hidden, and nothing in the game shows it yet.
     GameObject* offerPanel = Panel("OfferWall", canvas, true, {500.0f, 260.0f});

@@ -107,8 +107,9 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
     ui.Combo_Bar = Bar("Combo", stats, -20.0f);
     ui.Stamina_Bar = Bar("Stamina", stats, -60.0f);
     ui.InfoText = widgets::Label("Info", canvas, "", {0.5f, 0.0f}, {0.0f, 140.0f}, {600.0f, 40.0f});
+    // The car's name picture under the title (it takes the picture's own size when shown).
     screen->carName =
-        MakeImage("CarName", canvas, nullptr, {0.5f, 1.0f}, {0.0f, -80.0f}, {128.0f, 128.0f});
+        MakeImage("CarName", canvas, nullptr, {0.5f, 1.0f}, {0.0f, -120.0f}, {128.0f, 128.0f});
     screen->coins =
         widgets::Label("Coins", canvas, "0", {1.0f, 1.0f}, {-120.0f, -40.0f}, {200.0f, 40.0f});
 
@@ -146,8 +147,7 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
         screen->tweenObj.push_back(o);
     }
 
-    ui.LoadingScreen =
-        MakePanel("LoadingScreen", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    ui.LoadingScreen = MakeCover("LoadingScreen", canvas, {1280.0f, 720.0f}, kLoadingBackdrop);
     widgets::Label("Loading", ui.LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 40.0f});
     GameObject* bar =
         MakePanel("FillBar", ui.LoadingScreen, {0.5f, 0.5f}, {0.0f, -20.0f}, {600.0f, 24.0f});

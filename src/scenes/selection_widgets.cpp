@@ -27,6 +27,13 @@ platform::Button* ButtonOf(std::string name, platform::GameObject* parent, std::
         ->GetComponent<platform::Button>();
 }
 
+platform::GameObject* MakeCover(std::string name, platform::GameObject* parent, glm::vec2 size,
+                                glm::vec4 color) {
+    platform::GameObject* o = MakePanel(std::move(name), parent, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+    o->AddComponent<platform::Image>()->color = color;
+    return o;
+}
+
 platform::Image* MakeImage(std::string name, platform::GameObject* parent,
                            const platform::Sprite* sprite, glm::vec2 anchor, glm::vec2 position,
                            glm::vec2 size) {

@@ -53,7 +53,8 @@ platform::GameObject* Panel(std::string name, platform::GameObject* parent, bool
                             glm::vec2 size) {
     platform::GameObject* o = Object(std::move(name), parent);
     Rect(o, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-    o->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.6f);
+    // Dark enough that the screen under it does not read through its own captions.
+    o->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.85f);
     o->SetActive(shown);
     return o;
 }
