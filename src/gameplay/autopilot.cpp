@@ -35,7 +35,7 @@ void Rest() {
 
 }  // namespace
 
-int Autopilot::Resync(glm::vec3 position) const {
+int RouteFollower::Resync(const std::vector<AutopilotWaypoint>& route, glm::vec3 position) const {
     // The waypoint nearest the car, or the one after it when the car is already past it.
     int best = 0;
     float bestDistance = std::numeric_limits<float>::max();
@@ -57,20 +57,13 @@ int Autopilot::Resync(glm::vec3 position) const {
     return best;
 }
 
-void Autopilot::Update() {
-    platform::GameObject* car = GP ? GP->PlayerCar : nullptr;
-    auto* vehicle = car ? car->GetComponent<platform::VehicleController>() : nullptr;
-    if (!vehicle || !car->activeInHierarchy() || !vehicle->canControl || route.empty()) {
-        hadControl_ = false;
-        Rest();
-        return;
-    }
-    platform::Transform& body = car->transform();
-    const glm::vec3 position = body.position();
+platform::VehicleInput RouteFollower::Drive(const std::vector<AutopilotWaypoint>& route,
+                                            glm::vec3 position, glm::vec3 forward, float speedKmh,
+                                            float dt) {
     // A jump of the car's place (a revive at the last checkpoint, or the first frame with
     // control) picks the route up again from where the car now stands.
     if (!hadControl_ || glm::distance(position, lastPosition_) > 8.0f) {
-        target_ = Resync(position);
+        target_ = Resync(route, position);
         stuckSeconds_ = 0.0f;
         reverseSeconds_ = 0.0f;
     }
@@ -92,25 +85,20 @@ void Autopilot::Update() {
     }
     const AutopilotWaypoint& goal = route[static_cast<std::size_t>(target_)];
 
-    const glm::vec2 heading = Flat(body.forward());
+    const glm::vec2 heading = Flat(forward);
     const glm::vec2 toGoal = Flat(goal.position) - Flat(position);
     float angle = 0.0f;
     if (glm::length(heading) > 1e-3f && glm::length(toGoal) > 1e-3f)
         angle = SignedAngle(heading, toGoal);
     float steer = std::clamp(glm::degrees(angle) / fullLockDegrees, -1.0f, 1.0f);
 
-    const float dt = platform::Time::deltaTime();
-    // Forward speed, km/h: negative while rolling backwards.
-    auto* rigidBody = car->GetComponent<platform::RigidBody>();
-    const float speed =
-        rigidBody ? glm::dot(rigidBody->velocity(), body.forward()) * 3.6f : vehicle->speed();
     // Hold the waypoint's speed, slower while the wheels are turned hard.
     const float wanted = goal.speedKmh * (1.0f - 0.35f * std::abs(steer));
     platform::VehicleInput input;
-    if (speed < wanted - 1.0f) {
-        input.throttle = std::clamp((wanted - speed) / 8.0f, 0.35f, 1.0f);
-    } else if (speed > wanted + 6.0f) {
-        input.brake = std::clamp((speed - wanted) / 25.0f, 0.1f, 1.0f);
+    if (speedKmh < wanted - 1.0f) {
+        input.throttle = std::clamp((wanted - speedKmh) / 8.0f, 0.35f, 1.0f);
+    } else if (speedKmh > wanted + 6.0f) {
+        input.brake = std::clamp((speedKmh - wanted) / 25.0f, 0.1f, 1.0f);
     } else {
         input.throttle = 0.25f;
     }
@@ -122,7 +110,7 @@ void Autopilot::Update() {
         input = {};
         input.brake = 1.0f;
         steer = -steer;
-    } else if (input.throttle > 0.3f && speed < 2.0f) {
+    } else if (input.throttle > 0.3f && speedKmh < 2.0f) {
         stuckSeconds_ += dt;
         if (stuckSeconds_ > 2.5f) {
             stuckSeconds_ = 0.0f;
@@ -132,9 +120,26 @@ void Autopilot::Update() {
         stuckSeconds_ = 0.0f;
     }
     input.steer = steer;
-    platform::MobileControls::SetAnalog(input);
+    return input;
+}
 
-    if (goal.nitro) {
+void Autopilot::Update() {
+    platform::GameObject* car = GP ? GP->PlayerCar : nullptr;
+    auto* vehicle = car ? car->GetComponent<platform::VehicleController>() : nullptr;
+    if (!vehicle || !car->activeInHierarchy() || !vehicle->canControl || route.empty()) {
+        follower.LoseControl();
+        Rest();
+        return;
+    }
+    platform::Transform& body = car->transform();
+    // Forward speed, km/h: negative while rolling backwards.
+    auto* rigidBody = car->GetComponent<platform::RigidBody>();
+    const float speed =
+        rigidBody ? glm::dot(rigidBody->velocity(), body.forward()) * 3.6f : vehicle->speed();
+    platform::MobileControls::SetAnalog(
+        follower.Drive(route, body.position(), body.forward(), speed, platform::Time::deltaTime()));
+
+    if (route[static_cast<std::size_t>(follower.target())].nitro) {
         for (platform::GameObject* holder : GP->nitroBtn) {
             auto* button = holder ? holder->GetComponent<platform::Button>() : nullptr;
             if (button && button->interactable && button->Tap())
@@ -144,7 +149,7 @@ void Autopilot::Update() {
 }
 
 void Autopilot::OnDisable() {
-    hadControl_ = false;
+    follower.LoseControl();
     Rest();
 }
 

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/behaviour.h"
+#include "platform/input/mobile_controls.h"
 
 namespace game {
 
@@ -19,29 +20,30 @@ struct AutopilotWaypoint {
     bool nitro = false;
 };
 
-// A driver for the director's car that follows the level's route through the player's own
-// controls: it sets the analog throttle, brake and steering of the mobile controls (what a
-// gamepad does) and taps a nitro button, so it can do nothing a player could not. It steers to
-// the next waypoint and holds that point's speed. While the car does not answer to the
-// controls (cut scene, countdown, finish) it leaves them at rest. On the director's object.
-class Autopilot : public platform::Behaviour {
+// What the autopilot decides each frame, apart from the car and the controls: steer to the
+// next waypoint of a route and hold that point's speed, backing up for a moment when stuck.
+// Anything that reads a car's place, heading and speed can follow a level's route with it (the
+// autopilot through the analog controls, a test through the keys a player would press).
+class RouteFollower {
   public:
-    GamePlayManager* GP = nullptr;
-    std::vector<AutopilotWaypoint> route;
     // A waypoint counts as reached within this many metres (on the ground plane).
     float reachMetres = 5.0f;
     // Full steering lock at this angle off the heading to the waypoint, degrees.
     float fullLockDegrees = 25.0f;
 
+    // The car stopped answering to the controls: the next Drive picks the route up again from
+    // wherever the car then stands.
+    void LoseControl() { hadControl_ = false; }
+    // The controls for a car at `position` facing `forward` at `speedKmh` (negative backwards),
+    // `dt` game seconds after the last call. `route` must not be empty.
+    platform::VehicleInput Drive(const std::vector<AutopilotWaypoint>& route, glm::vec3 position,
+                                 glm::vec3 forward, float speedKmh, float dt);
     // The waypoint being driven to.
     int target() const { return target_; }
 
-    void Update() override;
-    void OnDisable() override;
-
   private:
     // After a respawn: the first waypoint ahead of the car's new place.
-    int Resync(glm::vec3 position) const;
+    int Resync(const std::vector<AutopilotWaypoint>& route, glm::vec3 position) const;
 
     int target_ = 0;
     bool hadControl_ = false;
@@ -49,6 +51,24 @@ class Autopilot : public platform::Behaviour {
     // Seconds the car has been stuck while asking for speed, and seconds left backing up.
     float stuckSeconds_ = 0.0f;
     float reverseSeconds_ = 0.0f;
+};
+
+// A driver for the director's car that follows the level's route through the player's own
+// controls: it sets the analog throttle, brake and steering of the mobile controls (what a
+// gamepad does) and taps a nitro button, so it can do nothing a player could not. While the car
+// does not answer to the controls (cut scene, countdown, finish) it leaves them at rest. On the
+// director's object.
+class Autopilot : public platform::Behaviour {
+  public:
+    GamePlayManager* GP = nullptr;
+    std::vector<AutopilotWaypoint> route;
+    RouteFollower follower;
+
+    // The waypoint being driven to.
+    int target() const { return follower.target(); }
+
+    void Update() override;
+    void OnDisable() override;
 };
 
 }  // namespace game
