@@ -443,6 +443,19 @@ void DesktopApp::OnAction(Action action, bool down) {
                 w->button->Tap();
             }
             break;
+        case Action::Nitro:
+            // The nitro key or pad button taps the on-screen NOS button, which the game readies
+            // only while the bar is full.
+            if (view_->driving) {
+                for (const platform::WidgetView& w : view_->widgets) {
+                    if (w.button && w.interactable && w.object &&
+                        w.object->name() == "NitroButton") {
+                        w.button->Tap();
+                        break;
+                    }
+                }
+            }
+            break;
         case Action::Throttle:
         case Action::Brake:
         case Action::SteerLeft:
