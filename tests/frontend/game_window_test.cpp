@@ -1,85 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include <SDL2/SDL.h>
-
-#include "frontend/desktop_app.h"
+#include "game_window.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
-#include "platform/engine/engine.h"
 #include "platform/render/frame_view.h"
-#include "platform/storage/storage.h"
-#include "scenes/game_scenes.h"
 #include "scenes/level_start.h"
-#include "support/test_scene.h"
 
 namespace {
 
-using testing_support::TestScene;
+using frontend_test::GameWindow;
 
 // The shipped game in a window: through the consent gate (with the keyboard) and the splash to
 // the main menu, where the mouse taps Play, then into the first career level, driven with the
 // keyboard.
-class GameWindow : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const char* d = std::getenv("DISPLAY");
-        if (!d || !*d)
-            GTEST_SKIP() << "no display; scripts/test.sh runs these under xvfb-run";
-        game::RegisterGameScenes(scene.engine().scenes());
-        platform::SceneManager::LoadScene(game::kConsentScene);
-        frontend::DesktopOptions options;
-        options.windowed = true;
-        options.controlsPath = platform::PathJoin(scene.dataPath(), "controls.json");
-        app = std::make_unique<frontend::DesktopApp>(scene.engine(), options);
-        std::string error;
-        ASSERT_TRUE(app->Open(&error)) << error;
-    }
-    void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60.0f); ++i)
-            ASSERT_TRUE(app->Frame(1.0f / 60.0f));
-    }
-    void Push(SDL_Event e) {
-        e.common.timestamp = SDL_GetTicks();
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
-    // Clicks the middle of the widget at `path`, as a player would.
-    void Click(const std::string& path) {
-        const platform::WidgetView* w = platform::FindWidget(app->view(), path);
-        ASSERT_NE(w, nullptr) << path << " is not on the screen";
-        glm::vec2 at = w->rect.center() * app->canvasScale();
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = static_cast<int>(at.x);
-            e.button.y = static_cast<int>(at.y);
-            Push(e);
-        }
-        Seconds(0.1f);
-    }
-    void Key(SDL_Keycode key, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.sym = key;
-        Push(e);
-    }
-    void Keep(const char* name) {
-        if (const char* keep = std::getenv("STUNTYARD_KEEP_SCREENSHOTS"))
-            app->SaveScreenshot(std::string(keep) + "/" + name + ".png");
-    }
-    bool Shown(const std::string& path) {
-        return platform::FindWidget(app->view(), path) != nullptr;
-    }
-
-    TestScene scene;
-    std::unique_ptr<frontend::DesktopApp> app;
-};
-
 TEST_F(GameWindow, FromTheConsentScreenToTheMenuAndIntoALevelThatTheKeyboardDrives) {
     Seconds(0.2f);
     Keep("game_consent");
