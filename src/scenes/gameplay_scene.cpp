@@ -128,7 +128,8 @@ GameObject* ButtonObject(std::string name, GameObject* parent, std::string capti
 GameObject* Panel(std::string name, GameObject* parent, bool shown) {
     GameObject* o = Make(std::move(name), parent);
     Rect(o, {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 500.0f});
-    o->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.6f);
+    // The level stays in view behind a dialog, but the HUD's texts must not read through it.
+    o->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.85f);
     o->SetActive(shown);
     return o;
 }
@@ -393,7 +394,8 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     ui.Timer_txt = Label("Time", ui.Timer, "00:00", {0.5f, 0.5f}, {0.0f, 0.0f});
     ui.InstructionText = Label("InstructionText", hud, "", {0.5f, 1.0f}, {0.0f, -100.0f});
     GameObject* warning = Make("ClockWarning", hud);
-    Label("Text", warning, "Hurry up!", {0.5f, 1.0f}, {0.0f, -150.0f});
+    // Below the tutorial's message panel, which may be up when the clock runs low.
+    Label("Text", warning, "Hurry up!", {0.5f, 1.0f}, {0.0f, -250.0f});
     warning->SetActive(false);
     controller->SFX_Elements.CountDown = warning;
 
@@ -411,10 +413,18 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     });
 
     ui.LevelComplete = Panel("LevelComplete", dialogs, false);
-    controller->rewardtxt = Label("Reward", ui.LevelComplete, "0", {0.5f, 0.5f}, {0.0f, 120.0f});
+    Label("Title", ui.LevelComplete, "Level complete!", {0.5f, 1.0f}, {0.0f, -50.0f});
+    // Each amount to the right of what it is for; the time bonus row goes with its caption.
+    const glm::vec2 caption{220.0f, 40.0f}, amount{200.0f, 40.0f};
+    Label("RewardCaption", ui.LevelComplete, "Reward", {0.5f, 0.5f}, {-110.0f, 120.0f}, caption);
+    controller->rewardtxt =
+        Label("Reward", ui.LevelComplete, "0", {0.5f, 0.5f}, {110.0f, 120.0f}, amount);
     GameObject* bonusRow = Make("TimeBonus", ui.LevelComplete);
-    controller->timeReward = Label("Bonus", bonusRow, "0", {0.5f, 0.5f}, {0.0f, 70.0f});
-    controller->totalReward = Label("Total", ui.LevelComplete, "0", {0.5f, 0.5f}, {0.0f, 20.0f});
+    Label("Caption", bonusRow, "Time bonus", {0.5f, 0.5f}, {-110.0f, 70.0f}, caption);
+    controller->timeReward = Label("Bonus", bonusRow, "0", {0.5f, 0.5f}, {110.0f, 70.0f}, amount);
+    Label("TotalCaption", ui.LevelComplete, "Total", {0.5f, 0.5f}, {-110.0f, 20.0f}, caption);
+    controller->totalReward =
+        Label("Total", ui.LevelComplete, "0", {0.5f, 0.5f}, {110.0f, 20.0f}, amount);
     controller->bestTime = Make("BestTime", ui.LevelComplete);
     Label("Text", controller->bestTime, "Best time!", {0.5f, 0.5f}, {0.0f, 70.0f});
     controller->bestTime->SetActive(false);
@@ -451,6 +461,7 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     ui.ReasonObject->SetActive(false);
 
     ui.PauseMenu = Panel("PauseMenu", dialogs, false);
+    Label("Title", ui.PauseMenu, "Paused", {0.5f, 1.0f}, {0.0f, -35.0f});
     ButtonObject("Resume", ui.PauseMenu, "Resume", {0.5f, 0.5f}, {0.0f, 80.0f}, [controller] {
         controller->Game_Elements.PauseMenu->SetActive(false);
         controller->ResumeGame();
@@ -469,10 +480,18 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     controller->rateUSPanel = BuildRateUsDialog(dialogs, content);
 
     // The driving HUD.
-    ButtonObject("PauseButton", hud, "||", {1.0f, 1.0f}, {-110.0f, -40.0f}, [controller] {
-        controller->Game_Elements.PauseMenu->SetActive(true);
-        controller->PauseGame();
-    });
+    GameObject* pause =
+        ButtonObject("PauseButton", hud, "||", {1.0f, 1.0f}, {-60.0f, -40.0f}, [controller] {
+            controller->Game_Elements.PauseMenu->SetActive(true);
+            controller->PauseGame();
+        });
+    // Small: it only holds the pause sign, and the corner is the chase camera's view.
+    pause->GetComponent<platform::RectTransform>()->sizeDelta = {80.0f, 60.0f};
+    pause->transform()
+        .GetChild(0)
+        ->gameObject()
+        .GetComponent<platform::RectTransform>()
+        ->sizeDelta = {80.0f, 60.0f};
     director->reviveBtn = ButtonObject("ReviveButton", hud, "", {0.0f, 1.0f}, {110.0f, -40.0f},
                                        [director] { director->ReviveChance(); });
     director->reviveText =
@@ -493,7 +512,7 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     director->nitroBar->SetFillAmount(0.0f);
     nitroGroup->SetActive(false);
     GameObject* nitroButton = ButtonObject("NitroButton", hud, "NOS", {1.0f, 0.0f},
-                                           {-200.0f, 120.0f}, [director] { director->NOS(); });
+                                           {-200.0f, 140.0f}, [director] { director->NOS(); });
     nitroButton->GetComponent<platform::Button>()->interactable = false;
     nitroButton->SetActive(false);
     director->nitroBtn = {nitroButton};

@@ -240,9 +240,9 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
         made.skies.push_back(button);
     }
 
-    // Over the mode buttons, darkened enough that the notice reads on its own.
+    // Across the whole row of mode buttons, dark enough that the notice reads on its own.
     screen->popupPanel =
-        MakeCover("Notice", canvas, {600.0f, 400.0f}, glm::vec4(0.0f, 0.0f, 0.0f, 0.85f));
+        MakeCover("Notice", canvas, {1040.0f, 400.0f}, glm::vec4(0.0f, 0.0f, 0.0f, 0.95f));
     // The first child shows the notice picture.
     MakeImage("Picture", screen->popupPanel, nullptr, {0.5f, 0.5f}, {0.0f, 30.0f},
               {128.0f, 128.0f});
@@ -256,6 +256,10 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
 
     screen->LoadingScreen = MakeCover("LoadingScreen", canvas, {1280.0f, 720.0f}, kLoadingBackdrop);
     widgets::Label("Loading", screen->LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 40.0f});
+    // The bar fills over a dark track, so that an empty bar still shows where it is.
+    MakeImage("Track", screen->LoadingScreen, nullptr, {0.5f, 0.5f}, {0.0f, -20.0f},
+              {600.0f, 24.0f})
+        ->color = glm::vec4(0.2f, 0.22f, 0.26f, 1.0f);
     screen->FillBar = MakeImage("FillBar", screen->LoadingScreen, nullptr, {0.5f, 0.5f},
                                 {0.0f, -20.0f}, {600.0f, 24.0f});
     screen->LoadingScreen->SetActive(false);

@@ -91,12 +91,15 @@ GameObject* BuildStore(GameObject* canvas, GameContent& content) {
         GameObject* button = Object("Item" + std::to_string(i + 1), panel);
         auto* rect = button->AddComponent<platform::RectTransform>();
         rect->anchoredPosition = {x, y};
-        rect->sizeDelta = {160.0f, 150.0f};
+        rect->sizeDelta = {160.0f, 170.0f};
         button->AddComponent<platform::Image>();
         auto* tap = button->AddComponent<platform::Button>();
-        Label("Name", button, "", {0.5f, 1.0f}, {0.0f, -20.0f}, {160.0f, 30.0f});
+        // Room for a name of two lines above the icon, the price below it.
+        Label("Name", button, "", {0.5f, 1.0f}, {0.0f, -28.0f}, {156.0f, 50.0f})->fontSize = 20;
         GameObject* icon = Object("Icon", button);
-        icon->AddComponent<platform::RectTransform>()->sizeDelta = {64.0f, 64.0f};
+        auto* iconRect = icon->AddComponent<platform::RectTransform>();
+        iconRect->anchoredPosition = {0.0f, -2.0f};
+        iconRect->sizeDelta = {64.0f, 64.0f};
         icon->AddComponent<platform::Image>();
         Label("Price", button, "", {0.5f, 0.0f}, {0.0f, 20.0f}, {160.0f, 30.0f});
         store->VirtualItems.push_back(

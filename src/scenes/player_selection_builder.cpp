@@ -109,7 +109,7 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
     ui.InfoText = widgets::Label("Info", canvas, "", {0.5f, 0.0f}, {0.0f, 140.0f}, {600.0f, 40.0f});
     // The car's name picture under the title (it takes the picture's own size when shown).
     screen->carName =
-        MakeImage("CarName", canvas, nullptr, {0.5f, 1.0f}, {0.0f, -120.0f}, {128.0f, 128.0f});
+        MakeImage("CarName", canvas, nullptr, {0.5f, 1.0f}, {0.0f, -120.0f}, {300.0f, 60.0f});
     screen->coins =
         widgets::Label("Coins", canvas, "0", {1.0f, 1.0f}, {-120.0f, -40.0f}, {200.0f, 40.0f});
 

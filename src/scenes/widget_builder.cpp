@@ -54,7 +54,7 @@ platform::GameObject* Panel(std::string name, platform::GameObject* parent, bool
     platform::GameObject* o = Object(std::move(name), parent);
     Rect(o, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
     // Dark enough that the screen under it does not read through its own captions.
-    o->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.85f);
+    o->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.95f);
     o->SetActive(shown);
     return o;
 }

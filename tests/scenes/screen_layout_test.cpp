@@ -41,7 +41,8 @@ struct ScreenState {
     // The layer on top (a dialog, a notice, a loading screen): only what it holds is checked,
     // and it must have a backdrop under all of it. Empty: the whole screen.
     std::string layer{};
-    bool opaqueLayer = false;  // the layer hides the whole screen under it
+    std::vector<std::string> alsoChecked{};  // shown with the layer from elsewhere in the scene
+    bool opaqueLayer = false;                // the layer hides the whole screen under it
     bool everyTrackOpen = false;
     // Every number of every track shipped: the longest grids the selection can be asked for.
     bool everyLevel = false;
@@ -200,9 +201,12 @@ TEST(ScreenLayout, EveryControlIsOnTheCanvasClearOfTheOthersAndNoPictureCoversOn
          .shown = {"LevelSelection/LoadingScreen"},
          .layer = "LevelSelection/LoadingScreen",
          .opaqueLayer = true},
+        // Everything the HUD can show at once: the nitro controls, the tutorial's message and
+        // the clock's warning.
         {.name = "driving",
          .scene = "GamePlay",
-         .shown = {"Canvas/HUD/NitroBarGroup", "Canvas/HUD/NitroButton"}},
+         .shown = {"Canvas/HUD/NitroBarGroup", "Canvas/HUD/NitroButton", "Canvas/HUD/ClockWarning",
+                   "Canvas/HUD/MsgPanel"}},
         {.name = "pause",
          .scene = "GamePlay",
          .taps = {"Canvas/HUD/PauseButton"},
@@ -219,8 +223,9 @@ TEST(ScreenLayout, EveryControlIsOnTheCanvasClearOfTheOthersAndNoPictureCoversOn
          .layer = "Canvas/Dialogs/LevelComplete"},
         {.name = "level failed",
          .scene = "GamePlay",
-         .shown = {"Canvas/Dialogs/LevelFailed"},
-         .layer = "Canvas/Dialogs/LevelFailed"},
+         .shown = {"Canvas/Dialogs/LevelFailed", "Canvas/Dialogs/Reason"},
+         .layer = "Canvas/Dialogs/LevelFailed",
+         .alsoChecked = {"Canvas/Dialogs/Reason"}},
         {.name = "revive",
          .scene = "GamePlay",
          .shown = {"Canvas/Dialogs/ReviveLevel"},
@@ -252,7 +257,10 @@ TEST(ScreenLayout, EveryControlIsOnTheCanvasClearOfTheOthersAndNoPictureCoversOn
 
         std::vector<const WidgetView*> controls, pictures, captions;
         for (const WidgetView& w : view.widgets) {
-            if (!Within(w.path, state.layer))
+            bool checked = Within(w.path, state.layer);
+            for (const std::string& also : state.alsoChecked)
+                checked = checked || Within(w.path, also);
+            if (!checked)
                 continue;
             if (w.kind == WidgetKind::Button || w.kind == WidgetKind::Slider)
                 controls.push_back(&w);
