@@ -70,6 +70,8 @@ std::optional<platform::KeyCode> DirectKey(SDL_Keycode key) {
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Gamepad sticks and triggers count from this far off rest.
 constexpr float kStickDeadZone = 0.2f;
+// How far the stick must lean to move the menu focus.
+constexpr float kStickPush = 0.6f;
 
 }  // namespace
 
@@ -631,6 +633,22 @@ void DesktopApp::ApplyInput() {
                 float v = static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
                 return std::fabs(v) < kStickDeadZone ? 0.0f : v;
             };
+            if (!view_->driving) {
+                // On the menus a push of the stick walks the buttons, once per push.
+                SDL_GameControllerAxis upDown = controls_.steerAxis == SDL_CONTROLLER_AXIS_RIGHTX
+                                                    ? SDL_CONTROLLER_AXIS_RIGHTY
+                                                    : SDL_CONTROLLER_AXIS_LEFTY;
+                glm::vec2 stick(axis(controls_.steerAxis), axis(upDown));
+                glm::ivec2 push(0);
+                if (std::max(std::fabs(stick.x), std::fabs(stick.y)) > kStickPush) {
+                    push = std::fabs(stick.x) > std::fabs(stick.y)
+                               ? glm::ivec2(stick.x > 0.0f ? 1 : -1, 0)
+                               : glm::ivec2(0, stick.y > 0.0f ? 1 : -1);
+                }
+                if (push != glm::ivec2(0) && push != stickPush_)
+                    MoveFocus(push.x, push.y);
+                stickPush_ = push;
+            }
             in.throttle = std::max(in.throttle, axis(controls_.throttleAxis));
             in.brake = std::max(in.brake, axis(controls_.brakeAxis));
             float steer = axis(controls_.steerAxis);

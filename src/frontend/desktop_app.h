@@ -123,7 +123,8 @@ class DesktopApp {
     std::set<Action> pressedThisFrame_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::set<Action> padButtons_;
-    bool padAnalog_ = false;  // a pad's sticks and triggers were last applied
+    bool padAnalog_ = false;   // a pad's sticks and triggers were last applied
+    glm::ivec2 stickPush_{0};  // where a stick leans on the menus, one step per push
 
     std::string focusPath_;    // the menu button the keyboard or gamepad points at
     std::string pressedPath_;  // the button under a held mouse button or finger

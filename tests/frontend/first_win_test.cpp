@@ -216,8 +216,9 @@ class FirstWin : public GameWindow {
         std::set<SDL_Keycode> held_;
     };
 
-    // A game controller plugged in: the d-pad walks the focus (down goes to the next button),
-    // A taps; the right trigger, the left trigger and the left stick drive, X fires the nitro.
+    // A game controller plugged in: the left stick walks the focus, d-pad down goes to the next
+    // button, A taps; the right trigger, the left trigger and the left stick drive, X fires the
+    // nitro.
     class Gamepad : public Hands {
       public:
         explicit Gamepad(FirstWin& window) : w_(window) {
@@ -235,11 +236,14 @@ class FirstWin : public GameWindow {
                 SDL_JoystickDetachVirtual(index_);
         }
         bool plugged() const { return stick_ != nullptr; }
+        // The left stick pushed that way and let go: one step per push.
         void Toward(int dx, int dy) override {
-            Press(dx < 0   ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
-                  : dx > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
-                  : dy < 0 ? SDL_CONTROLLER_BUTTON_DPAD_UP
-                           : SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+            SDL_JoystickSetVirtualAxis(stick_, SDL_CONTROLLER_AXIS_LEFTX, Stick(float(dx)));
+            SDL_JoystickSetVirtualAxis(stick_, SDL_CONTROLLER_AXIS_LEFTY, Stick(float(dy)));
+            w_.Frames(2);
+            SDL_JoystickSetVirtualAxis(stick_, SDL_CONTROLLER_AXIS_LEFTX, 0);
+            SDL_JoystickSetVirtualAxis(stick_, SDL_CONTROLLER_AXIS_LEFTY, 0);
+            w_.Frames(3);
         }
         void Next() override { Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN); }
         void Accept() override { Press(SDL_CONTROLLER_BUTTON_A); }

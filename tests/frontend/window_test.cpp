@@ -215,7 +215,7 @@ TEST_F(WindowTest, FocusLossStopsGameTimeUntilTheWindowComesBack) {
     EXPECT_EQ(CarZ(), z);
 }
 
-TEST_F(WindowTest, AGamepadPluggedInMidRunDrivesAndUnpluggingItLetsGo) {
+TEST_F(WindowTest, AGamepadPluggedInMidRunWalksTheButtonsDrivesAndUnpluggingItLetsGo) {
     REQUIRE_DISPLAY();
     int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                           SDL_CONTROLLER_BUTTON_MAX, 0);
@@ -226,6 +226,27 @@ TEST_F(WindowTest, AGamepadPluggedInMidRunDrivesAndUnpluggingItLetsGo) {
     EXPECT_EQ(app->gamepadCount(), 1);
     EXPECT_TRUE(scene.HasLog(platform::LogLevel::Info, "Gamepad connected: Virtual Joystick") ||
                 scene.CountLogPrefix(platform::LogLevel::Info, "Gamepad connected: ") == 1);
+
+    // Off the road (no driven car here) the left stick walks the buttons, one per push.
+    const platform::WidgetView* pause = platform::FindWidget(app->view(), "Canvas/Pause");
+    const platform::WidgetView* gas = platform::FindWidget(app->view(), "Canvas/Gas");
+    ASSERT_TRUE(pause && gas);
+    Sint16 towardGas = gas->rect.center().y > pause->rect.center().y ? 32767 : -32767;
+    auto push = [&](Sint16 y, int frames) {
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, y);
+        Frames(frames);
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+        Frames(2);
+    };
+    push(towardGas, 2);
+    ASSERT_FALSE(app->focusPath().empty());
+    if (app->focusPath() != "Canvas/Pause")
+        push(static_cast<Sint16>(-towardGas), 2);
+    EXPECT_EQ(app->focusPath(), "Canvas/Pause");
+    push(towardGas, 20);  // held: still one step
+    EXPECT_EQ(app->focusPath(), "Canvas/Gas");
+    push(static_cast<Sint16>(-towardGas), 2);
+    EXPECT_EQ(app->focusPath(), "Canvas/Pause");
 
     float start = CarZ();
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
