@@ -361,8 +361,9 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     glViewport(0, 0, width, height);
     glm::vec3 sky = view.sky.present ? glm::vec3(view.sky.color) : glm::vec3(0.08f, 0.09f, 0.12f);
     glm::vec3 horizon = glm::mix(sky, glm::vec3(1.0f), 0.45f);
-    glClearColor(sky.r, sky.g, sky.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Only the depth is cleared: the sky is drawn over every pixel no shape covers, and
+    // clearing the colour as well costs a software renderer more than the sky itself.
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     auto drawSky = [&] {
         // Drawn at the far plane after the solid shapes, so only the uncovered pixels are
