@@ -60,6 +60,18 @@ inline platform::GameObject* Widget(const char* name, platform::GameObject* pare
     return o;
 }
 
+// A primitive of `size` metres at `at`, in `colour`.
+inline platform::MeshRenderer* Solid(const char* name, platform::MeshShape shape, glm::vec3 at,
+                                     glm::vec3 size, glm::vec4 colour) {
+    platform::GameObject* o = platform::GameObject::Create(name);
+    o->transform().SetPosition(at);
+    auto* mesh = o->AddComponent<platform::MeshRenderer>();
+    mesh->shape = shape;
+    mesh->size = size;
+    mesh->material.color = colour;
+    return mesh;
+}
+
 struct TestTrack {
     platform::GameObject* car = nullptr;
     platform::GameObject* camera = nullptr;
@@ -75,16 +87,7 @@ inline void BuildTestTrack(TestTrack& t) {
     static platform::Material sky{"sky", kSky, {}};
     platform::RenderSettings::SetSkybox(&sky);
 
-    auto solid = [](const char* name, platform::MeshShape shape, glm::vec3 at, glm::vec3 size,
-                    glm::vec4 colour) {
-        platform::GameObject* o = platform::GameObject::Create(name);
-        o->transform().SetPosition(at);
-        auto* mesh = o->AddComponent<platform::MeshRenderer>();
-        mesh->shape = shape;
-        mesh->size = size;
-        mesh->material.color = colour;
-        return mesh;
-    };
+    const auto solid = Solid;
     solid("Ground", platform::MeshShape::Box, {0, -0.5f, 0}, {400, 1, 400},
           {0.35f, 0.45f, 0.35f, 1});
     auto* road = solid("Road", platform::MeshShape::Box, {0, 0.01f, 100}, {8, 0.02f, 240},

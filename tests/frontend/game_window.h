@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include "frontend/desktop_app.h"
+#include "open_window.h"
 #include "platform/core/scene_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/render/frame_view.h"
@@ -23,17 +24,13 @@ namespace frontend_test {
 class GameWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* d = std::getenv("DISPLAY");
-        if (!d || !*d)
-            GTEST_SKIP() << "no display; scripts/test.sh runs these under xvfb-run";
+        if (!HaveDisplay())
+            GTEST_SKIP() << kNoDisplay;
         game::RegisterGameScenes(scene.engine().scenes());
         platform::SceneManager::LoadScene(game::kConsentScene);
-        frontend::DesktopOptions options;
-        options.windowed = true;
-        options.controlsPath = platform::PathJoin(scene.dataPath(), "controls.json");
-        app = std::make_unique<frontend::DesktopApp>(scene.engine(), options);
         std::string error;
-        ASSERT_TRUE(app->Open(&error)) << error;
+        app = OpenWindow(scene, &error);
+        ASSERT_TRUE(app) << error;
     }
 
     void Frames(int n) {

@@ -11,6 +11,7 @@
 #include "frontend/desktop_app.h"
 #include "frontend/picture_cache.h"
 #include "frontend_test_track.h"
+#include "open_window.h"
 #include "platform/render/frame_view.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/image.h"
@@ -86,9 +87,8 @@ TEST(PictureDecode, AWholePngIsReadAndABrokenFileIsRefusedWithoutCrashing) {
 class PictureWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no display; scripts/test.sh runs these under xvfb-run";
+        if (!frontend_test::HaveDisplay())
+            GTEST_SKIP() << frontend_test::kNoDisplay;
         folder = platform::PathJoin(scene.dataPath(), "pictures");
         std::filesystem::create_directories(folder);
         const std::string png = FlagPng();
@@ -115,12 +115,10 @@ class PictureWindowTest : public ::testing::Test {
         image("Broken", {0.5f, 0.1f}, &broken, {0.8f, 0.1f, 0.8f, 1.0f});
 
         frontend::DesktopOptions options;
-        options.windowed = true;
-        options.controlsPath = platform::PathJoin(scene.dataPath(), "controls.json");
         options.pictureFolder = folder;
-        app = std::make_unique<frontend::DesktopApp>(scene.engine(), options);
         std::string error;
-        ASSERT_TRUE(app->Open(&error)) << error;
+        app = frontend_test::OpenWindow(scene, &error, options);
+        ASSERT_TRUE(app) << error;
         for (int i = 0; i < 5; ++i)
             ASSERT_TRUE(app->Frame(1.0f / 60.0f));
         pixels = app->ReadPixels(&width, &height);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "frontend/desktop_app.h"
+#include "frontend_test_track.h"
+#include "open_window.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -22,29 +24,18 @@ using testing_support::TestScene;
 class Shapes : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* d = std::getenv("DISPLAY");
-        if (!d || !*d)
-            GTEST_SKIP() << "no display; scripts/test.sh runs these under xvfb-run";
+        if (!frontend_test::HaveDisplay())
+            GTEST_SKIP() << frontend_test::kNoDisplay;
         static platform::Material sky{"sky", {0.05f, 0.05f, 0.05f, 1.0f}, {}};
         platform::RenderSettings::SetSkybox(&sky);
         platform::GameObject* camera = platform::GameObject::Create("Main Camera");
         camera->AddComponent<platform::Camera>();
-        frontend::DesktopOptions options;
-        options.windowed = true;
-        options.controlsPath = platform::PathJoin(scene.dataPath(), "controls.json");
-        app = std::make_unique<frontend::DesktopApp>(scene.engine(), options);
         std::string error;
-        ASSERT_TRUE(app->Open(&error)) << error;
+        app = frontend_test::OpenWindow(scene, &error);
+        ASSERT_TRUE(app) << error;
     }
-    platform::MeshRenderer* Add(platform::MeshShape shape, glm::vec3 at, glm::vec3 size,
-                                glm::vec4 colour) {
-        platform::GameObject* o = platform::GameObject::Create("Shape");
-        o->transform().SetPosition(at);
-        auto* mesh = o->AddComponent<platform::MeshRenderer>();
-        mesh->shape = shape;
-        mesh->size = size;
-        mesh->material.color = colour;
-        return mesh;
+    static void Add(platform::MeshShape shape, glm::vec3 at, glm::vec3 size, glm::vec4 colour) {
+        frontend_test::Solid("Shape", shape, at, size, colour);
     }
     // The colour in the middle of where `at` is drawn, the camera's lens being 60° high.
     glm::vec3 Seen(glm::vec3 at) {

@@ -11,6 +11,7 @@
 
 #include "frontend/desktop_app.h"
 #include "frontend_test_track.h"
+#include "open_window.h"
 #include "platform/core/time.h"
 #include "platform/engine/engine.h"
 #include "platform/render/frame_view.h"
@@ -23,14 +24,11 @@ using frontend::DesktopApp;
 using frontend_test::TestTrack;
 using testing_support::TestScene;
 
-bool HaveDisplay() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
+using frontend_test::HaveDisplay;
 
 #define REQUIRE_DISPLAY() \
     if (!HaveDisplay())   \
-    GTEST_SKIP() << "no display; scripts/test.sh runs these under xvfb-run"
+    GTEST_SKIP() << frontend_test::kNoDisplay
 
 struct Picture {
     std::vector<unsigned char> rgba;
@@ -53,12 +51,9 @@ class WindowTest : public ::testing::Test {
         if (!HaveDisplay())
             return;
         frontend_test::BuildTestTrack(track);
-        frontend::DesktopOptions options;
-        options.windowed = true;
-        options.controlsPath = platform::PathJoin(scene.dataPath(), "controls.json");
-        app = std::make_unique<DesktopApp>(scene.engine(), options);
         std::string error;
-        ASSERT_TRUE(app->Open(&error)) << error;
+        app = frontend_test::OpenWindow(scene, &error);
+        ASSERT_TRUE(app) << error;
         Frames(3);
     }
 
