@@ -82,6 +82,8 @@ class FirstWin : public GameWindow {
             return;
         if (keep)
             Keep(keep);
+        // Every menu screen, pictures and all, stays within the frame's draw-call budget.
+        EXPECT_LE(app->lastCost().drawCalls, 50) << SceneName();
         hands.Accept();
     }
 
