@@ -316,7 +316,8 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
 
     // The HUD and the dialogs.
     GameObject* canvas = Make("Canvas");
-    Rect(canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    // The whole canvas, so that the corner controls stay in the corners on any screen shape.
+    Rect(canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f})->anchorMax = {1.0f, 1.0f};
     GameObject* hud = Make("HUD", canvas);
 
     made.controllerObject = Make("GameController", nullptr, "GameController");
@@ -392,7 +393,10 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     ui.Timer = Make("Timer", hud);
     Rect(ui.Timer, {0.5f, 1.0f}, {0.0f, -40.0f}, {160.0f, 50.0f});
     ui.Timer_txt = Label("Time", ui.Timer, "00:00", {0.5f, 0.5f}, {0.0f, 0.0f});
-    ui.InstructionText = Label("InstructionText", hud, "", {0.5f, 1.0f}, {0.0f, -100.0f});
+    // Wide enough for a long instruction on one line, narrow enough to pass between the
+    // corner buttons of a 4:3 screen.
+    ui.InstructionText =
+        Label("InstructionText", hud, "", {0.5f, 1.0f}, {0.0f, -100.0f}, {560.0f, 40.0f});
     GameObject* warning = Make("ClockWarning", hud);
     // Below the tutorial's message panel, which may be up when the clock runs low.
     Label("Text", warning, "Hurry up!", {0.5f, 1.0f}, {0.0f, -250.0f});
@@ -474,7 +478,12 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     ui.HelpScreen = Panel("HelpScreen", dialogs, false);
     // A loading screen hides the level and its controls while the next scene loads.
     ui.LoadingScreen = Panel("LoadingScreen", canvas, false);
-    ui.LoadingScreen->GetComponent<platform::RectTransform>()->sizeDelta = {1280.0f, 720.0f};
+    {
+        auto* cover = ui.LoadingScreen->GetComponent<platform::RectTransform>();
+        cover->anchorMin = {0.0f, 0.0f};
+        cover->anchorMax = {1.0f, 1.0f};
+        cover->sizeDelta = {0.0f, 0.0f};
+    }
     ui.LoadingScreen->GetComponent<platform::Image>()->color = {0.06f, 0.07f, 0.09f, 1.0f};
     Label("Text", ui.LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f});
     controller->rateUSPanel = BuildRateUsDialog(dialogs, content);

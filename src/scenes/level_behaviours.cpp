@@ -132,7 +132,8 @@ GameTutorial* BuildTutorial(const LevelFile& level, GameObject* root, GameObject
         return nullptr;
     const TutorialSection& section = *level.tutorial;
     GameObject* panel = Make("MsgPanel", hud);
-    Rect(panel, {0.5f, 1.0f}, {0.0f, -190.0f}, {700.0f, 70.0f});
+    // Between the HUD's corner buttons even on a 4:3 screen; a long message takes two lines.
+    Rect(panel, {0.5f, 1.0f}, {0.0f, -190.0f}, {560.0f, 70.0f});
     panel->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.6f);
     panel->SetActive(false);
 
@@ -141,7 +142,7 @@ GameTutorial* BuildTutorial(const LevelFile& level, GameObject* root, GameObject
     for (std::size_t i = 0; i < section.steps.size(); ++i) {
         const TutorialStep& step = section.steps[i];
         platform::Text* message = Label("Message" + std::to_string(i + 1), panel, step.message,
-                                        {0.5f, 0.5f}, {0.0f, 0.0f}, {680.0f, 60.0f});
+                                        {0.5f, 0.5f}, {0.0f, 0.0f}, {540.0f, 60.0f});
         message->gameObject().SetActive(false);
         tutorial->Instruction.push_back(&message->gameObject());
 

@@ -128,8 +128,8 @@ LevelSelectionContent ReadLevelSelectionContent(GameContent& content) {
 LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent& data,
                                                     GameContent& content) {
     LevelSelectionSceneObjects made;
-    GameObject* canvas =
-        MakePanel("LevelSelection", nullptr, {0.5f, 0.5f}, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    GameObject* canvas = widgets::Object("LevelSelection");
+    widgets::FillParent(canvas);
     GameObject* controller = widgets::Object("LevelSelectionController", canvas);
     auto* screen = controller->AddComponent<KVT_LevelSelection>();
     made.screen = screen;
@@ -148,10 +148,10 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
     screen->ButtonClick->clip = content.Clip("button_click", 0.2f);
 
     // The page holds the mode panel and the level lists, so choosing a level hides both.
-    screen->levelSelection =
-        MakePanel("Page", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    screen->levelSelection = widgets::Object("Page", canvas);
+    widgets::FillParent(screen->levelSelection);
     screen->modeSelection =
-        MakePanel("Modes", screen->levelSelection, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 200.0f});
+        MakePanel("Modes", screen->levelSelection, {0.5f, 0.5f}, {0.0f, 0.0f}, {940.0f, 200.0f});
     struct Mode {
         const char* name;
         const char* caption;
@@ -164,9 +164,11 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
                           {"Free", "Free Drive", &KVT_LevelSelection::FreeMode}};
     for (std::size_t i = 0; i < std::size(modes); ++i) {
         const Mode& m = modes[i];
-        made.modes[i] = ButtonOf(m.name, screen->modeSelection, m.caption, {0.5f, 0.5f},
-                                 {(static_cast<float>(i) - 2.0f) * 200.0f, 0.0f},
-                                 [screen, command = m.command] { (screen->*command)(); });
+        // One row that still fits a 4:3 screen (960 wide at this height).
+        made.modes[i] =
+            ButtonOf(m.name, screen->modeSelection, m.caption, {0.5f, 0.5f},
+                     {(static_cast<float>(i) - 2.0f) * 190.0f, 0.0f},
+                     [screen, command = m.command] { (screen->*command)(); }, {170.0f, 60.0f});
     }
 
     screen->LevelSelection =
@@ -242,7 +244,7 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
 
     // Across the whole row of mode buttons, dark enough that the notice reads on its own.
     screen->popupPanel =
-        MakeCover("Notice", canvas, {1040.0f, 400.0f}, glm::vec4(0.0f, 0.0f, 0.0f, 0.95f));
+        MakeCover("Notice", canvas, {1000.0f, 400.0f}, glm::vec4(0.0f, 0.0f, 0.0f, 0.95f));
     // The first child shows the notice picture.
     MakeImage("Picture", screen->popupPanel, nullptr, {0.5f, 0.5f}, {0.0f, 30.0f},
               {128.0f, 128.0f});
@@ -254,7 +256,8 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
     screen->popUp = {nullptr, content.Picture("notice_megaramp"), content.Picture("notice_time"),
                      content.Picture("notice_free")};
 
-    screen->LoadingScreen = MakeCover("LoadingScreen", canvas, {1280.0f, 720.0f}, kLoadingBackdrop);
+    screen->LoadingScreen = MakeCover("LoadingScreen", canvas, {0.0f, 0.0f}, kLoadingBackdrop);
+    widgets::FillParent(screen->LoadingScreen);
     widgets::Label("Loading", screen->LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 40.0f});
     // The bar fills over a dark track, so that an empty bar still shows where it is.
     MakeImage("Track", screen->LoadingScreen, nullptr, {0.5f, 0.5f}, {0.0f, -20.0f},

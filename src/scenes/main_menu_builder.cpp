@@ -180,7 +180,7 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
 
     GameObject* canvas = widgets::Canvas();
     GameObject* title =
-        &Label("Title", canvas, "STUNTYARD", {0.5f, 1.0f}, {0.0f, -60.0f}, {600.0f, 80.0f})
+        &Label("Title", canvas, "STUNTYARD", {0.5f, 1.0f}, {0.0f, -60.0f}, {400.0f, 80.0f})
              ->gameObject();
     AddTween(title);
     menu->coins = Label("Coins", canvas, "0", {0.0f, 1.0f}, {140.0f, -40.0f}, {220.0f, 40.0f});
@@ -222,9 +222,10 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
            [menu] { menu->SetSound(true); });
     GameObject* volume = Object("Volume", canvas);
     auto* volumeRect = volume->AddComponent<platform::RectTransform>();
+    // Above the two sound buttons, clear of the Play button on a narrow screen.
     volumeRect->anchorMin = volumeRect->anchorMax = {0.0f, 0.0f};
-    volumeRect->anchoredPosition = {330.0f, 50.0f};
-    volumeRect->sizeDelta = {220.0f, 30.0f};
+    volumeRect->anchoredPosition = {110.0f, 185.0f};
+    volumeRect->sizeDelta = {180.0f, 30.0f};
     menu->volumeSlider = volume->AddComponent<platform::Slider>();
     // The slider starts where the volume was left in this run.
     menu->volumeSlider->SetValueWithoutNotify(GameManager::Instance().soundVal);

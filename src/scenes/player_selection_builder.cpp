@@ -62,8 +62,8 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
     camera->transform().SetRotation(platform::Transform::FromEuler({10.0f, 0.0f, 0.0f}));
     camera->AddComponent<platform::Camera>();
 
-    GameObject* canvas =
-        MakePanel("PlayerSelection", nullptr, {0.5f, 0.5f}, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    GameObject* canvas = widgets::Object("PlayerSelection");
+    widgets::FillParent(canvas);
     auto* screen =
         widgets::Object("PlayerSelectionController", canvas)->AddComponent<KVT_PlayerSelection>();
     made.screen = screen;
@@ -106,7 +106,7 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
     ui.Speed_Bar = Bar("Speed", stats, 20.0f);
     ui.Combo_Bar = Bar("Combo", stats, -20.0f);
     ui.Stamina_Bar = Bar("Stamina", stats, -60.0f);
-    ui.InfoText = widgets::Label("Info", canvas, "", {0.5f, 0.0f}, {0.0f, 140.0f}, {600.0f, 40.0f});
+    ui.InfoText = widgets::Label("Info", canvas, "", {0.5f, 0.0f}, {0.0f, 200.0f}, {600.0f, 40.0f});
     // The car's name picture under the title (it takes the picture's own size when shown).
     screen->carName =
         MakeImage("CarName", canvas, nullptr, {0.5f, 1.0f}, {0.0f, -120.0f}, {300.0f, 60.0f});
@@ -119,11 +119,12 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
                          [screen] { screen->Next(); }, {60.0f, 60.0f});
     ui.PrevBtn = &made.previous->gameObject();
     ui.NextBtn = &made.next->gameObject();
-    made.play = ButtonOf("Play", canvas, "Play", {0.5f, 0.0f}, {120.0f, 60.0f},
+    // A row above the corner buttons, so that the bottom row never has to hold six buttons.
+    made.play = ButtonOf("Play", canvas, "Play", {0.5f, 0.0f}, {120.0f, 130.0f},
                          [screen] { screen->PlayLevel(); });
     ui.PlayBtn = made.play;
-    made.buy =
-        ButtonOf("Buy", canvas, "Buy", {0.5f, 0.0f}, {-120.0f, 60.0f}, [screen] { screen->Buy(); });
+    made.buy = ButtonOf("Buy", canvas, "Buy", {0.5f, 0.0f}, {-120.0f, 130.0f},
+                        [screen] { screen->Buy(); });
     screen->BuyBtn = &made.buy->gameObject();
     // The caption, its first child, shows the price.
 
@@ -147,7 +148,8 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
         screen->tweenObj.push_back(o);
     }
 
-    ui.LoadingScreen = MakeCover("LoadingScreen", canvas, {1280.0f, 720.0f}, kLoadingBackdrop);
+    ui.LoadingScreen = MakeCover("LoadingScreen", canvas, {0.0f, 0.0f}, kLoadingBackdrop);
+    widgets::FillParent(ui.LoadingScreen);
     widgets::Label("Loading", ui.LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 40.0f});
     GameObject* bar =
         MakePanel("FillBar", ui.LoadingScreen, {0.5f, 0.5f}, {0.0f, -20.0f}, {600.0f, 24.0f});

@@ -59,9 +59,19 @@ platform::GameObject* Panel(std::string name, platform::GameObject* parent, bool
     return o;
 }
 
+void FillParent(platform::GameObject* o) {
+    auto* rect = o->GetComponent<platform::RectTransform>();
+    if (!rect)
+        rect = o->AddComponent<platform::RectTransform>();
+    rect->anchorMin = {0.0f, 0.0f};
+    rect->anchorMax = {1.0f, 1.0f};
+    rect->anchoredPosition = {0.0f, 0.0f};
+    rect->sizeDelta = {0.0f, 0.0f};
+}
+
 platform::GameObject* Canvas() {
     platform::GameObject* canvas = Object("Canvas");
-    Rect(canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    FillParent(canvas);
     return canvas;
 }
 

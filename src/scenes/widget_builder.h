@@ -26,7 +26,10 @@ platform::GameObject* Button(std::string name, platform::GameObject* parent, std
 // A darkened panel, shown or hidden.
 platform::GameObject* Panel(std::string name, platform::GameObject* parent, bool shown,
                             glm::vec2 size = {800.0f, 500.0f});
-// The screen's root rectangle (1280 x 720).
+// Makes a widget span its parent's whole rectangle, whatever its size.
+void FillParent(platform::GameObject* o);
+// The screen's root rectangle: the whole canvas, 720 high and as wide as the window's shape
+// makes it (1280 on a 16:9 screen), so that widgets anchored to a corner stay in that corner.
 platform::GameObject* Canvas();
 
 }  // namespace game::widgets

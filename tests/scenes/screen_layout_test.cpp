@@ -128,6 +128,71 @@ void Reach(TestScene& scene, const ScreenState& state) {
     }
 }
 
+// Every control of the checked layer lies on the canvas, clear of the others, and takes a
+// tap on its middle; captions do not overlap; a picture covers no caption and no control; a
+// layer has a backdrop under all it holds.
+void CheckLayout(const FrameView& view, const ScreenState& state) {
+    const WidgetRect canvas{{0.0f, 0.0f}, view.canvasSize};
+    std::vector<const WidgetView*> controls, pictures, captions;
+    for (const WidgetView& w : view.widgets) {
+        bool checked = Within(w.path, state.layer);
+        for (const std::string& also : state.alsoChecked)
+            checked = checked || Within(w.path, also);
+        if (!checked)
+            continue;
+        if (w.kind == WidgetKind::Button || w.kind == WidgetKind::Slider)
+            controls.push_back(&w);
+        else if (w.kind == WidgetKind::Image && w.object->GetComponent<platform::Image>()->sprite)
+            pictures.push_back(&w);
+        if (!w.text.empty())
+            captions.push_back(&w);
+    }
+    if (!state.layer.empty()) {
+        const WidgetView* backdrop = platform::FindWidget(view, state.layer);
+        ASSERT_NE(backdrop, nullptr) << state.layer << " is not drawn";
+        EXPECT_TRUE(backdrop->kind == WidgetKind::Image && backdrop->color.a > 0.0f)
+            << state.layer << " has no backdrop";
+        if (state.opaqueLayer) {
+            EXPECT_TRUE(Inside(canvas, backdrop->rect) && backdrop->color.a >= 1.0f)
+                << Describe(*backdrop) << " lets the screen under it show";
+        }
+        for (const auto* list : {&controls, &pictures}) {
+            for (const WidgetView* w : *list) {
+                EXPECT_TRUE(Inside(w->rect, backdrop->rect))
+                    << Describe(*w) << " hangs off " << Describe(*backdrop);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const WidgetView& a = *controls[i];
+        EXPECT_TRUE(Inside(a.rect, canvas)) << Describe(a) << " is off the screen";
+        EXPECT_EQ(platform::HitTest(view, a.rect.center()), &a)
+            << Describe(a) << " does not take a tap on its middle";
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            EXPECT_FALSE(Overlap(a.rect, controls[j]->rect))
+                << Describe(a) << " overlaps " << Describe(*controls[j]);
+        }
+    }
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        for (std::size_t j = i + 1; j < captions.size(); ++j) {
+            EXPECT_FALSE(!Related(*captions[i], *captions[j]) &&
+                         Overlap(captions[i]->rect, captions[j]->rect))
+                << Describe(*captions[i]) << " is written over " << Describe(*captions[j]);
+        }
+    }
+    for (const WidgetView* p : pictures) {
+        EXPECT_TRUE(Inside(p->rect, canvas)) << Describe(*p) << " is off the screen";
+        for (const auto* list : {&controls, &captions}) {
+            for (const WidgetView* w : *list) {
+                // A picture on a button is part of it; beside the button's caption
+                // (its sibling) it must leave the caption readable.
+                EXPECT_FALSE(!Related(*p, *w) && Overlap(p->rect, w->rect))
+                    << "the picture " << Describe(*p) << " covers " << Describe(*w);
+            }
+        }
+    }
+}
+
 // What a player sees and taps on every screen: each button and slider lies on the canvas,
 // clear of the others, and a tap on its middle reaches it; a picture covers no caption and no
 // control; a dialog or notice has a backdrop under everything it holds.
@@ -244,7 +309,6 @@ TEST(ScreenLayout, EveryControlIsOnTheCanvasClearOfTheOthersAndNoPictureCoversOn
          .layer = "Canvas/LoadingScreen",
          .opaqueLayer = true},
     };
-    const WidgetRect canvas{{0.0f, 0.0f}, kCanvas};
     for (const ScreenState& state : states) {
         SCOPED_TRACE(state.name);
         TestScene scene;
@@ -253,66 +317,11 @@ TEST(ScreenLayout, EveryControlIsOnTheCanvasClearOfTheOthersAndNoPictureCoversOn
             continue;
         scene.Frame();
         ASSERT_EQ(platform::SceneManager::GetActiveScene().name, state.scene);
-        const FrameView& view = scene.engine().UpdateFrameView(kCanvas);
-
-        std::vector<const WidgetView*> controls, pictures, captions;
-        for (const WidgetView& w : view.widgets) {
-            bool checked = Within(w.path, state.layer);
-            for (const std::string& also : state.alsoChecked)
-                checked = checked || Within(w.path, also);
-            if (!checked)
-                continue;
-            if (w.kind == WidgetKind::Button || w.kind == WidgetKind::Slider)
-                controls.push_back(&w);
-            else if (w.kind == WidgetKind::Image &&
-                     w.object->GetComponent<platform::Image>()->sprite)
-                pictures.push_back(&w);
-            if (!w.text.empty())
-                captions.push_back(&w);
-        }
-        if (!state.layer.empty()) {
-            const WidgetView* backdrop = platform::FindWidget(view, state.layer);
-            ASSERT_NE(backdrop, nullptr) << state.layer << " is not drawn";
-            EXPECT_TRUE(backdrop->kind == WidgetKind::Image && backdrop->color.a > 0.0f)
-                << state.layer << " has no backdrop";
-            if (state.opaqueLayer) {
-                EXPECT_TRUE(Inside(canvas, backdrop->rect) && backdrop->color.a >= 1.0f)
-                    << Describe(*backdrop) << " lets the screen under it show";
-            }
-            for (const auto* list : {&controls, &pictures}) {
-                for (const WidgetView* w : *list) {
-                    EXPECT_TRUE(Inside(w->rect, backdrop->rect))
-                        << Describe(*w) << " hangs off " << Describe(*backdrop);
-                }
-            }
-        }
-        for (std::size_t i = 0; i < controls.size(); ++i) {
-            const WidgetView& a = *controls[i];
-            EXPECT_TRUE(Inside(a.rect, canvas)) << Describe(a) << " is off the screen";
-            EXPECT_EQ(platform::HitTest(view, a.rect.center()), &a)
-                << Describe(a) << " does not take a tap on its middle";
-            for (std::size_t j = i + 1; j < controls.size(); ++j) {
-                EXPECT_FALSE(Overlap(a.rect, controls[j]->rect))
-                    << Describe(a) << " overlaps " << Describe(*controls[j]);
-            }
-        }
-        for (std::size_t i = 0; i < captions.size(); ++i) {
-            for (std::size_t j = i + 1; j < captions.size(); ++j) {
-                EXPECT_FALSE(!Related(*captions[i], *captions[j]) &&
-                             Overlap(captions[i]->rect, captions[j]->rect))
-                    << Describe(*captions[i]) << " is written over " << Describe(*captions[j]);
-            }
-        }
-        for (const WidgetView* p : pictures) {
-            EXPECT_TRUE(Inside(p->rect, canvas)) << Describe(*p) << " is off the screen";
-            for (const auto* list : {&controls, &captions}) {
-                for (const WidgetView* w : *list) {
-                    // A picture on a button is part of it; beside the button's caption
-                    // (its sibling) it must leave the caption readable.
-                    EXPECT_FALSE(!Related(*p, *w) && Overlap(p->rect, w->rect))
-                        << "the picture " << Describe(*p) << " covers " << Describe(*w);
-                }
-            }
+        // The same screen in a window of each common shape: the canvas is 720 high and as wide
+        // as the shape makes it.
+        for (float width : {1280.0f, 1152.0f, 960.0f, 1680.0f}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(width)) + " x 720");
+            CheckLayout(scene.engine().UpdateFrameView({width, 720.0f}), state);
         }
     }
 }
