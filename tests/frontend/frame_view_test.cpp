@@ -106,7 +106,7 @@ TEST(FrameView, WidgetRectanglesFollowAnchorsFromTheBottomLeftAndAreReportedTopD
     EXPECT_LT(FindWidget(v, "Root/Centre") - v.widgets.data(), corner - v.widgets.data());
 }
 
-TEST(FrameView, ATapReachesTheTopmostButtonEvenWhenItCannotBePressed) {
+TEST(FrameView, ATapReachesTheTopmostButtonEvenWhenItCannotBePressedAndNeverPassesABackdrop) {
     TestScene scene;
     GameObject* root = frontend_test::Widget("Menu", nullptr, {0.5f, 0.5f}, {0, 0}, {1280, 720});
     GameObject* under = frontend_test::Widget("Under", root, {0.5f, 0.5f}, {0, 0}, {300, 100});
@@ -115,8 +115,8 @@ TEST(FrameView, ATapReachesTheTopmostButtonEvenWhenItCannotBePressed) {
     auto* overButton = over->AddComponent<Button>();
     GameObject* slider = frontend_test::Widget("Volume", root, {0.5f, 0}, {0, 100}, {400, 40});
     slider->AddComponent<Slider>();
-    // A plain picture over the button does not catch the tap.
-    frontend_test::Widget("Glow", root, {0.5f, 0.5f}, {0, 0}, {300, 100})->AddComponent<Image>();
+    // A picture inside a button hands the tap to its button, also where it sticks out.
+    frontend_test::Widget("Glow", over, {0.5f, 0.5f}, {0, 80}, {100, 100})->AddComponent<Image>();
     scene.Frame();
     const FrameView* v = &scene.engine().UpdateFrameView(kCanvas);
 
@@ -138,6 +138,10 @@ TEST(FrameView, ATapReachesTheTopmostButtonEvenWhenItCannotBePressed) {
     EXPECT_EQ(hit->button, overButton);
     EXPECT_FALSE(hit->interactable);
 
+    hit = HitTest(*v, {690, 280});  // the glow above the top button
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->button, overButton);
+
     const WidgetView* track = HitTest(*v, {640, 620});
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->kind, WidgetKind::Slider);
@@ -150,6 +154,18 @@ TEST(FrameView, ATapReachesTheTopmostButtonEvenWhenItCannotBePressed) {
     v = &scene.engine().UpdateFrameView(kCanvas);
     EXPECT_EQ(FindWidget(*v, "Menu/Over"), nullptr);
     EXPECT_EQ(HitTest(*v, {690, 360})->button, underButton);
+
+    // A dialog's backdrop over them takes the tap: nothing under it is pressed through it.
+    GameObject* dialog = frontend_test::Widget("Dialog", root, {0.5f, 0.5f}, {0, 0}, {800, 400});
+    dialog->AddComponent<Image>()->color = {0.0f, 0.0f, 0.0f, 0.8f};
+    GameObject* close = frontend_test::Widget("Close", dialog, {0.5f, 0.5f}, {0, 150}, {100, 50});
+    auto* closeButton = close->AddComponent<Button>();
+    scene.Frame();
+    v = &scene.engine().UpdateFrameView(kCanvas);
+    EXPECT_EQ(HitTest(*v, {520, 360}), nullptr);
+    EXPECT_EQ(HitTest(*v, {640, 620})->kind, WidgetKind::Slider);  // outside the dialog
+    ASSERT_NE(HitTest(*v, {640, 210}), nullptr);
+    EXPECT_EQ(HitTest(*v, {640, 210})->button, closeButton);
 }
 
 TEST(FrameView, ATweenPopsItsWidgetAndChildrenAboutItsCentreThenSettles) {

@@ -20,11 +20,27 @@ const WidgetView* FindWidget(const FrameView& view, std::string_view path) {
 }
 
 const WidgetView* HitTest(const FrameView& view, glm::vec2 canvasPoint) {
+    auto pressable = [](const WidgetView& w) {
+        return w.kind == WidgetKind::Button || w.kind == WidgetKind::Slider;
+    };
     for (auto it = view.widgets.rbegin(); it != view.widgets.rend(); ++it) {
-        if ((it->kind == WidgetKind::Button || it->kind == WidgetKind::Slider) &&
-            it->rect.Contains(canvasPoint)) {
+        if (!it->rect.Contains(canvasPoint))
+            continue;
+        if (pressable(*it))
             return &*it;
+        if (it->kind != WidgetKind::Image)
+            continue;
+        // A picture inside a button passes the tap to it; any other picture (a dialog's
+        // backdrop) takes the tap, so nothing it covers is pressed through it.
+        const WidgetView* owner = nullptr;
+        for (const WidgetView& w : view.widgets) {
+            if (&w == &*it)
+                break;
+            if (pressable(w) && it->path.size() > w.path.size() &&
+                it->path.compare(0, w.path.size(), w.path) == 0 && it->path[w.path.size()] == '/')
+                owner = &w;
         }
+        return owner;
     }
     return nullptr;
 }

@@ -129,8 +129,10 @@ struct FrameView {
 
 // The widget at an object path, or nullptr.
 const WidgetView* FindWidget(const FrameView& view, std::string_view path);
-// The topmost button or slider under a canvas point, the one a tap there reaches (even when
-// it is not interactable: it still covers what lies under it), or nullptr.
+// The button or slider a tap at a canvas point reaches: the topmost one under it (even when it
+// is not interactable: it still covers what lies under it), or the one owning the topmost
+// picture there. nullptr when nothing is pressable there, or when a picture of no button (a
+// dialog's backdrop) covers the point.
 const WidgetView* HitTest(const FrameView& view, glm::vec2 canvasPoint);
 // Where along a slider's track (0 at the left end, 1 at the right) a pointer at `canvasPoint`
 // puts the handle.
