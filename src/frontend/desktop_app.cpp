@@ -153,6 +153,11 @@ bool DesktopApp::Open(std::string* error) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    // Feathered edges are thin triangles along every side of every shape, which a software
+    // renderer shades block by block at several times the cost of the shapes themselves; at
+    // the widgets' sizes the plain edges look the same.
+    ImGui::GetStyle().AntiAliasedFill = false;
+    ImGui::GetStyle().AntiAliasedLines = false;
     painter_ = std::make_unique<WidgetPainter>();
     painter_->UsePictures(options_.pictureFolder.empty()
                               ? platform::PathJoin(game::GameConfig::ContentDir(), "resources")

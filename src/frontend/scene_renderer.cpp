@@ -29,9 +29,9 @@ uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uSunDirection;  // towards the sun
 out vec3 vToEye;
-out vec3 vLocal;
 out vec4 vColor;
-flat out vec3 vTexture;
+out float vStripe;  // along a scrolling surface, in stripes
+flat out float vTextured;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
@@ -39,29 +39,27 @@ void main() {
     float diffuse = max(dot(n, uSunDirection), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vToEye = uEye - world.xyz;
-    vLocal = aPos;
     vColor = vec4(iColor.rgb * (0.30 + 0.15 * sky + 0.60 * diffuse), iColor.a);
-    vTexture = iTexture.xyz;
+    // Stripes across the surface that move with the material's texture offset; linear in the
+    // position, so worked out per vertex.
+    vStripe = (aPos.z + aPos.y + iTexture.y) * 4.0;
+    vTextured = iTexture.z;
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vToEye;
-in vec3 vLocal;
 in vec4 vColor;
-flat in vec3 vTexture;
+in float vStripe;
+flat in float vTextured;
 uniform vec3 uFogColor;
 uniform float uFogScale;  // 1 / fog distance squared
 out vec4 fragColor;
 void main() {
     vec3 color = vColor.rgb;
-    if (vTexture.z > 0.5) {
-        // A scrolling surface: stripes that move with the material's texture offset.
-        vec2 uv = vLocal.xz + vec2(0.0, vLocal.y) + vTexture.xy;
-        float stripe = step(0.5, fract(uv.y * 4.0));
-        color *= mix(0.80, 1.0, stripe);
-    }
+    if (vTextured > 0.5)
+        color *= mix(0.80, 1.0, step(0.5, fract(vStripe)));
     // Fog grows with the square of the distance, full at the fog distance.
     float fog = min(dot(vToEye, vToEye) * uFogScale, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
