@@ -36,8 +36,14 @@ constexpr glm::vec3 kCameraPosition{0.0f, 1.6f, -6.0f};
 platform::Image* Bar(const char* name, GameObject* parent, float y) {
     widgets::Label(std::string(name) + "Label", parent, name, {0.0f, 0.5f}, {80.0f, y},
                    {140.0f, 30.0f});
-    return MakeImage(std::string(name) + "Bar", parent, nullptr, {0.0f, 0.5f}, {260.0f, y},
-                     {200.0f, 20.0f});
+    // A dark track under the bar shows how far from full the car is.
+    MakeImage(std::string(name) + "Track", parent, nullptr, {0.0f, 0.5f}, {260.0f, y},
+              {200.0f, 20.0f})
+        ->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.45f);
+    platform::Image* bar = MakeImage(std::string(name) + "Bar", parent, nullptr, {0.0f, 0.5f},
+                                     {260.0f, y}, {200.0f, 20.0f});
+    bar->color = glm::vec4(1.0f, 0.62f, 0.15f, 1.0f);
+    return bar;
 }
 
 }  // namespace
