@@ -48,8 +48,7 @@ std::optional<PictureCache::Pixels> PictureCache::Decode(std::string_view bytes,
     int w = 0;
     int h = 0;
     int channels = 0;
-    // Only PNG files: the format the content ships in, and the only decoder we rely on.
-    if (!platform::PngSize(bytes) || !stbi_info_from_memory(data, length, &w, &h, &channels))
+    if (!platform::PictureSize(bytes) || !stbi_info_from_memory(data, length, &w, &h, &channels))
         return fail("is not a PNG picture");
     if (w > kLargestSide || h > kLargestSide)
         return fail("is larger than 4096 pixels on a side");

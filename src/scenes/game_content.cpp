@@ -139,7 +139,7 @@ const platform::Sprite* GameContent::Picture(std::string_view name) {
     const std::string folder = platform::PathJoin(GameConfig::ContentDir(), "resources");
     if (std::optional<std::string> file = platform::SpriteFile(folder, name)) {
         if (std::optional<std::string> bytes = platform::ReadFile(*file)) {
-            if (std::optional<glm::vec2> own = platform::PngSize(*bytes))
+            if (std::optional<glm::vec2> own = platform::PictureSize(*bytes))
                 size = *own;
         }
     }

@@ -134,7 +134,7 @@ const platform::Sprite* KVT_CrossPromotion::LoadIcon(const std::string& resource
     std::optional<std::string> bytes = platform::ReadFile(path, &error);
     std::optional<glm::vec2> size;
     if (bytes)
-        size = platform::PngSize(*bytes);
+        size = platform::PictureSize(*bytes);
     else
         error = "cannot be read (" + error + ")";
     if (!size) {

@@ -52,7 +52,7 @@ TEST(ShippedPictures, EveryPictureTheScenesAskForIsAPngOfItsOwnSize) {
         ASSERT_TRUE(file);
         std::optional<std::string> bytes = platform::ReadFile(*file);
         ASSERT_TRUE(bytes) << *file;
-        std::optional<glm::vec2> size = platform::PngSize(*bytes);
+        std::optional<glm::vec2> size = platform::PictureSize(*bytes);
         ASSERT_TRUE(size) << *file;
         EXPECT_EQ(picture.nativeSize, *size);
     }

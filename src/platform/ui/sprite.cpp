@@ -1,6 +1,8 @@
 #include "platform/ui/sprite.h"
 
-#include <cstdint>
+#include <climits>
+
+#include <stb/stb_image.h>
 
 namespace platform {
 
@@ -25,27 +27,17 @@ std::optional<std::string> SpriteFile(std::string_view resourceFolder, std::stri
     return path;
 }
 
-std::optional<glm::vec2> PngSize(std::string_view bytes) {
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24)
+std::optional<glm::vec2> PictureSize(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
         return std::nullopt;
-    for (std::size_t i = 0; i < 8; ++i) {
-        if (static_cast<unsigned char>(bytes[i]) != kSignature[i])
-            return std::nullopt;
-    }
-    if (bytes.substr(12, 4) != "IHDR")
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                               static_cast<int>(bytes.size()), &width, &height, &channels) ||
+        width <= 0 || height <= 0)
         return std::nullopt;
-    auto word = [&](std::size_t at) {
-        std::uint32_t v = 0;
-        for (std::size_t i = 0; i < 4; ++i)
-            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-        return static_cast<float>(v);
-    };
-    glm::vec2 size(word(16), word(20));
-    // A PNG is never empty; a zero side is a broken header.
-    if (size.x <= 0.0f || size.y <= 0.0f)
-        return std::nullopt;
-    return size;
+    return glm::vec2(static_cast<float>(width), static_cast<float>(height));
 }
 
 }  // namespace platform

@@ -20,8 +20,8 @@ struct Sprite {
 // backslash) or is empty, so that no content file can point the game at any other file.
 std::optional<std::string> SpriteFile(std::string_view resourceFolder, std::string_view name);
 
-// Width and height from a PNG file's header, or nullopt when the bytes are not a PNG (or its
-// header gives an empty picture).
-std::optional<glm::vec2> PngSize(std::string_view bytes);
+// Width and height from a picture file's header, or nullopt when the bytes are not a picture
+// (or its header gives an empty one).
+std::optional<glm::vec2> PictureSize(std::string_view bytes);
 
 }  // namespace platform
