@@ -5,9 +5,11 @@
 #include <glm/glm.hpp>
 
 #include "gameplay/counter_up.h"
+#include "gameplay/game_tutorial.h"
 #include "gameplay/magnet_effect.h"
 #include "gameplay/prop_animation.h"
 #include "gameplay/props_work.h"
+#include "gameplay/tutorial_trigger.h"
 #include "platform/core/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -20,8 +22,6 @@
 #include "platform/ui/text.h"
 #include "scenes/level_file.h"
 #include "scenes/world_pieces.h"
-#include "services/game_tutorial.h"
-#include "services/tutorial_trigger.h"
 
 namespace game {
 

@@ -6,12 +6,12 @@
 #include <glm/glm.hpp>
 
 #include "gameplay/game_play_manager.h"
+#include "gameplay/game_tutorial.h"
+#include "gameplay/tutorial_trigger.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
-#include "services/game_tutorial.h"
-#include "services/tutorial_trigger.h"
 #include "session/game_manager.h"
 #include "support/test_scene.h"
 

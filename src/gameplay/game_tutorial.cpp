@@ -1,4 +1,4 @@
-#include "services/game_tutorial.h"
+#include "gameplay/game_tutorial.h"
 
 #include "platform/core/checked.h"
 #include "platform/core/game_object.h"

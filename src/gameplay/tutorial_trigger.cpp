@@ -1,16 +1,16 @@
-#include "services/tutorial_trigger.h"
+#include "gameplay/tutorial_trigger.h"
 
 #include <cmath>
 
 #include <glm/glm.hpp>
 
 #include "gameplay/game_play_manager.h"
+#include "gameplay/game_tutorial.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
-#include "services/game_tutorial.h"
 
 namespace game {
 
