@@ -207,6 +207,11 @@ const platform::Json* ContentReader::Object(const platform::Json& object, const 
 
 void ContentReader::OnlyKnown(const platform::Json& object, const std::string& path,
                               std::initializer_list<std::string_view> known) {
+    OnlyKnown(object, path, std::vector<std::string_view>(known));
+}
+
+void ContentReader::OnlyKnown(const platform::Json& object, const std::string& path,
+                              const std::vector<std::string_view>& known) {
     if (failed_ || !object.is_object())
         return;
     for (auto it = object.begin(); it != object.end(); ++it) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -56,6 +57,8 @@ class ContentReader {
     // ignored.
     void OnlyKnown(const platform::Json& object, const std::string& path,
                    std::initializer_list<std::string_view> known);
+    void OnlyKnown(const platform::Json& object, const std::string& path,
+                   const std::vector<std::string_view>& known);
 
     static std::string Index(const std::string& path, std::size_t i) {
         return path + "[" + std::to_string(i) + "]";

@@ -13,12 +13,17 @@ constexpr float kWorld = 5000.0f;
 constexpr float kMaxSize = 2000.0f;
 constexpr float kAngle = 360.0f;
 
-Placement ReadPlacement(ContentReader& r, const platform::Json& o, const std::string& path) {
+// The position and rotation fields of an object that may hold more.
+Placement PlacementFields(ContentReader& r, const platform::Json& o, const std::string& path) {
     Placement p;
-    r.OnlyKnown(o, path, {"position", "rotation"});
     p.position = r.Vec3(o, path, "position", -kWorld, kWorld);
     p.rotation = r.Vec3(o, path, "rotation", -kAngle, kAngle, glm::vec3(0.0f));
     return p;
+}
+
+Placement ReadPlacement(ContentReader& r, const platform::Json& o, const std::string& path) {
+    r.OnlyKnown(o, path, {"position", "rotation"});
+    return PlacementFields(r, o, path);
 }
 
 Placement PlacementMember(ContentReader& r, const platform::Json& o, const std::string& path,
@@ -31,20 +36,9 @@ Volume ReadVolume(ContentReader& r, const platform::Json& o, const std::string& 
                   std::initializer_list<std::string_view> extra = {}) {
     std::vector<std::string_view> known = {"position", "rotation", "size"};
     known.insert(known.end(), extra.begin(), extra.end());
-    if (r.ok() && o.is_object()) {
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            bool found = false;
-            for (std::string_view k : known)
-                found = found || it.key() == k;
-            if (!found) {
-                r.Fail(path + "." + it.key(), "is not a known field");
-                break;
-            }
-        }
-    }
+    r.OnlyKnown(o, path, known);
     Volume v;
-    v.placement.position = r.Vec3(o, path, "position", -kWorld, kWorld);
-    v.placement.rotation = r.Vec3(o, path, "rotation", -kAngle, kAngle, glm::vec3(0.0f));
+    v.placement = PlacementFields(r, o, path);
     v.size = r.Vec3(o, path, "size", 0.01f, kMaxSize);
     return v;
 }
@@ -65,8 +59,7 @@ Piece ReadPiece(ContentReader& r, const platform::Json& o, const std::string& pa
         p.type = PieceType::MegaRamp;
     else if (r.ok())
         r.Fail(path + ".type", "unknown piece type \"" + type + "\"");
-    p.placement.position = r.Vec3(o, path, "position", -kWorld, kWorld);
-    p.placement.rotation = r.Vec3(o, path, "rotation", -kAngle, kAngle, glm::vec3(0.0f));
+    p.placement = PlacementFields(r, o, path);
     p.size = r.Vec3(o, path, "size", 0.01f, kMaxSize);
     p.colour = r.Colour(o, path, "colour", glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
     p.mass = r.Float(o, path, "mass", 0.0f, 100000.0f, 0.0f);
@@ -128,8 +121,7 @@ MovingProp ReadProp(ContentReader& r, const platform::Json& o, const std::string
         p.kind = PropKind::Windmill;
     else if (r.ok())
         r.Fail(path + ".kind", "unknown prop kind \"" + kind + "\" (hammer or windmill)");
-    p.placement.position = r.Vec3(o, path, "position", -kWorld, kWorld);
-    p.placement.rotation = r.Vec3(o, path, "rotation", -kAngle, kAngle, glm::vec3(0.0f));
+    p.placement = PlacementFields(r, o, path);
     p.size = r.Vec3(o, path, "size", 0.01f, 100.0f);
     p.arm = r.Float(o, path, "arm", 0.0f, 100.0f, p.arm);
     p.colour = r.Colour(o, path, "colour", p.colour);
