@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -87,8 +88,8 @@ inline Level MakeLevel() {
     return level;
 }
 
-inline const glm::vec3 kWheelAt[4] = {
-    {-0.8f, 0.0f, 1.4f}, {0.8f, 0.0f, 1.4f}, {-0.8f, 0.0f, -1.4f}, {0.8f, 0.0f, -1.4f}};
+inline const std::array<glm::vec3, 4> kWheelAt = {
+    {{-0.8f, 0.0f, 1.4f}, {0.8f, 0.0f, 1.4f}, {-0.8f, 0.0f, -1.4f}, {0.8f, 0.0f, -1.4f}}};
 constexpr float kCarMass = 1200.0f;
 inline const glm::vec3 kShellSize(1.8f, 0.6f, 4.2f);
 inline const glm::vec3 kShellCenter(0.0f, 0.45f, 0.0f);
@@ -172,57 +173,26 @@ struct LayerWorld {
 // The same world in Bullet alone. `leaveStaticsAlone` configures it as our layer does: static
 // objects get their bounding boxes once, when added, and then sleep, so that a step refreshes
 // only what moves. Without it, Bullet's defaults refresh every object's box every step.
-struct BareWorld {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
-    btCompoundShape chassisShape;
-    std::unique_ptr<btRigidBody> chassis;
-    std::unique_ptr<BareRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
-    float steer = 0.0f;
+struct BareWorld : BareVehicleWorld {
     bool leaveStaticsAlone = false;
 
     void AddStatic(std::unique_ptr<btCollisionShape> shape, glm::vec3 at, float yaw, bool trigger) {
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(shape.get());
         btTransform pose(btQuaternion(btVector3(0, 1, 0), glm::radians(yaw)), Bt(at));
-        o->setWorldTransform(pose);
-        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                             (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-        world.addCollisionObject(
-            o.get(), trigger ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter,
-            trigger ? (btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter)
-                    : (btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::SensorTrigger));
+        btCollisionObject* o = BareVehicleWorld::AddStatic(std::move(shape), pose, trigger);
         if (leaveStaticsAlone) {
-            world.updateSingleAabb(o.get());
+            world.updateSingleAabb(o);
             o->setActivationState(ISLAND_SLEEPING);
         }
-        shapes.push_back(std::move(shape));
-        objects.push_back(std::move(o));
     }
 
     explicit BareWorld(bool leaveStaticsAloneIn) : leaveStaticsAlone(leaveStaticsAloneIn) {
-        world.setGravity(btVector3(0, -9.81f, 0));
         if (leaveStaticsAlone)
             world.setForceUpdateAllAabbs(false);
         Level level = MakeLevel();
         // Same insertion order as the layer: the car's body first, then the level.
-        auto shell = std::make_unique<btBoxShape>(Bt(kShellSize * 0.5f));
-        chassisShape.addChildShape(btTransform(btQuaternion::getIdentity(), Bt(kShellCenter)),
-                                   shell.get());
-        shapes.push_back(std::move(shell));
-        btVector3 inertia;
-        chassisShape.calculateLocalInertia(kCarMass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(kCarMass, nullptr, &chassisShape, inertia);
-        info.m_startWorldTransform.setOrigin(Bt(kCarStart));
-        chassis = std::make_unique<btRigidBody>(info);
-        chassis->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(chassis.get());
+        AddChassis(std::make_unique<btBoxShape>(Bt(kShellSize * 0.5f)),
+                   btTransform(btQuaternion::getIdentity(), Bt(kShellCenter)), kCarMass,
+                   btTransform(btQuaternion::getIdentity(), Bt(kCarStart)));
 
         AddStatic(std::make_unique<btBoxShape>(btVector3(200, 0.5f, 200)), {0, -0.5f, 0}, 0, false);
         for (const Block& b : level.boxes)
@@ -239,41 +209,10 @@ struct BareWorld {
         for (const Block& t : level.pickups)
             AddStatic(std::make_unique<btBoxShape>(Bt(t.size * 0.5f)), t.position, 0, true);
 
-        platform::VehicleTuning tuning;
-        btRaycastVehicle::btVehicleTuning t;
-        t.m_suspensionStiffness = tuning.suspensionStiffness;
-        t.m_suspensionCompression = tuning.suspensionCompression;
-        t.m_suspensionDamping = tuning.suspensionRelaxation;
-        t.m_maxSuspensionTravelCm = tuning.maxSuspensionTravel * 100.0f;
-        t.m_frictionSlip = tuning.frictionSlip;
-        t.m_maxSuspensionForce = kCarMass * 100.0f;
-        raycaster = std::make_unique<BareRaycaster>(world, *chassis);
-        vehicle = std::make_unique<btRaycastVehicle>(t, chassis.get(), raycaster.get());
-        vehicle->setCoordinateSystem(0, 1, 2);
-        for (int i = 0; i < 4; ++i) {
-            btWheelInfo& w = vehicle->addWheel(Bt(kWheelAt[i]), btVector3(0, -1, 0),
-                                               btVector3(-1, 0, 0), 0.3f, 0.35f, t, i < 2);
-            w.m_rollInfluence = tuning.rollInfluence;
-        }
-        world.addAction(vehicle.get());
+        AddWheels(kWheelAt, 0.3f, 0.35f);
     }
 
-    void Step() {
-        platform::VehicleTuning tuning;
-        float target = kSteer * tuning.maxSteerAngle;
-        float turn = tuning.steerSpeed * kStep;
-        steer += std::fmax(-turn, std::fmin(turn, target - steer));
-        float forwardKmh =
-            chassis->getLinearVelocity().dot(chassis->getWorldTransform().getBasis().getColumn(2)) *
-            3.6f;
-        float engine = forwardKmh < kTopSpeedKmh ? kThrottle * tuning.engineForce / 2.0f : 0.0f;
-        for (int i = 0; i < 4; ++i) {
-            vehicle->applyEngineForce(i < 2 ? 0.0f : engine, i);
-            vehicle->setBrake(0.0f, i);
-            vehicle->setSteeringValue(i < 2 ? glm::radians(steer) : 0.0f, i);
-        }
-        world.stepSimulation(kStep, 0, kStep);
-    }
+    void Step() { Drive(kStep, kThrottle, 0.0f, kSteer, kTopSpeedKmh); }
 };
 
 // ---- reporting ----

@@ -153,7 +153,7 @@ void BM_GameFrame(benchmark::State& state) {
 
 // ---- the same world with bare Bullet ----
 
-using bench::BareRaycaster;
+using bench::BareVehicleWorld;
 using bench::Bt;
 
 btTransform Pose(const game::Placement& at) {
@@ -175,46 +175,22 @@ std::unique_ptr<btConvexHullShape> Wedge(glm::vec3 s, glm::vec3 offset, bool fli
     return hull;
 }
 
-struct BareWorld {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
-    btCompoundShape chassisShape;
-    std::unique_ptr<btRigidBody> chassis;
-    std::unique_ptr<BareRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
-    platform::VehicleTuning tuning;
-    float steer = 0.0f;
-
+struct BareWorld : BareVehicleWorld {
     void Add(std::unique_ptr<btCollisionShape> shape, btTransform pose, float mass, bool trigger,
              bool gravity = true) {
-        if (mass > 0.0f) {
-            btVector3 inertia(0, 0, 0);
-            shape->calculateLocalInertia(mass, inertia);
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
-            info.m_startWorldTransform = pose;
-            auto body = std::make_unique<btRigidBody>(info);
-            world.addRigidBody(body.get());
-            if (!gravity)
-                body->setGravity(btVector3(0, 0, 0));
-            objects.push_back(std::move(body));
-        } else {
-            auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(shape.get());
-            o->setWorldTransform(pose);
-            o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                 (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-            world.addCollisionObject(
-                o.get(),
-                trigger ? btBroadphaseProxy::SensorTrigger : btBroadphaseProxy::StaticFilter,
-                trigger ? (btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter)
-                        : (btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::SensorTrigger));
-            objects.push_back(std::move(o));
+        if (mass <= 0.0f) {
+            AddStatic(std::move(shape), pose, trigger);
+            return;
         }
+        btVector3 inertia(0, 0, 0);
+        shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
+        info.m_startWorldTransform = pose;
+        auto body = std::make_unique<btRigidBody>(info);
+        world.addRigidBody(body.get());
+        if (!gravity)
+            body->setGravity(btVector3(0, 0, 0));
+        objects.push_back(std::move(body));
         shapes.push_back(std::move(shape));
     }
 
@@ -250,20 +226,12 @@ struct BareWorld {
         Add(std::make_unique<btBoxShape>(Bt(v.size * 0.5f)), Pose(v.placement), 0.0f, true);
     }
 
-    BareWorld(const game::LevelFile& level, const game::CarRecord& car) : tuning(car.tuning) {
-        world.setGravity(btVector3(0, -9.81f, 0));
+    BareWorld(const game::LevelFile& level, const game::CarRecord& car) {
+        tuning = car.tuning;
         // Static pieces never move: bare Bullet at its best skips their bounds each step.
         world.setForceUpdateAllAabbs(false);
-        auto shell = std::make_unique<btBoxShape>(Bt(car.bodySize * 0.5f));
-        chassisShape.addChildShape(btTransform::getIdentity(), shell.get());
-        shapes.push_back(std::move(shell));
-        btVector3 inertia;
-        chassisShape.calculateLocalInertia(car.mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(car.mass, nullptr, &chassisShape, inertia);
-        info.m_startWorldTransform = Pose(level.start);
-        chassis = std::make_unique<btRigidBody>(info);
-        chassis->setActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(chassis.get());
+        AddChassis(std::make_unique<btBoxShape>(Bt(car.bodySize * 0.5f)),
+                   btTransform::getIdentity(), car.mass, Pose(level.start));
 
         for (const game::Piece& piece : level.pieces)
             AddPiece(piece);
@@ -286,41 +254,11 @@ struct BareWorld {
             Add(std::make_unique<btSphereShape>(0.45f),
                 btTransform(btQuaternion::getIdentity(), Bt(at)), 1.0f, false, false);
 
-        btRaycastVehicle::btVehicleTuning t;
-        t.m_suspensionStiffness = tuning.suspensionStiffness;
-        t.m_suspensionCompression = tuning.suspensionCompression;
-        t.m_suspensionDamping = tuning.suspensionRelaxation;
-        t.m_maxSuspensionTravelCm = tuning.maxSuspensionTravel * 100.0f;
-        t.m_frictionSlip = tuning.frictionSlip;
-        t.m_maxSuspensionForce = car.mass * 100.0f;
-        raycaster = std::make_unique<BareRaycaster>(world, *chassis);
-        vehicle = std::make_unique<btRaycastVehicle>(t, chassis.get(), raycaster.get());
-        vehicle->setCoordinateSystem(0, 1, 2);
-        for (int i = 0; i < 4; ++i) {
-            btWheelInfo& w = vehicle->addWheel(Bt(car.wheelPositions[static_cast<std::size_t>(i)]),
-                                               btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                               car.suspensionDistance, car.wheelRadius, t, i < 2);
-            w.m_rollInfluence = tuning.rollInfluence;
-        }
-        world.addAction(vehicle.get());
+        AddWheels(car.wheelPositions, car.suspensionDistance, car.wheelRadius);
     }
 
     void Step(const Inputs& in) {
-        const float target = in.steer * tuning.maxSteerAngle;
-        const float turn = tuning.steerSpeed * kStep;
-        steer += std::fmax(-turn, std::fmin(turn, target - steer));
-        const float forwardKmh =
-            chassis->getLinearVelocity().dot(chassis->getWorldTransform().getBasis().getColumn(2)) *
-            3.6f;
-        const float engine =
-            forwardKmh < tuning.maxSpeedKmh ? in.throttle * tuning.engineForce / 2.0f : 0.0f;
-        const float brake = forwardKmh > 1.0f ? in.brake * tuning.brakeForce * kStep / 4.0f : 0.0f;
-        for (int i = 0; i < 4; ++i) {
-            vehicle->applyEngineForce(i < 2 ? 0.0f : engine, i);
-            vehicle->setBrake(brake, i);
-            vehicle->setSteeringValue(i < 2 ? glm::radians(steer) : 0.0f, i);
-        }
-        world.stepSimulation(kStep, 0, kStep);
+        Drive(kStep, in.throttle, in.brake, in.steer, tuning.maxSpeedKmh);
     }
 };
 
