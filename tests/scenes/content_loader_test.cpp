@@ -43,16 +43,35 @@ struct ContentFolder {
     }
 };
 
+// One way of breaking a shipped file, and where and how its loader must say so.
+struct Breakage {
+    const char* what;
+    std::function<void(Json&)> damage;
+    std::string path;
+    std::string fault;
+};
+
+// Each breakage of the shipped file `shipped`, written as `name` into `folder`, is refused by
+// `load` with one line naming the file, the field's JSON path and the fault.
+template <std::size_t N, class Load>
+void ExpectEachRefused(ContentFolder& folder, const char* shipped, const char* name,
+                       const Breakage (&cases)[N], Load load) {
+    for (const Breakage& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json file = ShippedJson(shipped);
+        c.damage(file);
+        const std::string path = folder.WriteJson(name, file);
+        std::string error;
+        EXPECT_FALSE(load(path, &error));
+        EXPECT_EQ(error.rfind(path + ": " + c.path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
+}
+
 // Broken level files, each refused with one line naming the file, the field's JSON path and
 // the fault.
 TEST(LevelFile, BrokenFilesAreRefusedNamingFileFieldAndFault) {
-    struct Case {
-        const char* what;
-        std::function<void(Json&)> damage;
-        std::string path;
-        std::string fault;
-    };
-    const Case cases[] = {
+    const Breakage cases[] = {
         {"missing field", [](Json& j) { j.erase("route"); }, "$.route", "is missing"},
         {"mistyped field", [](Json& j) { j["Minutes"] = "one"; }, "$.Minutes",
          "is not a whole number"},
@@ -90,16 +109,10 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingFileFieldAndFault) {
          "$.tutorial.steps[2].maxSpeeed", "is not a known field"},
     };
     ContentFolder folder;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Json level = ShippedJson("levels/level_01.json");
-        c.damage(level);
-        const std::string path = folder.WriteJson("broken.json", level);
-        std::string error;
-        EXPECT_FALSE(game::LoadLevelFile(path, &error));
-        EXPECT_EQ(error.rfind(path + ": " + c.path + ": ", 0), 0u) << error;
-        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
-    }
+    ExpectEachRefused(folder, "levels/level_01.json", "broken.json", cases,
+                      [](const std::string& path, std::string* error) {
+                          return game::LoadLevelFile(path, error).has_value();
+                      });
     std::string error;
     const std::string notJson = folder.Write("notjson.json", "{ \"level\": 3,");
     EXPECT_FALSE(game::LoadLevelFile(notJson, &error));
@@ -201,13 +214,7 @@ TEST(CarCatalogue, AttributesScaleTheBaseTuning) {
 }
 
 TEST(CarCatalogue, BrokenCataloguesAreRefusedNamingFileFieldAndFault) {
-    struct Case {
-        const char* what;
-        std::function<void(Json&)> damage;
-        std::string path;
-        std::string fault;
-    };
-    const Case cases[] = {
+    const Breakage cases[] = {
         {"longer than the save",
          [](Json& j) {
              while (j["cars"].size() <= 17)
@@ -225,16 +232,10 @@ TEST(CarCatalogue, BrokenCataloguesAreRefusedNamingFileFieldAndFault) {
         {"no cars", [](Json& j) { j["cars"] = Json::array(); }, "$.cars", "is empty"},
     };
     ContentFolder folder;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Json file = ShippedJson("cars.json");
-        c.damage(file);
-        const std::string path = folder.WriteJson("cars.json", file);
-        std::string error;
-        EXPECT_FALSE(game::LoadCarCatalogue(path, &error));
-        EXPECT_EQ(error.rfind(path + ": " + c.path + ": ", 0), 0u) << error;
-        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
-    }
+    ExpectEachRefused(folder, "cars.json", "cars.json", cases,
+                      [](const std::string& path, std::string* error) {
+                          return game::LoadCarCatalogue(path, error).has_value();
+                      });
     // The game goes on with one plain car.
     game::GameContent& content = game::GameContent::Instance();
     content.LoadCars(folder.dir + "/cars.json");
