@@ -64,6 +64,13 @@ class Hooks : public platform::Behaviour {
     std::vector<std::string>* journal = nullptr;
     std::string id;
     std::function<void()> onUpdate;
+    // On an object of its own named `id`, writing into `journal`.
+    static Hooks* Add(TestScene& scene, const std::string& id, std::vector<std::string>& journal) {
+        auto* h = scene.Add<Hooks>(id);
+        h->journal = &journal;
+        h->id = id;
+        return h;
+    }
     void Start() override { journal->push_back(id + ".Start"); }
     void Update() override {
         journal->push_back(id + ".Update");
@@ -75,12 +82,7 @@ class Hooks : public platform::Behaviour {
 TEST(FrameLoop, EnablingDuringAPassFollowsTheOrderOfAddition) {
     TestScene scene;
     std::vector<std::string> journal;
-    auto make = [&](const std::string& id) {
-        auto* h = scene.Add<Hooks>(id);
-        h->journal = &journal;
-        h->id = id;
-        return h;
-    };
+    auto make = [&](const std::string& id) { return Hooks::Add(scene, id, journal); };
     Hooks* a = make("a");
     Hooks* b = make("b");
     Hooks* c = make("c");
@@ -106,12 +108,7 @@ TEST(FrameLoop, EnablingDuringAPassFollowsTheOrderOfAddition) {
 TEST(FrameLoop, BehavioursOnInactiveObjectsStartWhenActivatedInTheirFirstOrder) {
     TestScene scene;
     std::vector<std::string> journal;
-    auto make = [&](const std::string& id) {
-        auto* h = scene.Add<Hooks>(id);
-        h->journal = &journal;
-        h->id = id;
-        return h;
-    };
+    auto make = [&](const std::string& id) { return Hooks::Add(scene, id, journal); };
     Hooks* early = make("early");
     early->gameObject().SetActive(false);  // before its Start
     for (int i = 0; i < 5; ++i)
