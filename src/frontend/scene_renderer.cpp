@@ -273,6 +273,22 @@ SceneRenderer::SceneRenderer() {
     meshProgram_ = Link(kMeshVertex, kMeshFragment, error_);
     skyProgram_ = Link(kSkyVertex, kSkyFragment, error_);
     particleProgram_ = Link(kParticleVertex, kParticleFragment, error_);
+    // Uniform places are looked up once; what never changes is set once.
+    meshUniforms_ = {glGetUniformLocation(meshProgram_, "uViewProj"),
+                     glGetUniformLocation(meshProgram_, "uEye"),
+                     glGetUniformLocation(meshProgram_, "uFogColor"),
+                     glGetUniformLocation(meshProgram_, "uFogScale")};
+    skyUniforms_ = {glGetUniformLocation(skyProgram_, "uSky"),
+                    glGetUniformLocation(skyProgram_, "uHorizon")};
+    particleUniforms_ = {glGetUniformLocation(particleProgram_, "uViewProj"),
+                         glGetUniformLocation(particleProgram_, "uRight"),
+                         glGetUniformLocation(particleProgram_, "uUp")};
+    glUseProgram(meshProgram_);
+    glm::vec3 sun = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uSunDirection"), 1, glm::value_ptr(sun));
+    glUseProgram(particleProgram_);
+    glUniform1i(glGetUniformLocation(particleProgram_, "uPuffs"), kPuffsPerSystem);
+    glUseProgram(0);
     glGenVertexArrays(1, &skyVao_);
 
     using Builder = void (*)(ShapeBuilder&);
@@ -371,8 +387,8 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glUseProgram(skyProgram_);
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uSky"), 1, glm::value_ptr(sky));
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
+        glUniform3fv(skyUniforms_.sky, 1, glm::value_ptr(sky));
+        glUniform3fv(skyUniforms_.horizon, 1, glm::value_ptr(horizon));
         glBindVertexArray(skyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthMask(GL_TRUE);
@@ -400,17 +416,14 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     // Solid shapes first; see-through ones (finish and tutorial boxes, the ghost car, water)
     // after the sky, blended over what stands behind them and leaving the depth as it is, so
     // that a car inside one still sees the road.
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(meshUniforms_.eye, 1, glm::value_ptr(cam.position));
+    glUniform3fv(meshUniforms_.fogColor, 1, glm::value_ptr(horizon));
+    float fogDistance = std::min(farClip, 600.0f);
+    glUniform1f(meshUniforms_.fogScale, 1.0f / (fogDistance * fogDistance));
     auto drawMeshes = [&](bool seeThrough) {
         glUseProgram(meshProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(viewProj));
-        glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(cam.position));
-        glm::vec3 sun = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
-        glUniform3fv(glGetUniformLocation(meshProgram_, "uSunDirection"), 1, glm::value_ptr(sun));
-        glUniform3fv(glGetUniformLocation(meshProgram_, "uFogColor"), 1, glm::value_ptr(horizon));
-        float fogDistance = std::min(farClip, 600.0f);
-        glUniform1f(glGetUniformLocation(meshProgram_, "uFogScale"),
-                    1.0f / (fogDistance * fogDistance));
         for (std::size_t s = 0; s < shapes_.size(); ++s) {
             ShapeMesh& mesh = shapes_[s];
             // Near ones first, so the depth test spares the pixels hidden behind them; a
@@ -499,13 +512,11 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glUseProgram(particleProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(viewProj));
+        glUniformMatrix4fv(particleUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glm::vec3 right = cam.rotation * glm::vec3(1, 0, 0);
         glm::vec3 up = cam.rotation * glm::vec3(0, 1, 0);
-        glUniform3fv(glGetUniformLocation(particleProgram_, "uRight"), 1, glm::value_ptr(right));
-        glUniform3fv(glGetUniformLocation(particleProgram_, "uUp"), 1, glm::value_ptr(up));
-        glUniform1i(glGetUniformLocation(particleProgram_, "uPuffs"), kPuffsPerSystem);
+        glUniform3fv(particleUniforms_.right, 1, glm::value_ptr(right));
+        glUniform3fv(particleUniforms_.up, 1, glm::value_ptr(up));
         glBindVertexArray(particleVao_);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6,
                               static_cast<GLsizei>(view.particles.size()) * kPuffsPerSystem);

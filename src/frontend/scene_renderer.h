@@ -49,6 +49,15 @@ class SceneRenderer {
     GLuint meshProgram_ = 0;
     GLuint skyProgram_ = 0;
     GLuint particleProgram_ = 0;
+    struct {
+        GLint viewProj = -1, eye = -1, fogColor = -1, fogScale = -1;
+    } meshUniforms_;
+    struct {
+        GLint sky = -1, horizon = -1;
+    } skyUniforms_;
+    struct {
+        GLint viewProj = -1, right = -1, up = -1;
+    } particleUniforms_;
     GLuint skyVao_ = 0;
     GLuint particleVao_ = 0;
     GLuint particleBuffer_ = 0;
