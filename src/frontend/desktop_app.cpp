@@ -129,6 +129,14 @@ bool DesktopApp::Open(std::string* error) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int w = std::clamp(options_.width, 320, 16384);
     int h = std::clamp(options_.height, 240, 16384);
+    // Full screen starts at the desktop's own size: on an X server without a window manager
+    // nothing else would make the window that big, yet SDL would size the frame for the whole
+    // desktop and only a corner of it would show.
+    SDL_DisplayMode desktop;
+    if (fullscreen_ && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        w = desktop.w;
+        h = desktop.h;
+    }
     window_ =
         SDL_CreateWindow("Stuntyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_)
@@ -430,6 +438,12 @@ void DesktopApp::OnAction(Action action, bool down) {
         case Action::Fullscreen:
             fullscreen_ = !fullscreen_;
             SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            if (!fullscreen_) {
+                // Back to the window size asked for, not the desktop's the game started at.
+                SDL_SetWindowSize(window_, std::clamp(options_.width, 320, 16384),
+                                  std::clamp(options_.height, 240, 16384));
+                SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            }
             break;
         case Action::Screenshot:
             screenshotRequested_ = true;

@@ -273,6 +273,38 @@ TEST_F(WindowTest, F12SavesAScreenshotIntoTheDataFolder) {
     EXPECT_TRUE(scene.HasLog(platform::LogLevel::Info, "Screenshot saved to " + path));
 }
 
+// Full screen fills the whole desktop, also on an X server with no window manager to make
+// the window that big (as under xvfb-run): no corner of a larger frame, no blank rest.
+TEST(FullScreen, TheFrameCoversTheWholeDesktop) {
+    REQUIRE_DISPLAY();
+    TestScene scene;
+    TestTrack track;
+    frontend_test::BuildTestTrack(track);
+    frontend::DesktopOptions options;
+    options.controlsPath = platform::PathJoin(scene.dataPath(), "controls.json");
+    DesktopApp app(scene.engine(), options);
+    std::string error;
+    ASSERT_TRUE(app.Open(&error)) << error;
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0) << SDL_GetError();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(app.Frame(1.0f / 60.0f));
+    Picture p;
+    p.rgba = app.ReadPixels(&p.width, &p.height);
+    EXPECT_EQ(p.width, desktop.w);
+    EXPECT_EQ(p.height, desktop.h);
+    // The sky across the top row, right to the far corner, and the green pause button in the
+    // top right corner of the desktop.
+    for (int x : {4, p.width / 2, p.width - 200})
+        EXPECT_TRUE(Close(p.At(x, 4), glm::vec3(frontend_test::kSky))) << x;
+    const platform::WidgetView* pause = platform::FindWidget(app.view(), "Canvas/Pause");
+    ASSERT_NE(pause, nullptr);
+    glm::vec2 inButton = (pause->rect.min + glm::vec2(12, 8)) * app.canvasScale();
+    EXPECT_GT(inButton.x, p.width * 0.8f);
+    EXPECT_TRUE(
+        Close(p.At(int(inButton.x), int(inButton.y)), glm::vec3(frontend_test::kButtonGreen)));
+}
+
 // The game itself, started where no window can open.
 TEST(DesktopStart, NoWindowExitsNonZeroWithOneLineThatPointsToHeadless) {
     const char* binary = STUNTYARD_BINARY;
