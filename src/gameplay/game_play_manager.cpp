@@ -32,10 +32,7 @@ namespace game {
 
 namespace {
 
-void Show(platform::GameObject* object, bool shown) {
-    if (object)
-        object->SetActive(shown);
-}
+using platform::Show;
 
 void SetMaxEngineVolume(platform::GameObject* car, float volume) {
     if (!car)

@@ -40,10 +40,7 @@ namespace game {
 
 namespace {
 
-void Show(platform::GameObject* object, bool shown) {
-    if (object)
-        object->SetActive(shown);
-}
+using platform::Show;
 
 // At least two digits, as the clock shows them ("07", "-1", "123").
 std::string TwoDigits(int value) {

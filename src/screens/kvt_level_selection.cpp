@@ -27,10 +27,7 @@ namespace game {
 
 namespace {
 
-void Show(platform::GameObject* object, bool shown) {
-    if (object)
-        object->SetActive(shown);
-}
+using platform::Show;
 
 // The session's mode flags as a track plays them.
 void SetModeFlags(const TrackInfo& track) {

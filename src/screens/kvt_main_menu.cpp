@@ -27,10 +27,7 @@ namespace game {
 
 namespace {
 
-void Show(platform::GameObject* object, bool visible) {
-    if (object)
-        object->SetActive(visible);
-}
+using platform::Show;
 
 platform::AudioSource* MusicOf(platform::GameObject* holder) {
     return holder ? holder->GetComponent<platform::AudioSource>() : nullptr;

@@ -28,10 +28,7 @@ namespace game {
 
 namespace {
 
-void Show(platform::GameObject* object, bool shown) {
-    if (object)
-        object->SetActive(shown);
-}
+using platform::Show;
 
 void Fill(platform::Image* bar, int value) {
     if (bar)

@@ -130,4 +130,10 @@ T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
 
+// Shows or hides `object`, which may be missing (an authored reference left empty).
+inline void Show(GameObject* object, bool shown) {
+    if (object)
+        object->SetActive(shown);
+}
+
 }  // namespace platform
