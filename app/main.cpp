@@ -6,12 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include "frontend/command_line.h"
-#include "frontend/desktop_app.h"
-#include "frontend/headless_run.h"
-#include "frontend/replay.h"
-#include "frontend/run_guard.h"
-#include "frontend/soak_run.h"
+#include "content/game_content.h"
+#include "content/game_scenes.h"
 #include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/core/game_object.h"
@@ -23,12 +19,16 @@
 #include "platform/storage/data_folder_lock.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/image.h"
-#include "scenes/game_content.h"
-#include "scenes/game_scenes.h"
-#include "scenes/level_start.h"
+#include "runs/headless_run.h"
+#include "runs/level_start.h"
+#include "runs/replay.h"
+#include "runs/run_guard.h"
+#include "runs/soak_run.h"
 #include "session/game_manager.h"
 #include "session/kvt_save_load.h"
 #include "session/save_data.h"
+#include "window/command_line.h"
+#include "window/desktop_app.h"
 
 namespace {
 
@@ -124,9 +124,9 @@ int RunScripted(platform::Engine& engine, const cxxopts::ParseResult& args,
     run.car = game::GameManager::Instance().CurrentPlayer;
     // Without --headless the run is shown in a window (screenshots need one); where no window
     // can open it goes on without one.
-    std::optional<frontend::DesktopApp> window;
+    std::optional<desktop::DesktopApp> window;
     if (!args.count("headless")) {
-        window.emplace(engine, frontend::DesktopOptionsFrom(args));
+        window.emplace(engine, desktop::DesktopOptionsFrom(args));
         std::string error;
         if (window->Open(&error)) {
             run.frame = [&window](float seconds) { return window->Frame(seconds); };
@@ -224,7 +224,7 @@ int Main(int argc, char** argv) {
         "h,help", "show this help");
     AddLevelOptions(options);
     AddRunOptions(options);
-    frontend::AddFrontendOptions(options);
+    desktop::AddWindowOptions(options);
     cxxopts::ParseResult args;
     try {
         args = options.parse(argc, argv);
@@ -240,9 +240,9 @@ int Main(int argc, char** argv) {
             "error stops it.\n");
         return 0;
     }
-    if (frontend::PrintVersionIfAsked(args))
+    if (desktop::PrintVersionIfAsked(args))
         return 0;
-    frontend::UseInstalledContent();
+    desktop::UseInstalledContent();
     if (args.count("seconds")) {
         if (std::string error = game::CheckRunSeconds(args["seconds"].as<float>());
             !error.empty()) {
@@ -313,7 +313,7 @@ int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
     if (args.count("script") || args.count("record") || replay)
         return RunScripted(engine, args, level, replay);
     if (!engine.config().headless) {
-        const int code = frontend::RunDesktop(engine, frontend::DesktopOptionsFrom(args));
+        const int code = desktop::RunDesktop(engine, desktop::DesktopOptionsFrom(args));
         // Closing the window keeps what the player has (coins picked up on the way included),
         // unless the record holds values that would damage the file.
         if (game::SaveData* record = game::SaveData::Instance();

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/desktop_app.h"
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "window/desktop_app.h"
 
 namespace {
 
@@ -110,9 +110,9 @@ int main(int argc, char** argv) {
     engine.BeginBuild();
     BuildLevel();
     engine.EndBuild();
-    frontend::DesktopOptions options;
+    desktop::DesktopOptions options;
     options.windowed = true;
     options.benchFrames = frames;
     options.controlsPath = "/tmp/stuntyard-bench-desktop/controls.json";
-    return frontend::RunDesktop(engine, options);
+    return desktop::RunDesktop(engine, options);
 }

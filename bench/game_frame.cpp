@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bench_world.h"
+#include "content/game_content.h"
+#include "content/game_scenes.h"
 #include "platform/core/scene_manager.h"
-#include "scenes/game_content.h"
-#include "scenes/game_scenes.h"
-#include "scenes/level_start.h"
+#include "runs/level_start.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "bare_bullet.h"
+#include "content/game_content.h"
+#include "content/game_scenes.h"
 #include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/core/game_object.h"
@@ -24,9 +26,7 @@
 #include "platform/core/transform.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/vehicle_controller.h"
-#include "scenes/game_content.h"
-#include "scenes/game_scenes.h"
-#include "scenes/level_start.h"
+#include "runs/level_start.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "content/game_scenes.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/engine/engine.h"
-#include "scenes/game_scenes.h"
-#include "scenes/level_start.h"
+#include "runs/level_start.h"
 
 namespace {
 

@@ -130,9 +130,7 @@ void GamePlayManager::StartCutScene() {
         Show(*scene, true);
     // The fourth cut scene has no car in it.
     if (randIndex != 3) {
-        const int player = GameManager::Instance().CurrentPlayer;
-        if (platform::GameObject** car = platform::CheckedAt(cars, player, "cars"))
-            PlayerCar = *car;
+        ChoosePlayerCar();
         parentObject = platform::GameObject::Find("Car_Parent");
         if (parentObject && PlayerCar) {
             platform::Transform& holder = parentObject->transform();
@@ -161,10 +159,16 @@ platform::Sequence GamePlayManager::EndCutScene() {
     StartGame();
 }
 
-void GamePlayManager::SetCar() {
+void GamePlayManager::ChoosePlayerCar() {
     const int player = GameManager::Instance().CurrentPlayer;
     if (platform::GameObject** car = platform::CheckedAt(cars, player, "cars"))
         PlayerCar = *car;
+    if (auto* controller = GetComponent<KVT_GameController>())
+        controller->playerCar = PlayerCar;
+}
+
+void GamePlayManager::SetCar() {
+    ChoosePlayerCar();
     if (!PlayerCar)
         return;
     PlaceAtSpawn(PlayerCar);

@@ -82,6 +82,8 @@ class GamePlayManager : public platform::Behaviour, public platform::PlacementSh
     void StartGame();
     void SetSound();
     void SetSky();
+    // Picks the chosen car from `cars` as PlayerCar and hands it to the level controller.
+    void ChoosePlayerCar();
     void SetCar();
     // Free revive: one of six per level; puts the car back at its respawn placement.
     void ReviveChance();

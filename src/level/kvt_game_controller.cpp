@@ -10,7 +10,6 @@
 
 #include <glm/glm.hpp>
 
-#include "gameplay/game_play_manager.h"
 #include "level/level_tracks.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -586,10 +585,9 @@ void KVT_GameController::OpenPromotion(const std::string& packageId) {
 }
 
 void KVT_GameController::MuteCar() {
-    GamePlayManager* director = gameObject().GetComponent<GamePlayManager>();
-    if (!director || !director->PlayerCar)
+    if (!playerCar)
         return;
-    if (auto* vehicle = director->PlayerCar->GetComponent<platform::VehicleController>()) {
+    if (auto* vehicle = playerCar->GetComponent<platform::VehicleController>()) {
         vehicle->minEngineSoundVolume = 0.0f;
         vehicle->maxEngineSoundVolume = 0.0f;
     }

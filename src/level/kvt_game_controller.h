@@ -9,7 +9,7 @@
 #include "platform/core/sequence.h"
 #include "services/ignored_placement_callbacks.h"
 #include "session/level_events.h"
-#include "session/scenes.h"
+#include "session/scene_names.h"
 
 namespace platform {
 class AudioSource;
@@ -29,6 +29,9 @@ class KVT_GameController : public platform::Behaviour,
                            public LevelEvents,
                            public IgnoredPlacementCallbacks {
   public:
+    // The car of this run, handed over by the director when it places the car; the outcome
+    // silences its engine.
+    platform::GameObject* playerCar = nullptr;
     // Authored widgets and objects of the result dialogs.
     platform::Text* rewardtxt = nullptr;
     platform::Text* timeReward = nullptr;

@@ -6,7 +6,6 @@
 #include "platform/core/runtime.h"
 #include "platform/core/saturating.h"
 #include "platform/sdk/daily_rewards.h"
-#include "screens/kvt_main_menu.h"
 #include "session/kvt_save_load.h"
 #include "session/save_data.h"
 
@@ -34,12 +33,8 @@ void IntegrationDailyRewards::OnClaimPrizeDailyRewards(int day) {
     if (reward->unit.find("Car") != std::string::npos)
         platform::CheckedSet(save->Cars, kRewardCar, "Cars", true);
     KVT_SaveLoad::SaveProgress();
-    for (platform::GameObject* object : platform::Runtime::Current().AllObjects()) {
-        if (auto* menu = object->GetComponent<KVT_MainMenu>()) {
-            menu->UpdateCurrency();
-            break;
-        }
-    }
+    if (onPaid)
+        onPaid();
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 // The car catalogue (content/cars.json): any bytes give the cars or one line saying what is wrong.
+#include "content/car_catalogue.h"
 #include "fuzz/fuzz_support.h"
-#include "scenes/car_catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::Fixture& f = fuzzing::Fixture::Instance();

@@ -1,7 +1,7 @@
 // A level file from content/levels: any bytes give a level or one line saying what is wrong, never
 // a crash.
 #include "fuzz/fuzz_support.h"
-#include "scenes/level_file.h"
+#include "level/level_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::Fixture& f = fuzzing::Fixture::Instance();

@@ -3,8 +3,8 @@
 // replay that parses must write out as a replay that parses again to the same text.
 #include <string_view>
 
-#include "frontend/replay.h"
 #include "fuzz/fuzz_support.h"
+#include "runs/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);

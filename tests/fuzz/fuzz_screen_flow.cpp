@@ -1,6 +1,6 @@
 // The screen flow (content/scene_flow.json), one section as the level selection reads it.
+#include "content/screen_flow.h"
 #include "fuzz/fuzz_support.h"
-#include "scenes/screen_flow.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::Fixture& f = fuzzing::Fixture::Instance();

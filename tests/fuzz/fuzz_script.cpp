@@ -1,8 +1,8 @@
 // Headless run scripts: any text is either a list of commands or "line N: why".
 #include <string_view>
 
-#include "frontend/script.h"
 #include "fuzz/fuzz_support.h"
+#include "runs/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;

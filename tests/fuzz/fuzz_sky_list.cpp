@@ -1,6 +1,6 @@
 // The sky choices (content/skies.json).
+#include "content/sky_list.h"
 #include "fuzz/fuzz_support.h"
-#include "scenes/sky_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::Fixture& f = fuzzing::Fixture::Instance();

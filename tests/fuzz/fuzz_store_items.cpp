@@ -1,6 +1,6 @@
 // The coin-store items (content/store_items.json), read against a catalogue of six cars.
+#include "content/store_items_file.h"
 #include "fuzz/fuzz_support.h"
-#include "scenes/store_items_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::Fixture& f = fuzzing::Fixture::Instance();

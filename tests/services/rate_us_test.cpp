@@ -1,10 +1,11 @@
-#include "services/rate_us.h"
+#include "menus/rate_us.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "menus/kvt_offer_wall.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite.h"
-#include "services/kvt_offer_wall.h"
 #include "session/game_manager.h"
 #include "support/test_scene.h"
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "menus/kvt_main_menu.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/wall_clock.h"
@@ -12,7 +13,6 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/text.h"
-#include "screens/kvt_main_menu.h"
 #include "services/integration_daily_rewards.h"
 #include "services/integration_timed_rewards.h"
 #include "session/kvt_save_load.h"
@@ -95,7 +95,9 @@ struct MenuWithHook {
             GameObject* controller = GameObject::Create("MainMenu");
             menu = controller->AddComponent<game::KVT_MainMenu>();
             menu->coins = GameObject::Create("Coins")->AddComponent<platform::Text>();
-            controller->AddComponent<game::IntegrationDailyRewards>();
+            controller->AddComponent<game::IntegrationDailyRewards>()->onPaid = [this] {
+                menu->UpdateCurrency();
+            };
         });
         scene.engine().scenes().Register("PlayerSelection", [] { GameObject::Create("Cars"); });
         platform::WallClock::Set(kNoon);

@@ -1,4 +1,4 @@
-#include "services/kvt_store_manager.h"
+#include "menus/kvt_store_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/store_manager.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
-#include "services/store_manager.h"
 #include "session/kvt_save_load.h"
 #include "session/save_data.h"
 #include "session/session_bootstrap.h"

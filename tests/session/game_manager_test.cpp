@@ -7,7 +7,7 @@
 #include "session/game_manager.h"
 #include "session/kvt_demo.h"
 #include "session/level_events.h"
-#include "session/scenes.h"
+#include "session/scene_names.h"
 #include "support/test_scene.h"
 
 namespace {

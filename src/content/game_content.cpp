@@ -1,0 +1,150 @@
+#include "content/game_content.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "platform/core/log.h"
+#include "platform/core/service_registry.h"
+#include "platform/storage/storage.h"
+#include "services/game_config.h"
+
+namespace game {
+
+namespace {
+
+// Six skies from dawn to night, by sky index.
+constexpr glm::vec4 kSkyColours[] = {
+    {0.55f, 0.75f, 0.95f, 1.0f}, {0.95f, 0.70f, 0.50f, 1.0f}, {0.40f, 0.55f, 0.80f, 1.0f},
+    {0.70f, 0.70f, 0.72f, 1.0f}, {0.15f, 0.18f, 0.30f, 1.0f}, {0.90f, 0.50f, 0.35f, 1.0f},
+};
+
+// The car the game drives when the catalogue is refused.
+CarRecord PlainCar() {
+    CarRecord car;
+    car.Name = "Runabout";
+    car.wheelPositions = {glm::vec3(-0.8f, 0.0f, 1.3f), glm::vec3(0.8f, 0.0f, 1.3f),
+                          glm::vec3(-0.8f, 0.0f, -1.3f), glm::vec3(0.8f, 0.0f, -1.3f)};
+    return car;
+}
+
+}  // namespace
+
+GameContent& GameContent::Instance() {
+    GameContent& content = platform::Service<GameContent>();
+    if (!content.loaded_) {
+        content.loaded_ = true;
+        const std::string dir = GameConfig::ContentDir();
+        content.LoadCars(platform::PathJoin(dir, "cars.json"));
+        content.LoadLevelFolder(platform::PathJoin(dir, "levels"));
+    }
+    return content;
+}
+
+const LevelFile* GameContent::Level(int number) const {
+    auto it = levels.find(number);
+    return it == levels.end() ? nullptr : &it->second;
+}
+
+void GameContent::Refuse(const std::string& error) {
+    errors.push_back(error);
+    platform::Log::Error(error);
+}
+
+void GameContent::LoadLevelFolder(const std::string& folder) {
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->path().extension() == ".json")
+            files.push_back(it->path().string());
+    }
+    if (ec) {
+        Refuse(folder + ": $: the level folder cannot be read (" + ec.message() + ")");
+        return;
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& path : files) {
+        std::string error;
+        std::optional<LevelFile> level = LoadLevelFile(path, &error);
+        if (!level) {
+            Refuse(error);
+            continue;
+        }
+        if (const LevelFile* taken = Level(level->number)) {
+            Refuse(path + ": $.level: level " + std::to_string(level->number) +
+                   " is already given by " + taken->path);
+            continue;
+        }
+        levels.emplace(level->number, std::move(*level));
+    }
+}
+
+bool GameContent::UseLevelFile(const std::string& path, std::string* error) {
+    std::string why;
+    std::optional<LevelFile> level = LoadLevelFile(path, &why);
+    if (!level) {
+        Refuse(why);
+        if (error)
+            *error = why;
+        return false;
+    }
+    const int number = level->number;
+    levels.insert_or_assign(number, std::move(*level));
+    return true;
+}
+
+void GameContent::LoadCars(const std::string& path) {
+    std::string error;
+    std::optional<std::vector<CarRecord>> loaded = LoadCarCatalogue(path, &error);
+    if (loaded) {
+        cars = std::move(*loaded);
+        return;
+    }
+    Refuse(error);
+    cars = {PlainCar()};
+}
+
+const platform::AudioClip* GameContent::Clip(std::string_view name, float lengthSeconds) {
+    for (const platform::AudioClip& clip : clips_) {
+        if (clip.name == name)
+            return &clip;
+    }
+    clips_.push_back({std::string(name), lengthSeconds});
+    return &clips_.back();
+}
+
+const platform::Material* GameContent::Sky(int index) {
+    if (skies_.empty()) {
+        for (std::size_t i = 0; i < std::size(kSkyColours); ++i) {
+            platform::Material sky;
+            sky.name = "Sky" + std::to_string(i);
+            sky.color = kSkyColours[i];
+            skies_.push_back(sky);
+        }
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= skies_.size())
+        return nullptr;
+    return &skies_[static_cast<std::size_t>(index)];
+}
+
+const platform::Sprite* GameContent::Picture(std::string_view name) {
+    for (const platform::Sprite& picture : pictures_) {
+        if (picture.name == name)
+            return &picture;
+    }
+    // The picture's own size from its file, so that sizing a widget to it fits the picture; a
+    // picture without a readable file keeps a square placeholder size (the window warns).
+    glm::vec2 size(128.0f, 128.0f);
+    const std::string folder = platform::PathJoin(GameConfig::ContentDir(), "resources");
+    if (std::optional<std::string> file = platform::SpriteFile(folder, name)) {
+        if (std::optional<std::string> bytes = platform::ReadFile(*file)) {
+            if (std::optional<glm::vec2> own = platform::PictureSize(*bytes))
+                size = *own;
+        }
+    }
+    pictures_.push_back({std::string(name), size});
+    return &pictures_.back();
+}
+
+}  // namespace game

@@ -1,0 +1,180 @@
+#include "content/player_selection_builder.h"
+
+#include <memory>
+#include <string>
+
+#include "content/game_content.h"
+#include "content/selection_widgets.h"
+#include "content/widget_builder.h"
+#include "content/world_pieces.h"
+#include "gameplay/rotate_cam.h"
+#include "menus/kvt_player_selection.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/transform.h"
+#include "platform/core/tween.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/storage/storage.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "services/game_config.h"
+
+namespace game {
+
+namespace {
+
+using platform::GameObject;
+
+// Where the display car stands, metres, and where the camera looks at it from.
+constexpr glm::vec3 kDisplayPosition{0.0f, 0.0f, 0.0f};
+constexpr glm::vec3 kCameraPosition{0.0f, 1.6f, -6.0f};
+
+platform::Image* Bar(const char* name, GameObject* parent, float y) {
+    widgets::Label(std::string(name) + "Label", parent, name, {0.0f, 0.5f}, {80.0f, y},
+                   {140.0f, 30.0f});
+    // A dark track under the bar shows how far from full the car is.
+    MakeImage(std::string(name) + "Track", parent, nullptr, {0.0f, 0.5f}, {260.0f, y},
+              {200.0f, 20.0f})
+        ->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.45f);
+    platform::Image* bar = MakeImage(std::string(name) + "Bar", parent, nullptr, {0.0f, 0.5f},
+                                     {260.0f, y}, {200.0f, 20.0f});
+    bar->color = glm::vec4(1.0f, 0.62f, 0.15f, 1.0f);
+    return bar;
+}
+
+}  // namespace
+
+ScreenFlow ReadPlayerSelectionFlow() {
+    ScreenFlow defaults;
+    defaults.PreviousScene = Scenes::MainMenu;
+    defaults.NextScene = Scenes::LevelSelection;
+    std::string error;
+    const std::string path = platform::PathJoin(GameConfig::ContentDir(), ScreenFlow::kFileName);
+    if (auto flow = LoadScreenFlow(path, SceneName(Scenes::PlayerSelection), defaults, &error))
+        return *flow;
+    platform::Log::Error(error);
+    return defaults;
+}
+
+PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
+                                                      GameContent& content) {
+    PlayerSelectionSceneObjects made;
+    GameObject* camera = widgets::Object("Main Camera");
+    camera->transform().SetPosition(kCameraPosition);
+    camera->transform().SetRotation(platform::Transform::FromEuler({10.0f, 0.0f, 0.0f}));
+    camera->AddComponent<platform::Camera>();
+
+    GameObject* canvas = widgets::Object("PlayerSelection");
+    widgets::FillParent(canvas);
+    auto* screen =
+        widgets::Object("PlayerSelectionController", canvas)->AddComponent<KVT_PlayerSelection>();
+    made.screen = screen;
+    screen->PreviousScene = flow.PreviousScene;
+    screen->NextScene = flow.NextScene;
+    screen->LoadingSequence = flow.LoadingSequence;
+    screen->LoadingSequenceID = flow.LoadingSequenceID;
+
+    // The display: one model per car, the screen shows the one on show.
+    screen->players = widgets::Object("Players");
+    screen->players->transform().SetPosition(kDisplayPosition);
+    // The camera circles the car on show at the height it looks at.
+    GameObject* turntable = widgets::Object("Turntable", screen->players);
+    turntable->transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
+    auto* orbit = camera->AddComponent<RotateCam>();
+    orbit->target = &turntable->transform();
+    orbit->speed = 20.0f;
+    for (std::size_t i = 0; i < content.cars.size(); ++i) {
+        const CarRecord& car = content.cars[i];
+        PlayerAttributes record;
+        record.Name = car.Name;
+        record.Info = car.Info;
+        record.Strength = car.Strength;
+        record.Speed = car.Speed;
+        record.Combo = car.Combo;
+        record.Stamina = car.Stamina;
+        record.LevelRequired = car.LevelRequired;
+        record.Price = car.Price;
+        record.name = content.Picture("car_name_" + std::to_string(i));
+        GameObject* model = widgets::Object("Car" + std::to_string(i), screen->players);
+        pieces::CarLooks(model, car, true);
+        model->SetActive(false);
+        record.PlayerObject = model;
+        screen->Players.push_back(record);
+    }
+
+    Selection_Elements& ui = screen->Selection_UI;
+    GameObject* stats = MakePanel("Stats", canvas, {0.0f, 0.5f}, {220.0f, 0.0f}, {420.0f, 260.0f});
+    ui.Strength_Bar = Bar("Strength", stats, 60.0f);
+    ui.Speed_Bar = Bar("Speed", stats, 20.0f);
+    ui.Combo_Bar = Bar("Combo", stats, -20.0f);
+    ui.Stamina_Bar = Bar("Stamina", stats, -60.0f);
+    ui.InfoText = widgets::Label("Info", canvas, "", {0.5f, 0.0f}, {0.0f, 200.0f}, {600.0f, 40.0f});
+    // The car's name picture under the title (it takes the picture's own size when shown).
+    screen->carName =
+        MakeImage("CarName", canvas, nullptr, {0.5f, 1.0f}, {0.0f, -120.0f}, {300.0f, 60.0f});
+    screen->coins =
+        widgets::Label("Coins", canvas, "0", {1.0f, 1.0f}, {-120.0f, -40.0f}, {200.0f, 40.0f});
+
+    made.previous = ButtonOf("Prev", canvas, "<", {0.0f, 0.5f}, {40.0f, -200.0f},
+                             [screen] { screen->Previous(); }, {60.0f, 60.0f});
+    made.next = ButtonOf("Next", canvas, ">", {1.0f, 0.5f}, {-40.0f, -200.0f},
+                         [screen] { screen->Next(); }, {60.0f, 60.0f});
+    ui.PrevBtn = &made.previous->gameObject();
+    ui.NextBtn = &made.next->gameObject();
+    // A row above the corner buttons, so that the bottom row never has to hold six buttons.
+    made.play = ButtonOf("Play", canvas, "Play", {0.5f, 0.0f}, {120.0f, 130.0f},
+                         [screen] { screen->PlayLevel(); });
+    ui.PlayBtn = made.play;
+    made.buy = ButtonOf("Buy", canvas, "Buy", {0.5f, 0.0f}, {-120.0f, 130.0f},
+                        [screen] { screen->Buy(); });
+    screen->BuyBtn = &made.buy->gameObject();
+    // The caption, its first child, shows the price.
+
+    made.back = ButtonOf("Back", canvas, "Back", {0.0f, 1.0f}, {100.0f, -40.0f},
+                         [screen] { screen->BackBtn(); });
+    made.soundOff = ButtonOf("SoundOff", canvas, "Sound off", {0.0f, 0.0f}, {100.0f, 40.0f},
+                             [screen] { screen->SetSound(true); });
+    made.soundOn = ButtonOf("SoundOn", canvas, "Sound on", {0.0f, 0.0f}, {300.0f, 40.0f},
+                            [screen] { screen->SetSound(false); });
+    made.rateUs = ButtonOf("RateUs", canvas, "Rate us", {1.0f, 0.0f}, {-300.0f, 40.0f},
+                           [screen] { screen->ShowRateUs(); });
+    made.exit = ButtonOf("Exit", canvas, "Exit", {1.0f, 0.0f}, {-100.0f, 40.0f},
+                         [screen] { screen->Exit(); });
+
+    // The entrance: the title and the stats pop in.
+    GameObject* title = &widgets::Label("Title", canvas, "Choose your car", {0.5f, 1.0f},
+                                        {0.0f, -30.0f}, {400.0f, 40.0f})
+                             ->gameObject();
+    for (GameObject* o : {title, stats}) {
+        o->AddComponent<platform::Tween>();
+        screen->tweenObj.push_back(o);
+    }
+
+    ui.LoadingScreen = MakeCover("LoadingScreen", canvas, {0.0f, 0.0f}, kLoadingBackdrop);
+    widgets::FillParent(ui.LoadingScreen);
+    widgets::Label("Loading", ui.LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 40.0f});
+    GameObject* bar =
+        MakePanel("FillBar", ui.LoadingScreen, {0.5f, 0.5f}, {0.0f, -20.0f}, {600.0f, 24.0f});
+    ui.FillBar = bar->AddComponent<platform::Slider>();
+    ui.FillBar->interactable = false;
+    ui.LoadingScreen->SetActive(false);
+    return made;
+}
+
+void RegisterPlayerSelectionScene(platform::SceneRegistry& registry) {
+    registry.RegisterInSteps(
+        std::string(SceneName(Scenes::PlayerSelection)), [](platform::SceneBuildPlan& plan) {
+            auto flow = std::make_shared<ScreenFlow>();
+            plan.Step(3.0f, [flow] {
+                *flow = ReadPlayerSelectionFlow();
+                GameContent::Instance();
+            });
+            plan.Step(1.0f, [flow] { BuildPlayerSelectionScene(*flow, GameContent::Instance()); });
+        });
+}
+
+}  // namespace game

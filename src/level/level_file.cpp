@@ -1,0 +1,303 @@
+#include "level/level_file.h"
+
+#include <filesystem>
+
+#include "platform/storage/content_reader.h"
+
+namespace game {
+
+namespace {
+
+// Generous bounds: a level fits in a few kilometres, nothing is bigger than that.
+constexpr float kWorld = 5000.0f;
+constexpr float kMaxSize = 2000.0f;
+constexpr float kAngle = 360.0f;
+
+// The position and rotation fields of an object that may hold more.
+Placement PlacementFields(platform::ContentReader& r, const platform::Json& o,
+                          const std::string& path) {
+    Placement p;
+    p.position = r.Vec3(o, path, "position", -kWorld, kWorld);
+    p.rotation = r.Vec3(o, path, "rotation", -kAngle, kAngle, glm::vec3(0.0f));
+    return p;
+}
+
+Placement ReadPlacement(platform::ContentReader& r, const platform::Json& o,
+                        const std::string& path) {
+    r.OnlyKnown(o, path, {"position", "rotation"});
+    return PlacementFields(r, o, path);
+}
+
+Placement PlacementMember(platform::ContentReader& r, const platform::Json& o,
+                          const std::string& path, std::string_view key) {
+    const platform::Json* v = r.Object(o, path, key);
+    return v ? ReadPlacement(r, *v, path + "." + std::string(key)) : Placement{};
+}
+
+Volume ReadVolume(platform::ContentReader& r, const platform::Json& o, const std::string& path,
+                  std::initializer_list<std::string_view> extra = {}) {
+    std::vector<std::string_view> known = {"position", "rotation", "size"};
+    known.insert(known.end(), extra.begin(), extra.end());
+    r.OnlyKnown(o, path, known);
+    Volume v;
+    v.placement = PlacementFields(r, o, path);
+    v.size = r.Vec3(o, path, "size", 0.01f, kMaxSize);
+    return v;
+}
+
+Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::string& path) {
+    Piece p;
+    r.OnlyKnown(o, path, {"type", "position", "rotation", "size", "colour", "mass", "ground"});
+    const std::string type = r.String(o, path, "type");
+    if (type == "box")
+        p.type = PieceType::Box;
+    else if (type == "ramp")
+        p.type = PieceType::Ramp;
+    else if (type == "cylinder")
+        p.type = PieceType::Cylinder;
+    else if (type == "sphere")
+        p.type = PieceType::Sphere;
+    else if (type == "megaRamp")
+        p.type = PieceType::MegaRamp;
+    else if (r.ok())
+        r.Fail(path + ".type", "unknown piece type \"" + type + "\"");
+    p.placement = PlacementFields(r, o, path);
+    p.size = r.Vec3(o, path, "size", 0.01f, kMaxSize);
+    p.colour = r.Colour(o, path, "colour", glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
+    p.mass = r.Float(o, path, "mass", 0.0f, 100000.0f, 0.0f);
+    p.ground = r.Bool(o, path, "ground", p.mass == 0.0f);
+    return p;
+}
+
+template <class T, class F>
+std::vector<T> ReadList(platform::ContentReader& r, const platform::Json& root,
+                        std::string_view key, bool required, F&& readOne) {
+    std::vector<T> out;
+    const std::string path = "$." + std::string(key);
+    const platform::Json* list = r.Array(root, "$", key, required);
+    if (!list)
+        return out;
+    for (std::size_t i = 0; i < list->size() && r.ok(); ++i)
+        out.push_back(readOne((*list)[i], platform::ContentReader::Index(path, i)));
+    return out;
+}
+
+// A coin is a point, or a row of `count` coins from `from` to `to`, lifted into an arc of
+// `arc` metres at its middle (for a jump).
+void ReadCoins(platform::ContentReader& r, const platform::Json& root, std::string_view key,
+               std::vector<glm::vec3>& coins) {
+    const platform::Json* list = r.Array(root, "$", key, false);
+    if (!list)
+        return;
+    for (std::size_t i = 0; i < list->size() && r.ok(); ++i) {
+        const std::string path = platform::ContentReader::Index("$." + std::string(key), i);
+        const platform::Json& entry = (*list)[i];
+        if (entry.is_array()) {
+            coins.push_back(r.Vec3Value(entry, path, -kWorld, kWorld));
+            continue;
+        }
+        r.OnlyKnown(entry, path, {"from", "to", "count", "arc"});
+        const glm::vec3 from = r.Vec3(entry, path, "from", -kWorld, kWorld);
+        const glm::vec3 to = r.Vec3(entry, path, "to", -kWorld, kWorld);
+        const int count = r.Int(entry, path, "count", 1, 100);
+        const float arc = r.Float(entry, path, "arc", -100.0f, 100.0f, 0.0f);
+        for (int c = 0; c < count && r.ok(); ++c) {
+            const float t =
+                count == 1 ? 0.5f : static_cast<float>(c) / static_cast<float>(count - 1);
+            glm::vec3 at = from + (to - from) * t;
+            at.y += arc * 4.0f * t * (1.0f - t);
+            coins.push_back(at);
+        }
+    }
+}
+
+MovingProp ReadProp(platform::ContentReader& r, const platform::Json& o, const std::string& path) {
+    MovingProp p;
+    r.OnlyKnown(o, path,
+                {"kind", "position", "rotation", "size", "arm", "colour", "force", "animSpeed",
+                 "swingDegrees", "periodSeconds", "degreesPerSecond"});
+    const std::string kind = r.String(o, path, "kind");
+    if (kind == "hammer")
+        p.kind = PropKind::Hammer;
+    else if (kind == "windmill")
+        p.kind = PropKind::Windmill;
+    else if (r.ok())
+        r.Fail(path + ".kind", "unknown prop kind \"" + kind + "\" (hammer or windmill)");
+    p.placement = PlacementFields(r, o, path);
+    p.size = r.Vec3(o, path, "size", 0.01f, 100.0f);
+    p.arm = r.Float(o, path, "arm", 0.0f, 100.0f, p.arm);
+    p.colour = r.Colour(o, path, "colour", p.colour);
+    p.force = r.Float(o, path, "force", 0.0f, 50.0f, p.force);
+    p.animSpeed = r.Float(o, path, "animSpeed", 0.0f, 10.0f, p.animSpeed);
+    p.swingDegrees = r.Float(o, path, "swingDegrees", 0.0f, 170.0f, p.swingDegrees);
+    p.periodSeconds = r.Float(o, path, "periodSeconds", 0.1f, 60.0f, p.periodSeconds);
+    p.degreesPerSecond = r.Float(o, path, "degreesPerSecond", -720.0f, 720.0f, p.degreesPerSecond);
+    return p;
+}
+
+void ReadTutorial(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
+    const platform::Json* section = r.Object(root, "$", "tutorial", false);
+    if (!section)
+        return;
+    r.OnlyKnown(*section, "$.tutorial", {"instruction", "steps"});
+    TutorialSection tutorial;
+    tutorial.instruction = r.String(*section, "$.tutorial", "instruction");
+    if (const platform::Json* steps = r.Array(*section, "$.tutorial", "steps")) {
+        for (std::size_t i = 0; i < steps->size() && r.ok(); ++i) {
+            const std::string path = platform::ContentReader::Index("$.tutorial.steps", i);
+            const platform::Json& o = (*steps)[i];
+            TutorialStep step;
+            step.volume = ReadVolume(r, o, path, {"message", "maxSpeed", "nitro"});
+            step.message = r.String(o, path, "message");
+            step.maxSpeedKmh = r.Float(o, path, "maxSpeed", 0.0f, 400.0f, -1.0f);
+            step.nitro = r.Bool(o, path, "nitro", false);
+            tutorial.steps.push_back(std::move(step));
+        }
+    }
+    if (r.ok() && tutorial.steps.empty())
+        r.Fail("$.tutorial.steps", "is empty: a tutorial needs at least one step");
+    level.tutorial = std::move(tutorial);
+}
+
+}  // namespace
+
+std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* error) {
+    platform::ContentReader r(path);
+    std::optional<platform::Json> parsed = platform::ReadContentFile(path, r);
+    if (!parsed) {
+        if (error)
+            *error = r.error();
+        return std::nullopt;
+    }
+    const platform::Json& root = *parsed;
+    LevelFile level;
+    level.path = path;
+    r.OnlyKnown(root, "$", {"$schema", "level",        "name",         "start",        "pieces",
+                            "items",   "checkpoints",  "failVolumes",  "coins",        "nitros",
+                            "hurdles", "landingZones", "objectives",   "isTimeBased",  "Minutes",
+                            "Seconds", "GiveReward",   "RewardLevels", "RewardAmount", "cutScenes",
+                            "ambient", "route",        "magnetCoins",  "props",        "tutorial"});
+    level.number = r.Int(root, "$", "level", 1, 96);
+    level.name = r.String(root, "$", "name", std::string());
+    level.start = PlacementMember(r, root, "$", "start");
+    level.pieces = ReadList<Piece>(
+        r, root, "pieces", true, [&](const auto& o, const auto& p) { return ReadPiece(r, o, p); });
+    level.items = ReadList<LevelItem>(r, root, "items", false, [&](const auto& o, const auto& p) {
+        r.OnlyKnown(o, p, {"piece", "spawnPoint"});
+        LevelItem item;
+        if (const platform::Json* piece = r.Object(o, p, "piece"))
+            item.piece = ReadPiece(r, *piece, p + ".piece");
+        item.spawnPoint = PlacementMember(r, o, p, "spawnPoint");
+        return item;
+    });
+    level.checkpoints =
+        ReadList<Checkpoint>(r, root, "checkpoints", false, [&](const auto& o, const auto& p) {
+            Checkpoint c;
+            c.volume = ReadVolume(r, o, p, {"respawn"});
+            c.respawn = PlacementMember(r, o, p, "respawn");
+            return c;
+        });
+    level.failVolumes =
+        ReadList<FailVolume>(r, root, "failVolumes", false, [&](const auto& o, const auto& p) {
+            FailVolume f;
+            f.volume = ReadVolume(r, o, p, {"water"});
+            f.water = r.Bool(o, p, "water", false);
+            return f;
+        });
+    ReadCoins(r, root, "coins", level.coins);
+    ReadCoins(r, root, "magnetCoins", level.magnetCoins);
+    level.props = ReadList<MovingProp>(
+        r, root, "props", false, [&](const auto& o, const auto& p) { return ReadProp(r, o, p); });
+    ReadTutorial(r, root, level);
+    level.nitros = ReadList<glm::vec3>(r, root, "nitros", false, [&](const auto& o, const auto& p) {
+        return r.Vec3Value(o, p, -kWorld, kWorld);
+    });
+    level.hurdles = ReadList<Piece>(r, root, "hurdles", false, [&](const auto& o, const auto& p) {
+        Piece h = ReadPiece(r, o, p);
+        if (r.ok() && h.mass <= 0.0f)
+            r.Fail(p + ".mass", "a hurdle needs a mass above 0 (it is pushed aside)");
+        return h;
+    });
+    level.landingZones =
+        ReadList<Volume>(r, root, "landingZones", false,
+                         [&](const auto& o, const auto& p) { return ReadVolume(r, o, p); });
+    level.objectives =
+        ReadList<Objective>(r, root, "objectives", true, [&](const auto& o, const auto& p) {
+            Objective obj;
+            r.OnlyKnown(o, p, {"finish", "instruction"});
+            if (const platform::Json* finish = r.Object(o, p, "finish"))
+                obj.finish = ReadVolume(r, *finish, p + ".finish");
+            obj.instruction = r.String(o, p, "instruction");
+            return obj;
+        });
+    if (r.ok() && level.objectives.empty())
+        r.Fail("$.objectives", "is empty: a level needs at least one finish");
+    level.isTimeBased = r.Bool(root, "$", "isTimeBased");
+    level.Minutes = r.Int(root, "$", "Minutes", 0, 99);
+    level.Seconds = r.Int(root, "$", "Seconds", 0, 59);
+    // The clock starts with its first tick taken; a timed level of 0:00 would be lost at once.
+    if (r.ok() && level.isTimeBased && level.Minutes == 0 && level.Seconds == 0)
+        r.Fail("$.Seconds", "a timed level needs a clock above 0:00");
+    level.GiveReward = r.Bool(root, "$", "GiveReward");
+    level.RewardLevels =
+        ReadList<Reward_Data>(r, root, "RewardLevels", false, [&](const auto& o, const auto& p) {
+            r.OnlyKnown(o, p, {"MinTime", "MaxTime", "RewardInfo"});
+            Reward_Data band;
+            band.MinTime = r.Int(o, p, "MinTime", 0, 100);
+            band.MaxTime = r.Int(o, p, "MaxTime", 0, 100);
+            if (r.ok() && band.MaxTime < band.MinTime)
+                r.Fail(p + ".MaxTime", "is below MinTime");
+            if (const platform::Json* infos = r.Array(o, p, "RewardInfo")) {
+                for (std::size_t j = 0; j < infos->size() && r.ok(); ++j) {
+                    const std::string ip = platform::ContentReader::Index(p + ".RewardInfo", j);
+                    const platform::Json& io = (*infos)[j];
+                    r.OnlyKnown(io, ip, {"RewardType", "RewardAmount"});
+                    Reward_Info info;
+                    const std::string type = r.String(io, ip, "RewardType");
+                    if (type == "Coins")
+                        info.RewardType = RewardTypes::Coins;
+                    else if (type == "Other")
+                        info.RewardType = RewardTypes::Other;
+                    else if (r.ok())
+                        r.Fail(ip + ".RewardType", "\"" + type + "\" is not Coins or Other");
+                    info.RewardAmount = r.Int(io, ip, "RewardAmount", 0, 1000000);
+                    band.RewardInfo.push_back(info);
+                }
+            }
+            return band;
+        });
+    if (r.ok() && level.GiveReward && level.RewardLevels.empty())
+        r.Fail("$.RewardLevels", "is empty while GiveReward is true");
+    level.RewardAmount = r.Int(root, "$", "RewardAmount", 0, 1000000);
+    level.cutScenes =
+        ReadList<CutSceneShot>(r, root, "cutScenes", true, [&](const auto& o, const auto& p) {
+            r.OnlyKnown(o, p, {"camera", "lookAt", "car", "seconds"});
+            CutSceneShot shot;
+            shot.camera = r.Vec3(o, p, "camera", -kWorld, kWorld);
+            shot.lookAt = r.Vec3(o, p, "lookAt", -kWorld, kWorld);
+            shot.car = PlacementMember(r, o, p, "car");
+            shot.seconds = r.Float(o, p, "seconds", 0.1f, 30.0f);
+            return shot;
+        });
+    if (r.ok() && level.cutScenes.empty())
+        r.Fail("$.cutScenes", "is empty: the intro needs at least one shot");
+    level.ambient = r.String(root, "$", "ambient");
+    level.route = ReadList<RoutePoint>(r, root, "route", true, [&](const auto& o, const auto& p) {
+        r.OnlyKnown(o, p, {"position", "speed", "nitro"});
+        RoutePoint point;
+        point.position = r.Vec3(o, p, "position", -kWorld, kWorld);
+        point.speedKmh = r.Float(o, p, "speed", 1.0f, 400.0f);
+        point.nitro = r.Bool(o, p, "nitro", false);
+        return point;
+    });
+    if (r.ok() && level.route.empty())
+        r.Fail("$.route", "is empty: the autopilot needs at least one waypoint");
+    if (!r.ok()) {
+        if (error)
+            *error = r.error();
+        return std::nullopt;
+    }
+    return level;
+}
+
+}  // namespace game

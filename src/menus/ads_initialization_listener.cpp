@@ -1,0 +1,22 @@
+#include "menus/ads_initialization_listener.h"
+
+#include "platform/core/service_registry.h"
+#include "session/game_manager.h"
+
+namespace game {
+
+AdsInitializationListener& AdsInitializationListener::Instance() {
+    return platform::Service<AdsInitializationListener>();
+}
+
+void AdsInitializationListener::OnAdsInitializationComplete() {
+    GameManager::Instance().initAds = true;
+}
+
+void AdsInitializationListener::OnAdsInitializationFailed(
+    platform::PlacementInitializationError /*error*/, std::string_view /*message*/) {
+    // No retry: placement ads stay off for the rest of this run.
+    GameManager::Instance().initAds = false;
+}
+
+}  // namespace game

@@ -1,0 +1,200 @@
+#include "runs/soak_run.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "content/game_content.h"
+#include "level/level_tracks.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/engine/engine.h"
+#include "platform/sdk/placement_ads.h"
+#include "platform/storage/json.h"
+#include "platform/storage/storage.h"
+#include "platform/ui/button.h"
+#include "runs/level_start.h"
+#include "runs/script_runner.h"
+#include "session/game_manager.h"
+#include "session/kvt_save_load.h"
+#include "session/save_data.h"
+#include "session/session_bootstrap.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// A level the autopilot has not decided in ten minutes of game is stuck.
+constexpr int kMaxFramesPerLevel = 60 * 600;
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The save file as the game would read it: parsed, and its digest recomputed over the covered
+// fields.
+bool SaveFileVerifies(std::string& why) {
+    std::string error;
+    auto text = platform::ReadFile(KVT_SaveLoad::GetSavePath(), &error);
+    auto json = text ? platform::ParseJson(*text, &error) : std::nullopt;
+    SaveData file;
+    if (!json || !file.OverwriteFromJson(*json, &error)) {
+        why = "the save file cannot be read: " + error;
+        return false;
+    }
+    SaveData covered(file.Level, file.Coins, file.Gems, file.LevelReward, file.Cars, file.initData);
+    if (file.hashOfSaveData != KVT_SaveLoad::HashGenerator(covered.ToJsonText())) {
+        why = "the save file does not match its digest";
+        return false;
+    }
+    return true;
+}
+
+struct Counters {
+    int values[4] = {1, 1, 1, 1};
+    static Counters Of(const SaveData& s) {
+        return {{s.Level, s.LevelSpecial, s.LevelMegaRamp, s.LevelTime}};
+    }
+};
+
+std::vector<platform::Button*> DialogButtons() {
+    std::vector<platform::Button*> out;
+    for (platform::GameObject* o : platform::Runtime::Current().AllObjects()) {
+        auto* b = o->GetComponent<platform::Button>();
+        if (b && b->interactable && o->activeInHierarchy() &&
+            o->Path().find("/Dialogs/") != std::string::npos)
+            out.push_back(b);
+    }
+    return out;
+}
+
+}  // namespace
+
+int RunSoak(platform::Engine& engine, int levels, std::uint64_t seed) {
+    std::mt19937_64 pick(seed);
+    auto chance = [&](int n) { return static_cast<int>(pick() % static_cast<std::uint64_t>(n)); };
+    GameContent::Instance().autopilot = true;
+    RunSessionBootstrap();
+    SaveData* save = SaveData::Instance();
+    Counters last = Counters::Of(*save);
+    std::size_t logSeen = engine.LogLines().size();
+    int won = 0, lost = 0, stuck = 0;
+    long firstRss = 0, peakRss = 0;
+    std::string failure;
+
+    for (int i = 0; i < levels && failure.empty(); ++i) {
+        // A random track, one of its open levels, one of the owned cars.
+        const TrackInfo& track = kTracks[static_cast<std::size_t>(chance(5))];
+        int open = track.counter ? std::min(save->*track.counter, track.length) : 1;
+        int k = 1 + chance(std::max(1, open));
+        LevelStartRequest request;
+        request.mode = std::string(track.name);
+        if (track.track != Track::Free)
+            request.level = k;
+        request.autopilot = true;
+        std::string error;
+        if (!PrepareLevelStart(request, &error)) {
+            failure = "cannot start " + request.mode + " " + std::to_string(k) + ": " + error;
+            break;
+        }
+        GameManager& session = GameManager::Instance();
+        std::vector<int> owned;
+        for (std::size_t c = 0; c < save->Cars.size() && c < GameContent::Instance().cars.size();
+             ++c) {
+            if (save->Cars[c])
+                owned.push_back(static_cast<int>(c));
+        }
+        session.CurrentPlayer =
+            owned.empty() ? 0
+                          : owned[static_cast<std::size_t>(chance(static_cast<int>(owned.size())))];
+        platform::PlacementAds::Current().config.viewerOutcome =
+            chance(2) ? platform::PlacementViewerOutcome::Completed
+                      : platform::PlacementViewerOutcome::Skipped;
+        platform::Time::SetTimeScale(1.0f);
+        platform::SceneManager::LoadScene("GamePlay");
+
+        // The first outcome the level shows is its result; taps on its dialogs come after.
+        LevelOutcome result;
+        int frames = 0;
+        for (; frames < kMaxFramesPerLevel; ++frames) {
+            engine.Frame(kFrame);
+            LevelOutcome now = ReadLevelOutcome();
+            if (now.decided && !result.decided)
+                result = now;
+            if (!now.decided || frames % 30 != 0)
+                continue;
+            // A dialog is up: now and then tap one of its buttons (revive, retry, next, menu),
+            // as an impatient player would, or leave for the next level.
+            std::vector<platform::Button*> buttons = DialogButtons();
+            if (buttons.empty() || chance(3) == 0)
+                break;
+            buttons[static_cast<std::size_t>(chance(static_cast<int>(buttons.size())))]->Tap();
+            // A retry or the next level is a new run; its own outcome does not count.
+            if (platform::SceneManager::GetActiveScene().name != "GamePlay")
+                break;
+        }
+        // Let a tapped command, a revive or a scene load settle before looking.
+        for (int f = 0; f < 30; ++f)
+            engine.Frame(kFrame);
+        if (result.decided && result.won)
+            ++won;
+        else if (result.decided)
+            ++lost;
+        else
+            ++stuck;
+
+        std::string why;
+        Counters now = Counters::Of(*save);
+        for (int t = 0; t < 4; ++t) {
+            if (now.values[t] < last.values[t])
+                failure = "a track counter went down after level " + std::to_string(i + 1);
+        }
+        last = now;
+        if (save->Coins < 0)
+            failure = "coins went negative: " + std::to_string(save->Coins);
+        else if (!SaveFileVerifies(why))
+            failure = why;
+        std::vector<platform::LogLine> lines = engine.LogLines();
+        for (std::size_t l = logSeen; l < lines.size() && failure.empty(); ++l) {
+            if (lines[l].level == platform::LogLevel::Error)
+                failure = "an error was logged after " + std::string(track.name) + " level " +
+                          std::to_string(k) + " (now global level " +
+                          std::to_string(GameManager::Instance().CurrentLevel) +
+                          "): " + lines[l].text;
+        }
+        logSeen = lines.size();
+        engine.log().Clear();
+        logSeen = 0;
+        long rss = ResidentKiB();
+        if (i == std::min(levels - 1, 9))
+            firstRss = rss;
+        peakRss = std::max(peakRss, rss);
+    }
+    long lastRss = ResidentKiB();
+    // Flat: after the first ten levels (caches, pools, content) it may grow only by noise.
+    const bool flat = firstRss == 0 || lastRss <= firstRss + std::max(4096L, firstRss / 20);
+    if (failure.empty() && !flat)
+        failure = "resident memory grew from " + std::to_string(firstRss) + " KiB to " +
+                  std::to_string(lastRss) + " KiB";
+    if (failure.empty() && stuck > 0)
+        failure = std::to_string(stuck) + " level(s) never decided";
+    std::printf(
+        "soak: %d levels, %d won, %d lost, %d stuck; coins %d; resident %ld KiB after "
+        "the first levels, %ld KiB at the end, peak %ld KiB: %s\n",
+        won + lost + stuck, won, lost, stuck, save->Coins, firstRss, lastRss, peakRss,
+        failure.empty() ? "ok" : ("FAILED, " + failure).c_str());
+    return failure.empty() ? 0 : 1;
+}
+
+}  // namespace game

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "platform/render/frame_view.h"
+#include "window/controls_config.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace desktop {
+
+class SceneRenderer;
+class SoundMixer;
+class WidgetPainter;
+
+struct DesktopOptions {
+    bool windowed = false;  // otherwise fullscreen on the desktop
+    int width = 1280;       // the window's size when windowed
+    int height = 720;
+    // Empty: ControlsConfig::DefaultPath().
+    std::string controlsPath;
+    // Frames to run at a fixed 1/60 s with timings printed, then quit; 0 plays normally.
+    int benchFrames = 0;
+    // Where the widgets' pictures are; empty: the content folder's resources/.
+    std::string pictureFolder;
+};
+
+// What one drawn frame cost, for the overlay and the bench mode.
+struct FrameCost {
+    double engineMs = 0.0;  // the engine's frame and the frame view
+    double drawMs = 0.0;    // 3D scene and widgets, until the GPU is done
+    int drawCalls = 0;      // ours and ImGui's
+};
+
+// The desktop window: SDL2 with an OpenGL 3.3 core context, the scene renderer, ImGui for the
+// widgets, SDL audio, keyboard, mouse/touch and game controllers with hot-plug. It only reads
+// the engine's frame view and sends input back.
+class DesktopApp {
+  public:
+    DesktopApp(platform::Engine& engine, DesktopOptions options);
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    // Opens the window, the GL context, ImGui, the sound device (when there is one) and reads
+    // the controls file. False with a one-line reason when there is no window or no GL 3.3.
+    bool Open(std::string* error);
+    // One frame: handles the pending events, runs the engine for `realSeconds` (not while the
+    // window is out of focus), draws and plays. False once the player closed the window or
+    // the game asked to quit.
+    bool Frame(float realSeconds);
+    // Frames on the real clock until closed; returns the process exit code.
+    int Run();
+
+    // Writes what the last frame drew as a PNG.
+    bool SaveScreenshot(const std::string& path);
+    // The RGBA pixels of the last frame, top row first.
+    std::vector<unsigned char> ReadPixels(int* width, int* height);
+
+    const platform::FrameView& view() const { return *view_; }
+    bool focused() const { return focused_; }
+    const FrameCost& lastCost() const { return cost_; }
+    int gamepadCount() const { return static_cast<int>(pads_.size()); }
+    const std::string& focusPath() const { return focusPath_; }
+    SDL_Window* window() const { return window_; }
+    float canvasScale() const { return scale_; }
+
+  private:
+    void HandleEvent(const SDL_Event& event);
+    void OnKey(SDL_Keycode key, bool down, bool repeat);
+    void OnAction(Action action, bool down);
+    void OnPointer(glm::vec2 windowPoint, bool down, bool up);
+    void MoveFocus(int dx, int dy);
+    void ReleaseDrivingButton();
+    void AddGamepad(int deviceIndex);
+    void RemoveGamepad(SDL_JoystickID id);
+    void ApplyInput();
+    void ReleaseTapped();
+    void Draw();
+    void Redraw();
+    bool WriteBackBuffer(const std::string& path);
+    std::vector<unsigned char> ReadBackBuffer(int* width, int* height);
+    std::string NextScreenshotPath() const;
+    void UpdateCanvas();
+    void ApplyVSync();
+
+    platform::Engine& engine_;
+    DesktopOptions options_;
+    ControlsConfig controls_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool imgui_ = false;
+    std::unique_ptr<SceneRenderer> renderer_;
+    std::unique_ptr<WidgetPainter> painter_;
+    std::unique_ptr<SoundMixer> mixer_;
+    const platform::FrameView* view_ = nullptr;
+    platform::FrameView empty_;
+
+    bool quit_ = false;
+    bool focused_ = true;
+    bool fullscreen_ = false;
+    bool showFps_ = false;
+    int swapInterval_ = -1;
+    bool screenshotRequested_ = false;
+    float scale_ = 1.0f;  // window pixels per canvas pixel
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+
+    // Actions held down by the keyboard and by the gamepads' buttons; an action tapped and let go
+    // between two frames is held for one frame so the game sees it.
+    std::set<Action> keyHeld_;
+    std::set<Action> releaseAfterFrame_;
+    std::set<Action> pressedThisFrame_;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    std::set<Action> padButtons_;
+    bool padAnalog_ = false;   // a pad's sticks and triggers were last applied
+    glm::ivec2 stickPush_{0};  // where a stick leans on the menus, one step per push
+
+    std::string focusPath_;    // the menu button the keyboard or gamepad points at
+    std::string pressedPath_;  // the button under a held mouse button or finger
+    bool draggingSlider_ = false;
+    int heldDrivingButton_ = -1;  // the on-screen driving button under the pointer
+    // Where a drag that turns the steering wheel began (window x), while it lasts.
+    std::optional<float> steeringFromX_;
+
+    FrameCost cost_;
+    std::vector<double> frameTimes_;
+};
+
+// Runs the desktop front end until the window closes; prints a one-line reason and returns
+// non-zero when it cannot open.
+int RunDesktop(platform::Engine& engine, const DesktopOptions& options);
+
+}  // namespace desktop

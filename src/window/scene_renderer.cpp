@@ -1,0 +1,532 @@
+#include "window/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace desktop {
+
+namespace {
+
+// Particles: each playing system shows this many puffs rising and fading around its origin.
+constexpr int kPuffsPerSystem = 12;
+
+// The light is worked out per vertex (the shapes' faces are flat or gently curved), which
+// leaves the software renderers a fragment shader of a few operations per pixel.
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 iModel0;
+layout(location = 2) in vec4 iModel1;
+layout(location = 3) in vec4 iModel2;
+layout(location = 4) in vec4 iModel3;
+layout(location = 5) in vec4 iColor;
+layout(location = 6) in vec4 iTexture;  // offset x, offset y, textured
+layout(location = 7) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;  // towards the sun
+out vec3 vToEye;
+out vec4 vColor;
+out float vStripe;  // along a scrolling surface, in stripes
+flat out float vTextured;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
+    float diffuse = max(dot(n, uSunDirection), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vToEye = uEye - world.xyz;
+    vColor = vec4(iColor.rgb * (0.30 + 0.15 * sky + 0.60 * diffuse), iColor.a);
+    // Stripes across the surface that move with the material's texture offset; linear in the
+    // position, so worked out per vertex.
+    vStripe = (aPos.z + aPos.y + iTexture.y) * 4.0;
+    vTextured = iTexture.z;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vToEye;
+in vec4 vColor;
+in float vStripe;
+flat in float vTextured;
+uniform vec3 uFogColor;
+uniform float uFogScale;  // 1 / fog distance squared
+out vec4 fragColor;
+void main() {
+    vec3 color = vColor.rgb;
+    if (vTextured > 0.5)
+        color *= mix(0.80, 1.0, step(0.5, fract(vStripe)));
+    // Fog grows with the square of the distance, full at the fog distance.
+    float fog = min(dot(vToEye, vToEye) * uFogScale, 1.0);
+    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out float vHeight;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vHeight = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The sky's own colour over the upper part of the screen, paling towards the horizon.
+const char* kSkyFragment = R"(#version 330 core
+in float vHeight;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+    float t = smoothstep(0.0, 0.6, vHeight);
+    fragColor = vec4(mix(uHorizon, uSky, t), 1.0);
+}
+)";
+
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 iSystem;  // origin, age in seconds
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform int uPuffs;
+out vec2 vCorner;
+out float vFade;
+float hash(float n) { return fract(sin(n) * 43758.5453); }
+void main() {
+    int corner = gl_VertexID % 6;
+    vec2 c = vec2((corner == 1 || corner == 2 || corner == 4) ? 1.0 : -1.0,
+                  (corner == 2 || corner == 4 || corner == 5) ? 1.0 : -1.0);
+    float puff = float(gl_InstanceID % uPuffs);
+    float phase = fract(iSystem.w * 0.9 + puff / float(uPuffs));
+    vec3 drift = vec3(hash(puff) - 0.5, 0.0, hash(puff + 7.0) - 0.5) * 0.8;
+    vec3 center = iSystem.xyz + drift * (0.4 + phase) + vec3(0.0, phase * 1.6, 0.0);
+    float size = 0.15 + 0.45 * phase;
+    vCorner = c;
+    vFade = 1.0 - phase;
+    gl_Position = uViewProj * vec4(center + (uRight * c.x + uUp * c.y) * size, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in float vFade;
+out vec4 fragColor;
+void main() {
+    float r = dot(vCorner, vCorner);
+    if (r > 1.0) discard;
+    fragColor = vec4(mix(vec3(1.0, 0.55, 0.15), vec3(0.75), 1.0 - vFade), vFade * (1.0 - r) * 0.8);
+}
+)";
+
+GLuint Compile(GLenum type, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error += log;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error += log;
+    }
+    return program;
+}
+
+// Unit shapes centred on the origin, one metre across, as position + normal per vertex. Every
+// triangle is wound counter-clockwise seen from outside, so that the back faces can be culled.
+struct ShapeBuilder {
+    std::vector<float> vertices;  // x y z nx ny nz
+    std::vector<unsigned> indices;
+
+    unsigned Vertex(glm::vec3 p, glm::vec3 n) {
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        return static_cast<unsigned>(vertices.size() / 6 - 1);
+    }
+    glm::vec3 At(unsigned i) const {
+        return {vertices[6 * i], vertices[6 * i + 1], vertices[6 * i + 2]};
+    }
+    // One triangle facing `outward`; degenerate ones (a sphere's poles) are left out.
+    void Triangle(unsigned a, unsigned b, unsigned c, glm::vec3 outward) {
+        glm::vec3 n = glm::cross(At(b) - At(a), At(c) - At(a));
+        if (glm::dot(n, n) < 1e-12f)
+            return;
+        if (glm::dot(n, outward) < 0.0f)
+            std::swap(b, c);
+        indices.insert(indices.end(), {a, b, c});
+    }
+    // A flat convex face with one normal.
+    void Face(std::initializer_list<glm::vec3> corners, glm::vec3 normal) {
+        std::vector<unsigned> v;
+        for (glm::vec3 p : corners)
+            v.push_back(Vertex(p, normal));
+        for (std::size_t i = 1; i + 1 < v.size(); ++i)
+            Triangle(v[0], v[i], v[i + 1], normal);
+    }
+};
+
+void BoxMesh(ShapeBuilder& b) {
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float side : {-0.5f, 0.5f}) {
+            glm::vec3 n(0.0f);
+            n[axis] = side * 2.0f;
+            glm::vec3 u(0.0f);
+            glm::vec3 v(0.0f);
+            u[(axis + 1) % 3] = 0.5f;
+            v[(axis + 2) % 3] = 0.5f;
+            glm::vec3 c = n * 0.5f;
+            b.Face({c - u - v, c + u - v, c + u + v, c - u + v}, n);
+        }
+    }
+}
+
+// A wedge: the full base at the bottom, rising along +Z to the full height at the +Z end.
+void RampMesh(ShapeBuilder& b) {
+    glm::vec3 p[6] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f},
+                      {-0.5f, -0.5f, 0.5f},  {0.5f, 0.5f, 0.5f},   {-0.5f, 0.5f, 0.5f}};
+    b.Face({p[0], p[1], p[2], p[3]}, {0.0f, -1.0f, 0.0f});
+    b.Face({p[3], p[2], p[4], p[5]}, {0.0f, 0.0f, 1.0f});
+    b.Face({p[0], p[1], p[4], p[5]}, glm::normalize(glm::vec3(0.0f, 1.0f, -1.0f)));
+    b.Face({p[0], p[3], p[5]}, {-1.0f, 0.0f, 0.0f});
+    b.Face({p[1], p[2], p[4]}, {1.0f, 0.0f, 0.0f});
+}
+
+void CylinderMesh(ShapeBuilder& b) {
+    constexpr int n = 24;
+    glm::vec3 down(0.0f, -1.0f, 0.0f);
+    glm::vec3 up(0.0f, 1.0f, 0.0f);
+    unsigned bottomCentre = b.Vertex(0.5f * down, down);
+    unsigned topCentre = b.Vertex(0.5f * up, up);
+    for (int i = 0; i < n; ++i) {
+        float a0 = 6.2831853f * static_cast<float>(i) / n;
+        float a1 = 6.2831853f * static_cast<float>(i + 1) / n;
+        glm::vec3 r0(std::cos(a0), 0.0f, std::sin(a0));
+        glm::vec3 r1(std::cos(a1), 0.0f, std::sin(a1));
+        unsigned s0 = b.Vertex(0.5f * r0 + 0.5f * down, r0);
+        unsigned s1 = b.Vertex(0.5f * r1 + 0.5f * down, r1);
+        unsigned s2 = b.Vertex(0.5f * r1 + 0.5f * up, r1);
+        unsigned s3 = b.Vertex(0.5f * r0 + 0.5f * up, r0);
+        glm::vec3 out = r0 + r1;
+        b.Triangle(s0, s1, s2, out);
+        b.Triangle(s0, s2, s3, out);
+        b.Triangle(bottomCentre, b.Vertex(0.5f * r0 + 0.5f * down, down),
+                   b.Vertex(0.5f * r1 + 0.5f * down, down), down);
+        b.Triangle(topCentre, b.Vertex(0.5f * r0 + 0.5f * up, up),
+                   b.Vertex(0.5f * r1 + 0.5f * up, up), up);
+    }
+}
+
+void SphereMesh(ShapeBuilder& b) {
+    constexpr int stacks = 12;
+    constexpr int slices = 20;
+    for (int s = 0; s <= stacks; ++s) {
+        float phi = 3.14159265f * static_cast<float>(s) / stacks;
+        for (int k = 0; k <= slices; ++k) {
+            float theta = 6.2831853f * static_cast<float>(k) / slices;
+            glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi),
+                        std::sin(phi) * std::sin(theta));
+            b.Vertex(0.5f * n, n);
+        }
+    }
+    for (unsigned s = 0; s < stacks; ++s) {
+        for (unsigned k = 0; k < slices; ++k) {
+            unsigned a = s * (slices + 1) + k;
+            unsigned c = a + slices + 1;
+            glm::vec3 out = b.At(a) + b.At(c + 1);
+            b.Triangle(a, c, a + 1, out);
+            b.Triangle(a + 1, c, c + 1, out);
+        }
+    }
+}
+
+// The engine's world is left-handed (+Z forward); OpenGL looks down -Z.
+glm::mat4 ViewMatrix(const platform::CameraView& c) {
+    glm::mat4 world = glm::translate(glm::mat4(1.0f), c.position) * glm::mat4_cast(c.rotation);
+    return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() {
+    meshProgram_ = Link(kMeshVertex, kMeshFragment, error_);
+    skyProgram_ = Link(kSkyVertex, kSkyFragment, error_);
+    particleProgram_ = Link(kParticleVertex, kParticleFragment, error_);
+    // Uniform places are looked up once; what never changes is set once.
+    meshUniforms_ = {glGetUniformLocation(meshProgram_, "uViewProj"),
+                     glGetUniformLocation(meshProgram_, "uEye"),
+                     glGetUniformLocation(meshProgram_, "uFogColor"),
+                     glGetUniformLocation(meshProgram_, "uFogScale")};
+    skyUniforms_ = {glGetUniformLocation(skyProgram_, "uSky"),
+                    glGetUniformLocation(skyProgram_, "uHorizon")};
+    particleUniforms_ = {glGetUniformLocation(particleProgram_, "uViewProj"),
+                         glGetUniformLocation(particleProgram_, "uRight"),
+                         glGetUniformLocation(particleProgram_, "uUp")};
+    glUseProgram(meshProgram_);
+    glm::vec3 sun = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uSunDirection"), 1, glm::value_ptr(sun));
+    glUseProgram(particleProgram_);
+    glUniform1i(glGetUniformLocation(particleProgram_, "uPuffs"), kPuffsPerSystem);
+    glUseProgram(0);
+    glGenVertexArrays(1, &skyVao_);
+
+    using Builder = void (*)(ShapeBuilder&);
+    const Builder builders[] = {BoxMesh, RampMesh, CylinderMesh, SphereMesh};
+    for (int i = 0; i < platform::kMeshShapeCount; ++i) {
+        ShapeBuilder shape;
+        builders[i](shape);
+        BuildShape(shapes_[static_cast<std::size_t>(i)], shape.vertices, shape.indices);
+    }
+
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleBuffer_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribDivisor(0, kPuffsPerSystem);
+    glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (ShapeMesh& m : shapes_) {
+        glDeleteBuffers(1, &m.vertices);
+        glDeleteBuffers(1, &m.indices);
+        glDeleteBuffers(1, &m.instances);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    glDeleteBuffers(1, &particleBuffer_);
+    glDeleteVertexArrays(1, &particleVao_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteProgram(meshProgram_);
+    glDeleteProgram(skyProgram_);
+    glDeleteProgram(particleProgram_);
+}
+
+bool SceneRenderer::ok(std::string* error) const {
+    if (error)
+        *error = error_;
+    return error_.empty();
+}
+
+void SceneRenderer::BuildShape(ShapeMesh& mesh, const std::vector<float>& vertices,
+                               const std::vector<unsigned>& indices) {
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vertices);
+    glGenBuffers(1, &mesh.indices);
+    glGenBuffers(1, &mesh.instances);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned)), indices.data(),
+                 GL_STATIC_DRAW);
+    mesh.indexCount = static_cast<GLsizei>(indices.size());
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    for (GLuint a = 0; a < 6; ++a) {
+        glEnableVertexAttribArray(1 + a);
+        glVertexAttribDivisor(1 + a, 1);
+    }
+    PointInstances(0);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::PointInstances(GLsizei first) {
+    // Per instance: the model matrix's four columns, the colour, the texture offset. GL 3.3
+    // has no base instance, so a batch further into the buffer moves the pointers instead.
+    constexpr GLsizei stride = 24 * sizeof(float);
+    for (GLuint a = 0; a < 6; ++a) {
+        std::size_t offset = static_cast<std::size_t>(first) * stride + a * 4 * sizeof(float);
+        glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+    }
+}
+
+void SceneRenderer::Draw(const platform::FrameView& view, int width, int height) {
+    drawCalls_ = 0;
+    glViewport(0, 0, width, height);
+    glm::vec3 sky = view.sky.present ? glm::vec3(view.sky.color) : glm::vec3(0.08f, 0.09f, 0.12f);
+    glm::vec3 horizon = glm::mix(sky, glm::vec3(1.0f), 0.45f);
+    // Only the depth is cleared: the sky is drawn over every pixel no shape covers, and
+    // clearing the colour as well costs a software renderer more than the sky itself.
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    auto drawSky = [&] {
+        // Drawn at the far plane after the solid shapes, so only the uncovered pixels are
+        // shaded (software renderers pay per pixel).
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glUseProgram(skyProgram_);
+        glUniform3fv(skyUniforms_.sky, 1, glm::value_ptr(sky));
+        glUniform3fv(skyUniforms_.horizon, 1, glm::value_ptr(horizon));
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        ++drawCalls_;
+    };
+    if (!view.camera.present || width <= 0 || height <= 0) {
+        drawSky();
+        glBindVertexArray(0);
+        glDisable(GL_DEPTH_TEST);
+        return;
+    }
+    const platform::CameraView& cam = view.camera;
+    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    float nearClip = cam.nearClip > 0.0f ? cam.nearClip : 0.3f;
+    float farClip = cam.farClip > nearClip ? cam.farClip : nearClip + 1000.0f;
+    glm::mat4 projection =
+        glm::perspective(glm::radians(cam.fieldOfView), aspect, nearClip, farClip);
+    glm::mat4 viewProj = projection * ViewMatrix(cam);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Only the faces turned towards the camera are drawn: half the pixels of a closed shape.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Solid shapes first; see-through ones (finish and tutorial boxes, the ghost car, water)
+    // after the sky, blended over what stands behind them and leaving the depth as it is, so
+    // that a car inside one still sees the road.
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(meshUniforms_.eye, 1, glm::value_ptr(cam.position));
+    glUniform3fv(meshUniforms_.fogColor, 1, glm::value_ptr(horizon));
+    float fogDistance = std::min(farClip, 600.0f);
+    glUniform1f(meshUniforms_.fogScale, 1.0f / (fogDistance * fogDistance));
+    auto drawMeshes = [&](bool seeThrough) {
+        glUseProgram(meshProgram_);
+        for (std::size_t s = 0; s < shapes_.size(); ++s) {
+            ShapeMesh& mesh = shapes_[s];
+            // Near ones first, so the depth test spares the pixels hidden behind them; a
+            // mirrored instance (negative scale) turns its faces the other way round and is
+            // drawn in a batch of its own.
+            order_.clear();
+            for (const platform::MeshInstance& m : view.meshes[s]) {
+                if ((m.color.a < 0.999f) != seeThrough)
+                    continue;
+                glm::vec3 d = glm::vec3(m.model[3]) - cam.position;
+                bool mirrored = glm::determinant(glm::mat3(m.model)) < 0.0f;
+                order_.push_back({mirrored, seeThrough ? -glm::dot(d, d) : glm::dot(d, d), &m});
+            }
+            if (order_.empty())
+                continue;
+            std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) {
+                return a.mirrored != b.mirrored ? !a.mirrored : a.key < b.key;
+            });
+            staging_.clear();
+            for (const Ordered& o : order_) {
+                const platform::MeshInstance& m = *o.instance;
+                const float* model = glm::value_ptr(m.model);
+                staging_.insert(staging_.end(), model, model + 16);
+                staging_.insert(staging_.end(),
+                                {m.color.r, m.color.g, m.color.b, m.color.a, m.textureOffset.x,
+                                 m.textureOffset.y, m.textured ? 1.0f : 0.0f, 0.0f});
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+            auto bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
+            if (order_.size() > mesh.instanceCapacity) {
+                glBufferData(GL_ARRAY_BUFFER, bytes, staging_.data(), GL_STREAM_DRAW);
+                mesh.instanceCapacity = order_.size();
+            } else {
+                glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
+            }
+            glBindVertexArray(mesh.vao);
+            auto firstMirrored =
+                static_cast<GLsizei>(std::find_if(order_.begin(), order_.end(),
+                                                  [](const Ordered& o) { return o.mirrored; }) -
+                                     order_.begin());
+            auto total = static_cast<GLsizei>(order_.size());
+            // The view turns the engine's left-handed world into GL's right-handed one, which
+            // flips every winding: an outward face arrives clockwise.
+            glFrontFace(GL_CW);
+            if (firstMirrored > 0) {
+                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                        firstMirrored);
+                ++drawCalls_;
+            }
+            if (firstMirrored < total) {
+                glFrontFace(GL_CCW);
+                PointInstances(firstMirrored);
+                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                        total - firstMirrored);
+                PointInstances(0);
+                ++drawCalls_;
+            }
+        }
+        glFrontFace(GL_CCW);
+    };
+    drawMeshes(false);
+
+    drawSky();
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawMeshes(true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    if (!view.particles.empty()) {
+        staging_.clear();
+        for (const platform::ParticleView& p : view.particles)
+            staging_.insert(staging_.end(),
+                            {p.position.x, p.position.y, p.position.z, p.ageSeconds});
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+        auto bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
+        if (view.particles.size() > particleCapacity_) {
+            glBufferData(GL_ARRAY_BUFFER, bytes, staging_.data(), GL_STREAM_DRAW);
+            particleCapacity_ = view.particles.size();
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
+        }
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(particleProgram_);
+        glUniformMatrix4fv(particleUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glm::vec3 right = cam.rotation * glm::vec3(1, 0, 0);
+        glm::vec3 up = cam.rotation * glm::vec3(0, 1, 0);
+        glUniform3fv(particleUniforms_.right, 1, glm::value_ptr(right));
+        glUniform3fv(particleUniforms_.up, 1, glm::value_ptr(up));
+        glBindVertexArray(particleVao_);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6,
+                              static_cast<GLsizei>(view.particles.size()) * kPuffsPerSystem);
+        ++drawCalls_;
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+}  // namespace desktop

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/render/frame_view.h"
+
+namespace desktop {
+
+// Draws a frame view's 3D part with OpenGL 3.3: the sky, every mesh instance as its primitive
+// shape (one instanced draw per shape) lit by one sun (flat faces, smooth curves), back faces
+// culled, and particle puffs as camera-facing billboards. Needs a current GL context from
+// construction to destruction.
+class SceneRenderer {
+  public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // False (with the GL log in `error`) when a shader did not build.
+    bool ok(std::string* error = nullptr) const;
+    void Draw(const platform::FrameView& view, int widthPixels, int heightPixels);
+    // Draw calls issued by the last Draw.
+    int drawCalls() const { return drawCalls_; }
+
+  private:
+    struct ShapeMesh {
+        GLuint vao = 0;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLuint instances = 0;
+        GLsizei indexCount = 0;
+        std::size_t instanceCapacity = 0;
+    };
+    void BuildShape(ShapeMesh& mesh, const std::vector<float>& vertices,
+                    const std::vector<unsigned>& indices);
+    // Points the bound VAO's instance attributes at instance `first` of the bound buffer.
+    static void PointInstances(GLsizei first);
+    // One instance to draw, sorted: unmirrored ones first, then by `key`.
+    struct Ordered {
+        bool mirrored = false;
+        float key = 0.0f;
+        const platform::MeshInstance* instance = nullptr;
+    };
+
+    GLuint meshProgram_ = 0;
+    GLuint skyProgram_ = 0;
+    GLuint particleProgram_ = 0;
+    struct {
+        GLint viewProj = -1, eye = -1, fogColor = -1, fogScale = -1;
+    } meshUniforms_;
+    struct {
+        GLint sky = -1, horizon = -1;
+    } skyUniforms_;
+    struct {
+        GLint viewProj = -1, right = -1, up = -1;
+    } particleUniforms_;
+    GLuint skyVao_ = 0;
+    GLuint particleVao_ = 0;
+    GLuint particleBuffer_ = 0;
+    std::size_t particleCapacity_ = 0;
+    std::array<ShapeMesh, platform::kMeshShapeCount> shapes_{};
+    std::vector<float> staging_;
+    std::vector<Ordered> order_;
+    std::string error_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/render/frame_view.h"
+#include "window/picture_cache.h"
+
+struct ImFont;
+struct ImDrawList;
+
+namespace desktop {
+
+// Draws a frame view's widgets with ImGui's draw lists, scaled from canvas pixels to the
+// window. Needs an ImGui frame in progress.
+class WidgetPainter {
+  public:
+    // The font the widgets' text is drawn in; nullptr uses ImGui's own.
+    void SetFont(ImFont* font) { font_ = font; }
+    // Where the images' pictures are found. Without a folder every image is drawn as a
+    // rectangle in its colour. The painter keeps the pictures' textures, so it must go before
+    // the GL context does.
+    void UsePictures(std::string resourceFolder) {
+        pictures_ = std::make_unique<PictureCache>(std::move(resourceFolder));
+    }
+    // `focusPath` is drawn with the keyboard focus ring, `pressedPath` pushed in.
+    void Paint(const platform::FrameView& view, float scale, const std::string& focusPath,
+               const std::string& pressedPath);
+
+  private:
+    ImFont* font_ = nullptr;
+    std::unique_ptr<PictureCache> pictures_;
+};
+
+}  // namespace desktop

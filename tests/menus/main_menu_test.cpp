@@ -1,0 +1,310 @@
+#include "menus/kvt_main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gameplay/game_play_manager.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/application.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/tween.h"
+#include "platform/input/input.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/sdk/placement_ads.h"
+#include "platform/storage/json.h"
+#include "platform/storage/player_prefs.h"
+#include "platform/storage/storage.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
+#include "session/game_manager.h"
+#include "session/kvt_save_load.h"
+#include "session/save_data.h"
+#include "session/session_bootstrap.h"
+#include "support/test_scene.h"
+
+namespace {
+
+using game::GameManager;
+using game::KVT_MainMenu;
+using game::SaveData;
+using platform::GameObject;
+using platform::PlacementAds;
+using testing_support::TestScene;
+
+const platform::AudioClip kMenuMusic{"menu", 30.0f};
+const std::vector<platform::Sprite> kCarNames = {
+    {"car0", {100, 20}}, {"car1", {100, 20}}, {"car2", {100, 20}}};
+
+// Builds the menu the way the scene data does: a persistent "MainMenu-SFX" music object, reused
+// when an earlier visit left one behind, three car models with their name pictures, and the
+// menu's panels and widgets.
+void BuildMenu(KVT_MainMenu** out) {
+    GameObject* music = GameObject::Find("MainMenu-SFX");
+    if (!music) {
+        music = GameObject::Create("MainMenu-SFX");
+        auto* source = music->AddComponent<platform::AudioSource>();
+        source->clip = &kMenuMusic;
+        source->loop = true;
+        GameObject::DontDestroyOnLoad(music);
+    }
+    auto* menu = GameObject::Create("MainMenu")->AddComponent<KVT_MainMenu>();
+    menu->sound = music;
+    menu->NextScene = game::Scenes::PlayerSelection;
+    menu->NA = GameObject::Create("NA");
+    menu->NA->SetActive(false);
+    menu->HelpScreen = GameObject::Create("Help");
+    menu->ExitDialogue = GameObject::Create("Exit");
+    menu->coins = GameObject::Create("Coins")->AddComponent<platform::Text>();
+    menu->volumeSlider = GameObject::Create("Volume")->AddComponent<platform::Slider>();
+    menu->volumeSlider->SetValueWithoutNotify(1.0f);
+    menu->volumeSlider->AddListener([menu](float) { menu->Volume(); });
+    menu->players = GameObject::Create("Players");
+    for (const platform::Sprite& name : kCarNames) {
+        GameObject* car = GameObject::Create(name.name);
+        car->transform().SetParent(&menu->players->transform(), false);
+        car->SetActive(false);
+        menu->Cars.push_back(car);
+        menu->CarNames.push_back(&name);
+    }
+    menu->nameImg = GameObject::Create("Name")->AddComponent<platform::Image>();
+    for (const char* name : {"Logo", "PlayButton"}) {
+        GameObject* tweened = GameObject::Create(name);
+        tweened->AddComponent<platform::Tween>();
+        menu->tweenObj.push_back(tweened);
+    }
+    *out = menu;
+}
+
+struct Menu {
+    TestScene scene;
+    KVT_MainMenu* menu = nullptr;
+
+    explicit Menu(platform::EngineConfig config = {}) : scene(std::move(config)) {
+        scene.engine().scenes().Register("MainMenu", [this] { BuildMenu(&menu); });
+        scene.engine().scenes().Register("PlayerSelection", [] { GameObject::Create("Cars"); });
+        // The gameplay scene's director removes the menu music when it is created.
+        scene.engine().scenes().Register("GamePlay", [] {
+            GameObject::Create("GameController")->AddComponent<game::GamePlayManager>();
+        });
+    }
+    void Visit(const char* sceneName = "MainMenu") {
+        platform::SceneManager::LoadScene(sceneName);
+        scene.Frame();
+    }
+    platform::AudioSource* music() {
+        GameObject* object = GameObject::Find("MainMenu-SFX");
+        return object ? object->GetComponent<platform::AudioSource>() : nullptr;
+    }
+    std::optional<platform::Json> SavedFile() {
+        std::optional<std::string> text = platform::ReadFile(game::KVT_SaveLoad::GetSavePath());
+        return text ? platform::ParseJson(*text) : std::nullopt;
+    }
+    std::vector<std::string> Events() {
+        std::vector<std::string> names;
+        for (const platform::AnalyticsEvent& e : platform::AnalyticsSdk::Current().events())
+            names.push_back(e.name + ":" + e.parameterName + "=" + e.value);
+        return names;
+    }
+};
+
+TEST(MainMenu, StartUpShowsTheBalanceAndTheChosenCarAndAppliesTheSoundSetting) {
+    Menu run;
+    game::RunSessionBootstrap();
+    SaveData::Instance()->Coins = 1234567;
+    SaveData::Instance()->currentCar = 2;
+    GameManager::Instance().soundOff = true;
+    run.Visit();
+    EXPECT_EQ(run.menu->coins->text, "1234567");
+    EXPECT_TRUE(run.menu->Cars[2]->activeSelf());
+    EXPECT_FALSE(run.menu->Cars[0]->activeSelf());
+    EXPECT_EQ(run.menu->nameImg->sprite, &kCarNames[2]);
+    EXPECT_FALSE(run.menu->HelpScreen->activeSelf());
+    EXPECT_FALSE(run.menu->ExitDialogue->activeSelf());
+    EXPECT_TRUE(platform::AudioListener::pause());
+    EXPECT_EQ(platform::Application::targetFrameRate(), 300);
+    EXPECT_EQ(platform::QualitySettings::vSyncCount(), 0);
+    EXPECT_EQ(platform::Screen::sleepTimeout(), platform::Screen::NeverSleep);
+    EXPECT_EQ(run.Events(),
+              std::vector<std::string>{"main_menu_started:main_menu_started=started"});
+
+    run.menu->SetSound(false);
+    EXPECT_FALSE(platform::AudioListener::pause());
+    run.menu->SetSound(true);
+    EXPECT_TRUE(platform::AudioListener::pause());
+
+    run.menu->PlayBtn();
+    run.scene.Frame();
+    EXPECT_EQ(run.scene.engine().activeScene().name(), "PlayerSelection");
+    EXPECT_EQ(run.Events().back(), "main_menu_closed:main_menu_closed=closed");
+}
+
+TEST(MainMenu, AStartedInTheMenuSessionLoadsTheProgressAndACarOutsideTheListIsReported) {
+    Menu run;
+    game::SaveData record;
+    record.Coins = 40;
+    record.currentCar = 7;
+    SaveData::SetInstance(std::make_unique<SaveData>(record));
+    game::KVT_SaveLoad::SaveProgress();
+    SaveData::SetInstance(nullptr);
+    run.Visit();
+    EXPECT_TRUE(GameManager::Instance().Initialized);
+    EXPECT_EQ(run.menu->coins->text, "40");
+    EXPECT_EQ(run.scene.CountLog(platform::LogLevel::Error,
+                                 "Scene data fault: Cars[7] out of range (size 3)"),
+              1);
+    EXPECT_EQ(run.menu->nameImg->sprite, nullptr);
+}
+
+TEST(MainMenu, TheMusicStartsOncePerRunOfMenuScenesAndAgainAfterALevel) {
+    Menu run;
+    run.Visit();
+    ASSERT_NE(run.music(), nullptr);
+    EXPECT_TRUE(run.music()->isPlaying());
+    // Stopped by hand, so a restart would show.
+    run.music()->Stop();
+
+    // Menu scenes in between keep the one music object and leave it alone.
+    run.Visit("PlayerSelection");
+    run.Visit();
+    int musicObjects = 0;
+    for (GameObject* object : run.scene.engine().AllObjects())
+        musicObjects += object->name() == "MainMenu-SFX" ? 1 : 0;
+    EXPECT_EQ(musicObjects, 1);
+    EXPECT_FALSE(run.music()->isPlaying());
+
+    run.Visit("GamePlay");
+    EXPECT_EQ(run.music(), nullptr);
+    EXPECT_FALSE(GameManager::Instance().SessionOver);
+    run.Visit();
+    ASSERT_NE(run.music(), nullptr);
+    EXPECT_TRUE(run.music()->isPlaying());
+    EXPECT_TRUE(GameManager::Instance().SessionOver);
+}
+
+TEST(MainMenu, TheVolumeSliderSetsTheMusicVolume) {
+    Menu run;
+    run.Visit();
+    run.menu->volumeSlider->SetValue(0.3f);
+    EXPECT_FLOAT_EQ(GameManager::Instance().soundVal, 0.3f);
+    EXPECT_FLOAT_EQ(run.music()->volume, 0.3f);
+}
+
+TEST(MainMenu, ACompletedRewardedVideoPaysExactlyOneThousandAndSavesAtOnce) {
+    using Outcome = platform::PlacementViewerOutcome;
+    struct Case {
+        Outcome outcome;
+        int paid;
+    };
+    for (const Case c :
+         {Case{Outcome::Completed, 1000}, Case{Outcome::Skipped, 0}, Case{Outcome::Failed, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.outcome));
+        Menu run;
+        PlacementAds& ads = PlacementAds::Current();
+        ads.config.viewerOutcome = c.outcome;
+        ads.Initialize("5019283", true, nullptr);
+        run.Visit();
+        run.scene.Step(0.5f);
+        ASSERT_TRUE(ads.IsInitialized());
+        SaveData::Instance()->Coins = 250;
+        game::KVT_SaveLoad::SaveProgress();
+
+        run.menu->ShowVideo();
+        run.scene.Step(ads.config.showSeconds + 0.5f);
+        const std::vector<std::string> shown = c.outcome == Outcome::Failed
+                                                   ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{"rewarded_video"};
+        EXPECT_EQ(ads.shownPlacements(), shown);
+        EXPECT_EQ(SaveData::Instance()->Coins, 250 + c.paid);
+        EXPECT_EQ((*run.SavedFile())["Coins"], 250 + c.paid);
+        EXPECT_EQ(run.menu->coins->text, c.paid ? "1250" : "0");
+        EXPECT_FALSE(run.menu->NA->activeSelf());
+    }
+}
+
+TEST(MainMenu, WithoutTheAdSdkTwoQuickTapsShowTheNoticeOnceForItsTime) {
+    Menu run;
+    run.Visit();
+    run.menu->ShowVideo();
+    EXPECT_TRUE(run.menu->NA->activeSelf());
+    run.scene.Step(0.5f);
+    run.menu->ShowVideo();
+    run.scene.Step(0.7f);
+    EXPECT_TRUE(run.menu->NA->activeSelf());
+    run.scene.Step(0.1f);
+    EXPECT_FALSE(run.menu->NA->activeSelf());
+    run.scene.Step(1.0f);
+    EXPECT_FALSE(run.menu->NA->activeSelf());
+    EXPECT_TRUE(PlacementAds::Current().shownPlacements().empty());
+    EXPECT_EQ(SaveData::Instance()->Coins, 0);
+}
+
+TEST(MainMenu, ResetStartsFromDefaultsButKeepsTheOldLabelUntilTheNextRefresh) {
+    Menu run;
+    run.Visit();
+    SaveData::Instance()->Coins = 500;
+    SaveData::Instance()->Level = 4;
+    game::KVT_SaveLoad::SaveProgress();
+    run.menu->UpdateCurrency();
+    // Our other files in the data folder are not progress and stay.
+    const std::string other = platform::PathJoin(run.scene.dataPath(), "notes.txt");
+    ASSERT_TRUE(platform::WriteFileAtomic(other, "keep"));
+    platform::PlayerPrefs::SetInt("LinkTrue", 1);
+
+    run.menu->ResetSaveData();
+    EXPECT_EQ(SaveData::Instance()->Coins, 0);
+    EXPECT_EQ(SaveData::Instance()->Level, 1);
+    EXPECT_EQ((*run.SavedFile())["Coins"], 0);
+    EXPECT_EQ(run.menu->coins->text, "500");
+    EXPECT_TRUE(platform::FileExists(other));
+    EXPECT_TRUE(platform::PlayerPrefs::HasKey("LinkTrue"));
+
+    run.Visit();
+    EXPECT_EQ(run.menu->coins->text, "0");
+}
+
+TEST(MainMenu, LinksOpenTheGamesStorePageAndTheDevelopersPage) {
+    Menu run;
+    run.Visit();
+    run.menu->ShowRateUs();
+    run.menu->MoreFunBtn();
+    const std::vector<std::string>& opened = run.scene.engine().application().openedUrls;
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], "market://details?id=" + platform::Application::identifier());
+    EXPECT_EQ(opened[1].rfind("https://", 0), 0u);
+}
+
+TEST(MainMenu, TheBackKeyOpensTheQuitConfirmationOnlyOnAndroid) {
+    for (const auto platformKind :
+         {platform::RuntimePlatform::Android, platform::RuntimePlatform::LinuxPlayer}) {
+        platform::EngineConfig config;
+        config.platform = platformKind;
+        Menu run(config);
+        run.Visit();
+        platform::Input::SetKey(platform::KeyCode::Escape, true);
+        run.scene.Frame();
+        platform::Input::SetKey(platform::KeyCode::Escape, false);
+        run.scene.Step(0.5f);
+        const bool android = platformKind == platform::RuntimePlatform::Android;
+        EXPECT_EQ(run.menu->ExitDialogue->activeSelf(), android);
+    }
+}
+
+TEST(MainMenu, PlayTweenRestartsEveryEntranceAnimation) {
+    Menu run;
+    run.Visit();
+    run.menu->PlayTween();
+    for (GameObject* object : run.menu->tweenObj)
+        EXPECT_EQ(object->GetComponent<platform::Tween>()->restarts(), 1);
+    run.menu->Exit();
+    EXPECT_TRUE(platform::Application::quitRequested());
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/input/mobile_controls.h"
+#include "platform/storage/storage.h"
+#include "platform/ui/button.h"
+#include "runs/headless_run.h"
+#include "support/test_scene.h"
+
+namespace {
+
+using testing_support::TestScene;
+
+// Moves with the analog throttle every frame and jumps ahead on a tap: enough state for a run
+// to be told apart from another.
+class Runner : public platform::Behaviour {
+  public:
+    static inline double distance = 0.0;
+    void Update() override {
+        distance += platform::MobileControls::Read().throttle * platform::Time::deltaTime();
+    }
+};
+
+void RegisterTrack(platform::Engine& engine) {
+    engine.scenes().Register("Track", [] {
+        auto* root = platform::GameObject::Create("Root");
+        root->AddComponent<Runner>();
+        auto* boost = platform::GameObject::Create("Boost");
+        boost->transform().SetParent(&root->transform());
+        boost->AddComponent<platform::Button>()->AddListener([] { Runner::distance += 100.0; });
+    });
+    platform::SceneManager::LoadScene("Track");
+}
+
+std::string Write(const TestScene& scene, const std::string& name, const std::string& text) {
+    std::string path = platform::PathJoin(scene.dataPath(), name);
+    EXPECT_TRUE(platform::WriteFileAtomic(path, text));
+    return path;
+}
+
+TEST(HeadlessRun, ARecordedRunReplaysToTheSameState) {
+    std::string replayPath;
+    double recorded = 0.0;
+    {
+        TestScene scene;
+        RegisterTrack(scene.engine());
+        Runner::distance = 0.0;
+        game::HeadlessOptions options;
+        options.version = "test";
+        options.mode = "career";
+        options.level = 1;
+        options.scriptPath = Write(scene, "run.txt",
+                                   "drive 0.5 0 0\nwait 1\ntap Root/Boost\nwait 0.5\n"
+                                   "drive 1 0 0\nwait 0.25\nquit\n");
+        replayPath = ::testing::TempDir() + "stuntyard-headless-run-test.replay";
+        options.recordPath = replayPath;
+        EXPECT_EQ(game::RunHeadless(scene.engine(), options), 0);
+        recorded = Runner::distance;
+        EXPECT_GT(recorded, 100.0);
+    }
+    {
+        TestScene scene;
+        RegisterTrack(scene.engine());
+        Runner::distance = 0.0;
+        game::HeadlessOptions options;
+        options.version = "test";
+        options.replayPath = replayPath;
+        EXPECT_EQ(game::RunHeadless(scene.engine(), options), 0);
+        EXPECT_EQ(Runner::distance, recorded);
+
+        // Another version's replay is refused before anything runs.
+        options.version = "other";
+        Runner::distance = 0.0;
+        EXPECT_EQ(game::RunHeadless(scene.engine(), options), 1);
+        EXPECT_EQ(Runner::distance, 0.0);
+    }
+    platform::DeleteFile(replayPath);
+}
+
+TEST(HeadlessRun, AFailedCommandEndsTheRunWithAnError) {
+    TestScene scene;
+    RegisterTrack(scene.engine());
+    game::HeadlessOptions options;
+    options.scriptPath = Write(scene, "bad.txt", "wait 0.1\ntap Root/Nowhere\nwait 100\n");
+    EXPECT_EQ(game::RunHeadless(scene.engine(), options), 1);
+    EXPECT_LT(scene.engine().time().frameCount, 20);
+    options.scriptPath = Write(scene, "typo.txt", "wait 0.1\nwiat 1\n");
+    EXPECT_EQ(game::RunHeadless(scene.engine(), options), 1);
+}
+
+}  // namespace

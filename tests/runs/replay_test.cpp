@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/input/input.h"
+#include "platform/input/mobile_controls.h"
+#include "runs/replay.h"
+#include "support/test_scene.h"
+
+namespace {
+
+using game::Replay;
+using game::ReplayFrame;
+
+Replay Sample() {
+    Replay r;
+    r.version = "1.2.3";
+    r.mode = "time";
+    r.level = 4;
+    r.car = 2;
+    r.seed = 77;
+    ReplayFrame f;
+    f.seconds = 1.0f / 60.0f;
+    for (int i = 0; i < 100; ++i)
+        r.frames.push_back(f);
+    r.frames[10].input.analog = {0.7f, 0.0f, -0.3f};
+    r.frames[11].input.taps = {"Canvas/Controls/Nitro Button"};
+    r.frames[50].input.keys = 1u << 3;
+    r.frames[50].seconds = 0.0213f;
+    return r;
+}
+
+TEST(Replay, RoundTripsExactlyAndStaysCompact) {
+    Replay r = Sample();
+    std::string text = r.Serialize();
+    std::string error;
+    auto back = Replay::Parse(text, "1.2.3", error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->mode, "time");
+    EXPECT_EQ(back->level, 4);
+    EXPECT_EQ(back->car, 2);
+    EXPECT_EQ(back->seed, 77u);
+    ASSERT_EQ(back->frames.size(), r.frames.size());
+    for (std::size_t i = 0; i < r.frames.size(); ++i) {
+        EXPECT_EQ(back->frames[i].seconds, r.frames[i].seconds) << i;
+        EXPECT_TRUE(back->frames[i].input.SameHeld(r.frames[i].input)) << i;
+        EXPECT_EQ(back->frames[i].input.taps, r.frames[i].input.taps) << i;
+    }
+    EXPECT_EQ(back->Serialize(), text);
+    // Runs of unchanged frames are counted, not written.
+    EXPECT_LT(std::count(text.begin(), text.end(), '\n'), 20);
+}
+
+TEST(Replay, ForeignOrDamagedReplaysAreRefusedWithAClearMessage) {
+    std::string text = Sample().Serialize();
+    std::string error;
+    EXPECT_FALSE(Replay::Parse(text, "1.2.4", error));
+    EXPECT_EQ(error, "the replay was recorded by version 1.2.3, this is 1.2.4");
+
+    std::string flipped = text;
+    flipped[flipped.find("f 10")] = 'g';
+    EXPECT_FALSE(Replay::Parse(flipped, "1.2.3", error));
+    EXPECT_EQ(error, "the replay is damaged (its digest does not match)");
+
+    EXPECT_FALSE(Replay::Parse("{\"json\": true}", "1.2.3", error));
+    EXPECT_EQ(error, "not a replay file");
+    EXPECT_FALSE(Replay::Parse(text.substr(0, text.size() / 2), "1.2.3", error));
+
+    // A well-formed digest over bad fields still fails on the field.
+    Replay bad = Sample();
+    bad.mode = "racing";
+    EXPECT_FALSE(Replay::Parse(bad.Serialize(), "1.2.3", error));
+    EXPECT_EQ(error, "replay line 3: unknown mode 'racing'");
+}
+
+TEST(Replay, CaptureAndApplyCarryEveryHeldInput) {
+    testing_support::TestScene scene;
+    using platform::MobileControls;
+    platform::Input::SetKey(platform::KeyCode::Space, true);
+    MobileControls::SetButton(platform::MobileButton::Brake, true);
+    MobileControls::SetScheme(platform::MobileControlScheme::Tilt);
+    MobileControls::SetTilt(-0.5f);
+    MobileControls::SetSteeringWheel(0.25f);
+    MobileControls::SetAnalog({0.5f, 0.25f, 0.125f});
+    game::ReplayInput held = Replay::Capture();
+
+    Replay::Apply(game::ReplayInput{});
+    EXPECT_FALSE(platform::Input::GetKey(platform::KeyCode::Space));
+    EXPECT_EQ(MobileControls::scheme(), platform::MobileControlScheme::TouchButtons);
+    Replay::Apply(held);
+    EXPECT_TRUE(Replay::Capture().SameHeld(held));
+    EXPECT_TRUE(MobileControls::button(platform::MobileButton::Brake));
+    EXPECT_EQ(MobileControls::tilt(), -0.5f);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/input/input.h"
+#include "platform/input/mobile_controls.h"
+#include "platform/sdk/placement_ads.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "runs/script.h"
+#include "runs/script_runner.h"
+#include "support/test_scene.h"
+
+namespace {
+
+using game::Script;
+using game::ScriptRunner;
+using testing_support::TestScene;
+using Status = ScriptRunner::Status;
+
+TEST(Script, MalformedLinesAreRefusedWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (Case c : {
+             Case{"wait", "line 1: 'wait' takes 1 argument, got 0"},
+             Case{"# intro\n\nwait -1", "line 3: 'wait' needs seconds from 0 to 86400, got '-1'"},
+             Case{"wait 1e400", "line 1: 'wait' needs seconds from 0 to 86400, got '1e400'"},
+             Case{"wait nan", "line 1: 'wait' needs seconds from 0 to 86400, got 'nan'"},
+             Case{"key Jump down", "line 1: unknown key 'Jump'"},
+             Case{"key W sideways", "line 1: 'key' expects down|up, got 'sideways'"},
+             Case{"drive 1 2 0", "line 1: 'drive' steer must be a number from -1 to 1, got '2'"},
+             Case{"drive 1 0", "line 1: 'drive' takes 3 arguments, got 2"},
+             Case{"ad maybe", "line 1: 'ad' expects completed|skipped|failed, got 'maybe'"},
+             Case{"expect A/B shown", "line 1: 'expect' expects visible|hidden, got 'shown'"},
+             Case{"dump all", "line 1: 'dump' expects save|session|scene, got 'all'"},
+             Case{"quit now", "line 1: 'quit' takes 0 arguments, got 1"},
+             Case{"jump 3", "line 1: unknown command 'jump'"},
+         }) {
+        std::string error;
+        EXPECT_FALSE(Script::Parse(c.text, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    std::string error;
+    auto script =
+        Script::Parse("wait 0.5 # half a second\nexpect Canvas/Coins text 1 200 \n", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->commands().size(), 2u);
+    EXPECT_EQ(script->commands()[1].line, 2);
+    EXPECT_EQ(script->commands()[1].text, "1 200");
+}
+
+// Runs a script to its end, a frame at a time, as the headless driver does.
+Status RunAll(TestScene& scene, ScriptRunner& runner, int maxFrames = 1000) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (runner.BeforeFrame(1.0 / 60.0) != Status::Running)
+            return runner.status();
+        scene.Frame(1.0f / 60.0f);
+    }
+    return runner.status();
+}
+
+ScriptRunner Runner(const char* text, std::vector<std::string>* printed = nullptr) {
+    std::string error;
+    auto script = Script::Parse(text, error);
+    EXPECT_TRUE(script) << error;
+    ScriptRunner::Hooks hooks;
+    hooks.print = [printed](const std::string& t) {
+        if (printed)
+            printed->push_back(t);
+    };
+    return ScriptRunner(std::move(*script), hooks);
+}
+
+TEST(Script, TapsGoThroughTheButtonsOwnGuard) {
+    TestScene scene;
+    auto* canvas = scene.Make("Canvas");
+    auto* play = scene.Make("Play", canvas)->AddComponent<platform::Button>();
+    int taps = 0;
+    play->AddListener([&] { ++taps; });
+
+    ScriptRunner ok = Runner("tap Canvas/Play\ntap Canvas/Play\n");
+    EXPECT_EQ(RunAll(scene, ok), Status::Finished);
+    EXPECT_EQ(taps, 2);
+
+    play->interactable = false;
+    ScriptRunner disabled = Runner("# try\ntap Canvas/Play\n");
+    EXPECT_EQ(RunAll(scene, disabled), Status::Failed);
+    EXPECT_EQ(disabled.error(), "line 2: button 'Canvas/Play' is not interactable");
+
+    play->interactable = true;
+    canvas->SetActive(false);
+    ScriptRunner hidden = Runner("tap Canvas/Play\n");
+    EXPECT_EQ(RunAll(scene, hidden), Status::Failed);
+    EXPECT_EQ(hidden.error(), "line 1: no active object at 'Canvas/Play'");
+    EXPECT_EQ(taps, 2);
+}
+
+TEST(Script, ExpectChecksVisibilityAndTextAndStopsTheRun) {
+    TestScene scene;
+    auto* coins = scene.Make("HUD")->AddComponent<platform::Text>();
+    coins->gameObject().SetName("HUD");
+    coins->text = "1 200";
+    auto* panel = scene.Make("Panel");
+    panel->SetActive(false);
+
+    ScriptRunner pass = Runner(
+        "expect HUD visible\nexpect Panel hidden\nexpect Nowhere hidden\n"
+        "expect HUD text 1 200\n");
+    EXPECT_EQ(RunAll(scene, pass), Status::Finished) << pass.error();
+
+    ScriptRunner text = Runner("expect HUD text 1 300\nquit\n");
+    EXPECT_EQ(RunAll(scene, text), Status::Failed);
+    EXPECT_EQ(text.error(), "line 1: expected 'HUD' to read \"1 300\", it reads \"1 200\"");
+
+    ScriptRunner visible = Runner("expect Panel visible\n");
+    EXPECT_EQ(RunAll(scene, visible), Status::Failed);
+}
+
+TEST(Script, WaitsCountWholeFramesAndInputGoesThroughThePlayersPath) {
+    TestScene scene;
+    auto* volume = scene.Make("Volume")->AddComponent<platform::Slider>();
+    ScriptRunner runner = Runner(
+        "key UpArrow down\ndrive 0.5 -0.25 0\nslider Volume 0.3\nad skipped\nwait 0.5\nquit\n"
+        "tap Nowhere\n");
+    long frames = 0;
+    while (runner.BeforeFrame(1.0 / 60.0) == Status::Running) {
+        scene.Frame(1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_EQ(runner.status(), Status::Finished);  // quit ends the run before the bad tap
+    EXPECT_EQ(frames, 30);
+    EXPECT_TRUE(platform::Input::GetKey(platform::KeyCode::UpArrow));
+    EXPECT_EQ(platform::MobileControls::analog().throttle, 0.5f);
+    EXPECT_EQ(platform::MobileControls::analog().steer, -0.25f);
+    EXPECT_FLOAT_EQ(volume->value(), 0.3f);
+    EXPECT_EQ(platform::PlacementAds::Current().config.viewerOutcome,
+              platform::PlacementViewerOutcome::Skipped);
+}
+
+TEST(Script, CommandsThatNeedAWindowOrAnAutopilotSayWhy) {
+    TestScene scene;
+    ScriptRunner shot = Runner("screenshot out.png\n");
+    EXPECT_EQ(RunAll(scene, shot), Status::Failed);
+    EXPECT_EQ(shot.error(), "line 1: screenshot needs a window (this run is headless)");
+    ScriptRunner pilot = Runner("autopilot on\n");
+    EXPECT_EQ(RunAll(scene, pilot), Status::Failed);
+    EXPECT_EQ(pilot.error(), "line 1: no autopilot in this run");
+
+    std::vector<std::string> printed;
+    ScriptRunner dump = Runner("dump session\ndump scene\n", &printed);
+    scene.Make("Car");
+    EXPECT_EQ(RunAll(scene, dump), Status::Finished);
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_NE(printed[0].find("\"CurrentLevel\": 1"), std::string::npos);
+    EXPECT_NE(printed[1].find("Car\n"), std::string::npos);
+}
+
+TEST(Script, KeyNamesRoundTrip) {
+    for (int i = 0; i < static_cast<int>(platform::KeyCode::Count); ++i) {
+        auto key = static_cast<platform::KeyCode>(i);
+        EXPECT_EQ(platform::Input::KeyFromName(platform::Input::KeyName(key)), key);
+    }
+    EXPECT_EQ(platform::Input::KeyFromName("uparrow"), platform::KeyCode::UpArrow);
+    EXPECT_FALSE(platform::Input::KeyFromName("Up"));
+}
+
+}  // namespace

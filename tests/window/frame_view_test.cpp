@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/tween.h"
+#include "platform/engine/engine.h"
+#include "platform/render/frame_view.h"
+#include "platform/ui/slider.h"
+#include "support/test_scene.h"
+#include "window_test_track.h"
+
+namespace {
+
+using namespace platform;
+using testing_support::TestScene;
+using window_test::TestTrack;
+
+const glm::vec2 kCanvas{1280.0f, 720.0f};
+
+bool Near(glm::vec2 a, glm::vec2 b) {
+    return glm::all(glm::epsilonEqual(a, b, 0.01f));
+}
+
+TEST(FrameView, MeshesAreGroupedByShapeWithTheirSizeAndOnlyWhenShown) {
+    TestScene scene;
+    TestTrack track;
+    window_test::BuildTestTrack(track);
+    GameObject* hidden = GameObject::Create("Hidden");
+    hidden->AddComponent<MeshRenderer>();
+    hidden->SetActive(false);
+    GameObject* off = GameObject::Create("Off");
+    off->AddComponent<MeshRenderer>()->enabled = false;
+    scene.Frame();
+    const FrameView& v = scene.engine().UpdateFrameView(kCanvas);
+
+    EXPECT_EQ(v.instances(MeshShape::Box).size(), 3u);  // ground, road, car
+    EXPECT_EQ(v.instances(MeshShape::Ramp).size(), 6u);
+    EXPECT_EQ(v.instances(MeshShape::Cylinder).size(), 6u);
+    EXPECT_EQ(v.instances(MeshShape::Sphere).size(), 6u);
+    // The car's corner: its position plus half its size (the size is folded into the model).
+    const MeshInstance& car = v.instances(MeshShape::Box)[2];
+    glm::vec3 corner = glm::vec3(car.model * glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(corner, glm::vec3(0.9f, 1.1f, 2.0f), 1e-4f)));
+    EXPECT_EQ(car.color, window_test::kCarRed);
+    EXPECT_FALSE(car.textured);
+    const MeshInstance& road = v.instances(MeshShape::Box)[1];
+    EXPECT_TRUE(road.textured);
+    EXPECT_EQ(road.textureOffset, glm::vec2(0.0f, 0.25f));
+
+    EXPECT_TRUE(v.sky.present);
+    EXPECT_EQ(v.sky.color, window_test::kSky);
+    ASSERT_TRUE(v.camera.present);
+    EXPECT_EQ(v.camera.position, track.camera->transform().position());
+    ASSERT_EQ(v.particles.size(), 1u);
+
+    // A disabled camera gives way to the next one; a stopped system is not drawn.
+    track.camera->GetComponent<Camera>()->enabled = false;
+    GameObject* cut = GameObject::Create("Cut Camera");
+    cut->transform().SetPosition({5, 5, 5});
+    cut->AddComponent<Camera>();
+    track.car->transform().Find("Exhaust")->gameObject().GetComponent<ParticleSystem>()->Stop();
+    scene.Frame();
+    const FrameView& w = scene.engine().UpdateFrameView(kCanvas);
+    EXPECT_EQ(w.camera.position, glm::vec3(5, 5, 5));
+    EXPECT_TRUE(w.particles.empty());
+}
+
+TEST(FrameView, WidgetRectanglesFollowAnchorsFromTheBottomLeftAndAreReportedTopDown) {
+    TestScene scene;
+    GameObject* root = window_test::Widget("Root", nullptr, {0, 0}, {0, 0}, {0, 0});
+    root->GetComponent<RectTransform>()->anchorMax = {1, 1};
+    const struct {
+        const char* name;
+        glm::vec2 anchorMin, anchorMax, position, size;
+        glm::vec2 min, max;  // canvas pixels, y down
+    } cases[] = {
+        // A point anchor at the top right, pulled in by its offset.
+        {"TopRight", {1, 1}, {1, 1}, {-90, -50}, {140, 60}, {1120, 20}, {1260, 80}},
+        // The centre.
+        {"Centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {540, 310}, {740, 410}},
+        // Stretched over the bottom strip with a 10-pixel inset on each side.
+        {"Strip", {0, 0}, {1, 0.25f}, {0, 0}, {-20, -20}, {10, 550}, {1270, 710}},
+    };
+    for (const auto& c : cases) {
+        GameObject* o = window_test::Widget(c.name, root, c.anchorMin, c.position, c.size);
+        o->GetComponent<RectTransform>()->anchorMax = c.anchorMax;
+    }
+    // A child lays out inside its parent's rectangle, not the canvas.
+    GameObject* centre = &root->transform().Find("Centre")->gameObject();
+    window_test::Widget("Corner", centre, {0, 1}, {10, -10}, {20, 20});
+    scene.Frame();
+    const FrameView& v = scene.engine().UpdateFrameView(kCanvas);
+    for (const auto& c : cases) {
+        const WidgetView* w = FindWidget(v, std::string("Root/") + c.name);
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_TRUE(Near(w->rect.min, c.min) && Near(w->rect.max, c.max))
+            << c.name << ": " << w->rect.min.x << "," << w->rect.min.y << " " << w->rect.max.x
+            << "," << w->rect.max.y;
+        EXPECT_EQ(w->kind, WidgetKind::Container);
+    }
+    const WidgetView* corner = FindWidget(v, "Root/Centre/Corner");
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(Near(corner->rect.min, {540, 310}) && Near(corner->rect.max, {560, 330}));
+    // Draw order: a parent before its children.
+    EXPECT_LT(FindWidget(v, "Root/Centre") - v.widgets.data(), corner - v.widgets.data());
+}
+
+TEST(FrameView, ATapReachesTheTopmostButtonEvenWhenItCannotBePressedAndNeverPassesABackdrop) {
+    TestScene scene;
+    GameObject* root = window_test::Widget("Menu", nullptr, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    GameObject* under = window_test::Widget("Under", root, {0.5f, 0.5f}, {0, 0}, {300, 100});
+    auto* underButton = under->AddComponent<Button>();
+    GameObject* over = window_test::Widget("Over", root, {0.5f, 0.5f}, {50, 0}, {100, 100});
+    auto* overButton = over->AddComponent<Button>();
+    GameObject* slider = window_test::Widget("Volume", root, {0.5f, 0}, {0, 100}, {400, 40});
+    slider->AddComponent<Slider>();
+    // A picture inside a button hands the tap to its button, also where it sticks out.
+    window_test::Widget("Glow", over, {0.5f, 0.5f}, {0, 80}, {100, 100})->AddComponent<Image>();
+    scene.Frame();
+    const FrameView* v = &scene.engine().UpdateFrameView(kCanvas);
+
+    const WidgetView* hit = HitTest(*v, {690, 360});  // over both buttons
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->path, "Menu/Over");
+    EXPECT_EQ(hit->button, overButton);
+    hit = HitTest(*v, {520, 360});  // the lower button only
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->button, underButton);
+    EXPECT_EQ(HitTest(*v, {100, 100}), nullptr);
+
+    // A disabled button on top still covers the one beneath.
+    overButton->interactable = false;
+    scene.Frame();
+    v = &scene.engine().UpdateFrameView(kCanvas);
+    hit = HitTest(*v, {690, 360});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->button, overButton);
+    EXPECT_FALSE(hit->interactable);
+
+    hit = HitTest(*v, {690, 280});  // the glow above the top button
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->button, overButton);
+
+    const WidgetView* track = HitTest(*v, {640, 620});
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->kind, WidgetKind::Slider);
+    EXPECT_FLOAT_EQ(SliderFractionAt(*track, {540, 620}), 0.25f);
+    EXPECT_FLOAT_EQ(SliderFractionAt(*track, {0, 620}), 0.0f);
+
+    // Hidden widgets are neither drawn nor hit.
+    over->SetActive(false);
+    scene.Frame();
+    v = &scene.engine().UpdateFrameView(kCanvas);
+    EXPECT_EQ(FindWidget(*v, "Menu/Over"), nullptr);
+    EXPECT_EQ(HitTest(*v, {690, 360})->button, underButton);
+
+    // A dialog's backdrop over them takes the tap: nothing under it is pressed through it.
+    GameObject* dialog = window_test::Widget("Dialog", root, {0.5f, 0.5f}, {0, 0}, {800, 400});
+    dialog->AddComponent<Image>()->color = {0.0f, 0.0f, 0.0f, 0.8f};
+    GameObject* close = window_test::Widget("Close", dialog, {0.5f, 0.5f}, {0, 150}, {100, 50});
+    auto* closeButton = close->AddComponent<Button>();
+    scene.Frame();
+    v = &scene.engine().UpdateFrameView(kCanvas);
+    EXPECT_EQ(HitTest(*v, {520, 360}), nullptr);
+    EXPECT_EQ(HitTest(*v, {640, 620})->kind, WidgetKind::Slider);  // outside the dialog
+    ASSERT_NE(HitTest(*v, {640, 210}), nullptr);
+    EXPECT_EQ(HitTest(*v, {640, 210})->button, closeButton);
+}
+
+TEST(FrameView, ATweenPopsItsWidgetAndChildrenAboutItsCentreThenSettles) {
+    TestScene scene;
+    GameObject* star = window_test::Widget("Star", nullptr, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    auto* tween = star->AddComponent<Tween>();
+    tween->durationSeconds = 0.5f;
+    window_test::Widget("Shine", star, {1, 1}, {0, 0}, {20, 20});
+    scene.Frame();
+    const FrameView* v = &scene.engine().UpdateFrameView(kCanvas);
+    EXPECT_EQ(FindWidget(*v, "Star")->tweenScale, 1.0f);  // at rest until restarted
+
+    tween->Restart();
+    std::vector<float> scales;
+    for (int i = 0; i < 40; ++i) {
+        scene.Frame(1.0f / 60.0f);
+        v = &scene.engine().UpdateFrameView(kCanvas);
+        const WidgetView* w = FindWidget(*v, "Star");
+        scales.push_back(w->tweenScale);
+        // The rectangle keeps its centre; the child scales about the same point.
+        EXPECT_TRUE(Near(w->rect.center(), {640, 360}));
+        const WidgetView* shine = FindWidget(*v, "Star/Shine");
+        EXPECT_TRUE(
+            Near(shine->rect.center(), {640 + 50 * w->tweenScale, 360 - 50 * w->tweenScale}));
+    }
+    EXPECT_LT(scales.front(), 0.5f);
+    EXPECT_GT(*std::max_element(scales.begin(), scales.end()), 1.02f);
+    EXPECT_EQ(scales.back(), 1.0f);
+}
+
+TEST(FrameView, AudioCommandsSayWhatChangedSinceTheLastFrame) {
+    TestScene scene;
+    static const AudioClip music{"music", 30.0f};
+    static const AudioClip coin{"coin", 0.3f};
+    GameObject* radio = GameObject::Create("Radio");
+    auto* source = radio->AddComponent<AudioSource>();
+    source->clip = &music;
+    source->loop = true;
+    source->volume = 0.5f;
+    auto frame = [&] {
+        scene.Frame();
+        return scene.engine().UpdateFrameView(kCanvas).audio.commands;
+    };
+    auto kinds = [](const std::vector<AudioCommand>& c) {
+        std::vector<AudioCommandKind> k;
+        for (const auto& x : c)
+            k.push_back(x.kind);
+        return k;
+    };
+    using K = AudioCommandKind;
+    EXPECT_TRUE(frame().empty());
+    source->Play();
+    auto c = frame();
+    ASSERT_EQ(kinds(c), std::vector<K>{K::Start});
+    EXPECT_EQ(c[0].clip, "music");
+    EXPECT_TRUE(c[0].loop);
+    EXPECT_FLOAT_EQ(c[0].volume, 0.5f);
+    EXPECT_TRUE(frame().empty());  // still playing: nothing to say
+
+    source->mute = true;
+    c = frame();
+    ASSERT_EQ(kinds(c), std::vector<K>{K::Update});
+    EXPECT_EQ(c[0].volume, 0.0f);
+    source->mute = false;
+
+    source->PlayOneShot(&coin);
+    c = frame();
+    ASSERT_EQ(kinds(c), (std::vector<K>{K::Update, K::OneShot}));
+    EXPECT_EQ(c[1].clip, "coin");
+    EXPECT_TRUE(frame().empty());  // a one-shot is heard once
+
+    // Hidden: the voice stops, and a one-shot made meanwhile is not heard when it comes back.
+    radio->SetActive(false);
+    EXPECT_EQ(kinds(frame()), std::vector<K>{K::Stop});
+    source->PlayOneShot(&coin);
+    EXPECT_TRUE(frame().empty());
+    radio->SetActive(true);
+    EXPECT_EQ(kinds(frame()), std::vector<K>{K::Start});
+
+    GameObject::Destroy(radio);
+    EXPECT_EQ(kinds(frame()), std::vector<K>{K::Stop});
+    EXPECT_TRUE(frame().empty());
+}
+
+}  // namespace
