@@ -6,6 +6,8 @@
 #include "platform/core/tween.h"
 #include "platform/engine/engine.h"
 #include "platform/render/frame_view.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/slider.h"
 #include "support/test_scene.h"
 #include "window_test_track.h"
@@ -64,6 +66,25 @@ TEST(FrameView, MeshesAreGroupedByShapeWithTheirSizeAndOnlyWhenShown) {
     const FrameView& w = scene.engine().UpdateFrameView(kCanvas);
     EXPECT_EQ(w.camera.position, glm::vec3(5, 5, 5));
     EXPECT_TRUE(w.particles.empty());
+}
+
+TEST(FrameView, AGeneralMeshIsListedApartWithItsMeshAndKeepsOnlyWholeValidTriangles) {
+    TestScene scene;
+    // Two triangles, one naming a vertex that does not exist, and a stray index.
+    auto mesh = MakeMesh({{{0, 0, 0}}, {{2, 0, 0}}, {{0, 3, -1}}}, {0, 1, 2, 0, 1, 7, 2});
+    EXPECT_EQ(mesh->triangleCount(), 1u);
+    EXPECT_EQ(mesh->boundsMin(), glm::vec3(0, 0, -1));
+    EXPECT_EQ(mesh->boundsMax(), glm::vec3(2, 3, 0));
+    auto* renderer = GameObject::Create("Road")->AddComponent<MeshRenderer>();
+    renderer->mesh = mesh;
+    renderer->shape = MeshShape::Sphere;  // ignored once a mesh is set
+    scene.Frame();
+    const FrameView& v = scene.engine().UpdateFrameView(kCanvas);
+
+    ASSERT_EQ(v.generalMeshes.size(), 1u);
+    EXPECT_EQ(v.generalMeshes[0].mesh, mesh.get());
+    EXPECT_TRUE(v.instances(MeshShape::Sphere).empty());
+    EXPECT_EQ(v.meshCount(), 1u);
 }
 
 TEST(FrameView, WidgetRectanglesFollowAnchorsFromTheBottomLeftAndAreReportedTopDown) {

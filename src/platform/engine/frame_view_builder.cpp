@@ -54,6 +54,7 @@ const FrameView& FrameViewBuilder::Build(Runtime& engine, glm::vec2 canvasSize) 
     v.sky = {};
     for (auto& list : v.meshes)
         list.clear();
+    v.generalMeshes.clear();
     v.particles.clear();
     v.widgets.clear();
     v.audio.commands.clear();
@@ -110,7 +111,10 @@ void FrameViewBuilder::Visit(GameObject& object, bool active, const Placement& p
             if (instance.textured)
                 instance.textureOffset = offset->second;
             auto shape = static_cast<std::size_t>(mesh->shape);
-            if (shape < view_.meshes.size())
+            if (mesh->mesh) {
+                instance.mesh = mesh->mesh.get();
+                view_.generalMeshes.push_back(instance);
+            } else if (shape < view_.meshes.size())
                 view_.meshes[shape].push_back(instance);
         }
         if (auto* particles = object.GetComponent<ParticleSystem>();

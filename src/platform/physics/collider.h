@@ -12,7 +12,7 @@ class PhysicsWorld;
 class RigidBody;
 struct ColliderState;
 
-enum class ColliderShape { Box, Sphere, Capsule, ConvexMesh };
+enum class ColliderShape { Box, Sphere, Capsule, ConvexMesh, TriangleMesh };
 
 // A collision shape on an object. On a body (its own object or an ancestor's) it moves with
 // the body; otherwise it is static and follows its Transform when game code moves it.

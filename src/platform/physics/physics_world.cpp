@@ -11,6 +11,7 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_bullet.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/physics/triangle_mesh_collider.h"
 
 namespace platform {
 
@@ -45,6 +46,37 @@ btTransform BodyPose(const Transform& t) {
 
 float MaxOf(glm::vec3 v) {
     return std::max(v.x, std::max(v.y, v.z));
+}
+
+// Bullet's triangle shape reads its triangles from a mesh it does not own; this one owns it.
+class OwnedTriangleMeshShape : public btBvhTriangleMeshShape {
+  public:
+    explicit OwnedTriangleMeshShape(std::unique_ptr<btTriangleMesh> mesh)
+        : btBvhTriangleMeshShape(mesh.get(), true), mesh_(std::move(mesh)) {}
+
+  private:
+    std::unique_ptr<btTriangleMesh> mesh_;
+};
+
+std::unique_ptr<btCollisionShape> MakeTriangleShape(const TriangleMeshCollider& c,
+                                                    glm::vec3 scale) {
+    auto mesh = std::make_unique<btTriangleMesh>();
+    const auto count = c.vertices.size();
+    for (std::size_t i = 0; i + 2 < c.indices.size(); i += 3) {
+        const std::uint32_t a = c.indices[i], b = c.indices[i + 1], d = c.indices[i + 2];
+        if (a >= count || b >= count || d >= count)
+            continue;
+        glm::vec3 p0 = c.vertices[a] * scale, p1 = c.vertices[b] * scale,
+                  p2 = c.vertices[d] * scale;
+        if (!Finite(p0) || !Finite(p1) || !Finite(p2))
+            continue;
+        mesh->addTriangle(ToBt(p0), ToBt(p1), ToBt(p2), false);
+    }
+    if (mesh->getNumTriangles() == 0) {
+        Log::Error("TriangleMeshCollider on " + c.gameObject().Path() + " has no triangle");
+        return nullptr;
+    }
+    return std::make_unique<OwnedTriangleMeshShape>(std::move(mesh));
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, glm::vec3 scale) {
@@ -100,6 +132,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, glm::vec3 scale) 
             hull->setMargin(kHullMargin);
             return hull;
         }
+        case ColliderShape::TriangleMesh:
+            return MakeTriangleShape(static_cast<const TriangleMeshCollider&>(c), scale);
     }
     return nullptr;
 }

@@ -8,7 +8,7 @@ std::size_t FrameView::meshCount() const {
     std::size_t n = 0;
     for (const auto& list : meshes)
         n += list.size();
-    return n;
+    return n + generalMeshes.size();
 }
 
 const WidgetView* FindWidget(const FrameView& view, std::string_view path) {

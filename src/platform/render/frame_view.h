@@ -40,6 +40,9 @@ struct SkyView {
 };
 
 struct MeshInstance {
+    // The general mesh drawn (nullptr for a primitive shape); it lives as long as a renderer
+    // holds it, at least until the next frame.
+    const Mesh* mesh = nullptr;
     glm::mat4 model{1.0f};  // object to world, with the renderer's size folded in
     glm::vec4 color{1.0f};
     glm::vec2 textureOffset{0.0f};
@@ -113,6 +116,7 @@ struct FrameView {
     CameraView camera;
     SkyView sky;
     std::array<std::vector<MeshInstance>, kMeshShapeCount> meshes;  // by MeshShape
+    std::vector<MeshInstance> generalMeshes;  // instances of general meshes, any order
     std::vector<ParticleView> particles;
     glm::vec2 canvasSize{1280.0f, 720.0f};
     std::vector<WidgetView> widgets;  // in draw order: parents before children

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace platform {
+
+// One corner of a general mesh. The colour multiplies the material's, so one mesh can carry
+// several painted parts (a car's body, glass and tyres) and still be drawn in one call.
+struct MeshVertex {
+    glm::vec3 position{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    glm::vec2 uv{0.0f};
+    glm::vec4 color{1.0f};
+};
+
+// Triangles made at load time (a road swept along its curve, a model's parts), shared by every
+// renderer that draws them and never changed afterwards, so a front end uploads each once.
+// Positions are in the engine's world units and axes; every triangle is wound counter-clockwise
+// seen from the side its normal points to, as the primitive shapes are.
+class Mesh : public std::enable_shared_from_this<Mesh> {
+  public:
+    Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);
+
+    const std::vector<MeshVertex>& vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& indices() const { return indices_; }
+    std::size_t triangleCount() const { return indices_.size() / 3; }
+    // The box around every vertex (both corners zero for an empty mesh).
+    glm::vec3 boundsMin() const { return boundsMin_; }
+    glm::vec3 boundsMax() const { return boundsMax_; }
+
+  private:
+    std::vector<MeshVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    glm::vec3 boundsMin_{0.0f};
+    glm::vec3 boundsMax_{0.0f};
+};
+
+// Makes a shared mesh. Indices past the vertex list and a count that is not a whole number of
+// triangles are cut off, so a bad model file can never make a front end read out of bounds.
+std::shared_ptr<const Mesh> MakeMesh(std::vector<MeshVertex> vertices,
+                                     std::vector<std::uint32_t> indices);
+
+}  // namespace platform
