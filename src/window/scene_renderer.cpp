@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -25,6 +27,7 @@ layout(location = 4) in vec4 iModel3;
 layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iTexture;  // offset x, offset y, textured
 layout(location = 7) in vec3 aNormal;
+layout(location = 9) in vec4 aColor;  // general meshes; the shapes leave it at white
 uniform mat4 uViewProj;
 uniform vec3 uEye;
 uniform vec3 uSunDirection;  // towards the sun
@@ -39,7 +42,8 @@ void main() {
     float diffuse = max(dot(n, uSunDirection), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vToEye = uEye - world.xyz;
-    vColor = vec4(iColor.rgb * (0.30 + 0.15 * sky + 0.60 * diffuse), iColor.a);
+    vec4 base = iColor * aColor;
+    vColor = vec4(base.rgb * (0.30 + 0.15 * sky + 0.60 * diffuse), base.a);
     // Stripes across the surface that move with the material's texture offset; linear in the
     // position, so worked out per vertex.
     vStripe = (aPos.z + aPos.y + iTexture.y) * 4.0;
@@ -283,6 +287,8 @@ SceneRenderer::SceneRenderer() {
     particleUniforms_ = {glGetUniformLocation(particleProgram_, "uViewProj"),
                          glGetUniformLocation(particleProgram_, "uRight"),
                          glGetUniformLocation(particleProgram_, "uUp")};
+    // The shapes have no colour per vertex: they read this constant instead.
+    glVertexAttrib4f(9, 1.0f, 1.0f, 1.0f, 1.0f);
     glUseProgram(meshProgram_);
     glm::vec3 sun = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
     glUniform3fv(glGetUniformLocation(meshProgram_, "uSunDirection"), 1, glm::value_ptr(sun));
@@ -310,12 +316,10 @@ SceneRenderer::SceneRenderer() {
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (ShapeMesh& m : shapes_) {
-        glDeleteBuffers(1, &m.vertices);
-        glDeleteBuffers(1, &m.indices);
-        glDeleteBuffers(1, &m.instances);
-        glDeleteVertexArrays(1, &m.vao);
-    }
+    for (ShapeMesh& m : shapes_)
+        FreeShape(m);
+    for (auto& [mesh, uploaded] : general_)
+        FreeShape(uploaded.gl);
     glDeleteBuffers(1, &particleBuffer_);
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteVertexArrays(1, &skyVao_);
@@ -357,6 +361,76 @@ void SceneRenderer::BuildShape(ShapeMesh& mesh, const std::vector<float>& vertic
     }
     PointInstances(0);
     glBindVertexArray(0);
+}
+
+void SceneRenderer::FreeShape(ShapeMesh& m) {
+    glDeleteBuffers(1, &m.vertices);
+    glDeleteBuffers(1, &m.indices);
+    glDeleteBuffers(1, &m.instances);
+    glDeleteVertexArrays(1, &m.vao);
+    m = {};
+}
+
+SceneRenderer::ShapeMesh& SceneRenderer::Uploaded(const platform::Mesh& mesh) {
+    auto [it, fresh] = general_.try_emplace(&mesh);
+    GeneralMesh& g = it->second;
+    // A mesh made at the address of one that has gone is new: its owner no longer matches.
+    if (!fresh && g.owner.expired()) {
+        FreeShape(g.gl);
+        fresh = true;
+    }
+    if (!fresh)
+        return g.gl;
+    g.owner = mesh.weak_from_this();
+    ShapeMesh& gl = g.gl;
+    glGenVertexArrays(1, &gl.vao);
+    glGenBuffers(1, &gl.vertices);
+    glGenBuffers(1, &gl.indices);
+    glGenBuffers(1, &gl.instances);
+    glBindVertexArray(gl.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gl.vertices);
+    const auto& vertices = mesh.vertices();
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(vertices.size() * sizeof(platform::MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    constexpr GLsizei stride = sizeof(platform::MeshVertex);
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(platform::MeshVertex, position)));
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(platform::MeshVertex, normal)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(platform::MeshVertex, uv)));
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(platform::MeshVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.indices);
+    const auto& indices = mesh.indices();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    gl.indexCount = static_cast<GLsizei>(indices.size());
+    glBindBuffer(GL_ARRAY_BUFFER, gl.instances);
+    for (GLuint a = 0; a < 6; ++a) {
+        glEnableVertexAttribArray(1 + a);
+        glVertexAttribDivisor(1 + a, 1);
+    }
+    PointInstances(0);
+    glBindVertexArray(0);
+    return gl;
+}
+
+void SceneRenderer::ForgetGoneMeshes() {
+    for (auto it = general_.begin(); it != general_.end();) {
+        if (it->second.owner.expired()) {
+            FreeShape(it->second.gl);
+            it = general_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SceneRenderer::PointInstances(GLsizei first) {
@@ -424,13 +498,41 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     glUniform1f(meshUniforms_.fogScale, 1.0f / (fogDistance * fogDistance));
     auto drawMeshes = [&](bool seeThrough) {
         glUseProgram(meshProgram_);
-        for (std::size_t s = 0; s < shapes_.size(); ++s) {
-            ShapeMesh& mesh = shapes_[s];
+        // The shapes, then each general mesh: one batch per mesh, its instances side by side.
+        generalOrder_.clear();
+        for (const platform::MeshInstance& m : view.generalMeshes)
+            generalOrder_.push_back(&m);
+        std::sort(generalOrder_.begin(), generalOrder_.end(),
+                  [](const platform::MeshInstance* a, const platform::MeshInstance* b) {
+                      return std::less<>()(a->mesh, b->mesh);
+                  });
+        std::size_t nextGeneral = 0;
+        const std::size_t batches = shapes_.size() + generalOrder_.size();
+        for (std::size_t s = 0; s < batches; ++s) {
+            batch_.clear();
+            ShapeMesh* target = nullptr;
+            if (s < shapes_.size()) {
+                target = &shapes_[s];
+                for (const platform::MeshInstance& m : view.meshes[s])
+                    batch_.push_back(&m);
+            } else {
+                if (nextGeneral >= generalOrder_.size())
+                    break;
+                const platform::Mesh* shared = generalOrder_[nextGeneral]->mesh;
+                while (nextGeneral < generalOrder_.size() &&
+                       generalOrder_[nextGeneral]->mesh == shared)
+                    batch_.push_back(generalOrder_[nextGeneral++]);
+                if (!shared || shared->indices().empty())
+                    continue;
+                target = &Uploaded(*shared);
+            }
+            ShapeMesh& mesh = *target;
             // Near ones first, so the depth test spares the pixels hidden behind them; a
             // mirrored instance (negative scale) turns its faces the other way round and is
             // drawn in a batch of its own.
             order_.clear();
-            for (const platform::MeshInstance& m : view.meshes[s]) {
+            for (const platform::MeshInstance* candidate : batch_) {
+                const platform::MeshInstance& m = *candidate;
                 if ((m.color.a < 0.999f) != seeThrough)
                     continue;
                 glm::vec3 d = glm::vec3(m.model[3]) - cam.position;
@@ -484,6 +586,7 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
         }
         glFrontFace(GL_CCW);
     };
+    ForgetGoneMeshes();
     drawMeshes(false);
 
     drawSky();

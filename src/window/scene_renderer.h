@@ -1,18 +1,22 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <epoxy/gl.h>
 
 #include "platform/render/frame_view.h"
+#include "platform/render/mesh.h"
 
 namespace desktop {
 
 // Draws a frame view's 3D part with OpenGL 3.3: the sky, every mesh instance as its primitive
-// shape (one instanced draw per shape) lit by one sun (flat faces, smooth curves), back faces
-// culled, and particle puffs as camera-facing billboards. Needs a current GL context from
-// construction to destruction.
+// shape or its general mesh (one instanced draw per shape or mesh; a general mesh is uploaded
+// the first time it is drawn and freed once no renderer holds it) lit by one sun (flat faces,
+// smooth curves), back faces culled, and particle puffs as camera-facing billboards. Needs a
+// current GL context from construction to destruction.
 class SceneRenderer {
   public:
     SceneRenderer();
@@ -37,6 +41,10 @@ class SceneRenderer {
     };
     void BuildShape(ShapeMesh& mesh, const std::vector<float>& vertices,
                     const std::vector<unsigned>& indices);
+    static void FreeShape(ShapeMesh& mesh);
+    // The general mesh's buffers, uploaded on first use.
+    ShapeMesh& Uploaded(const platform::Mesh& mesh);
+    void ForgetGoneMeshes();
     // Points the bound VAO's instance attributes at instance `first` of the bound buffer.
     static void PointInstances(GLsizei first);
     // One instance to draw, sorted: unmirrored ones first, then by `key`.
@@ -63,6 +71,13 @@ class SceneRenderer {
     GLuint particleBuffer_ = 0;
     std::size_t particleCapacity_ = 0;
     std::array<ShapeMesh, platform::kMeshShapeCount> shapes_{};
+    struct GeneralMesh {
+        ShapeMesh gl;
+        std::weak_ptr<const platform::Mesh> owner;
+    };
+    std::unordered_map<const platform::Mesh*, GeneralMesh> general_;
+    std::vector<const platform::MeshInstance*> generalOrder_;
+    std::vector<const platform::MeshInstance*> batch_;
     std::vector<float> staging_;
     std::vector<Ordered> order_;
     std::string error_;

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/storage/storage.h"
@@ -116,6 +117,36 @@ TEST_F(Shapes, SeeThroughShapesBlendOverWhatStandsBehindThem) {
     }
     EXPECT_GT(overSky.b, overSky.r + 0.1f) << overSky.r << " " << overSky.g << " " << overSky.b;
     EXPECT_LT(overSky.b, 0.6f) << "the sky shows through the box";
+}
+
+// A general mesh shows with its vertices' colours times the material's, faces turned to the
+// camera only, and is drawn again from the same upload when a second renderer shares it.
+TEST_F(Shapes, AGeneralMeshShowsItsPaintedPartsAndIsSharedBetweenRenderers) {
+    // A square of two triangles facing -Z (the camera), left half red, right half green.
+    glm::vec3 n(0, 0, -1);
+    glm::vec4 red(0.9f, 0.1f, 0.1f, 1), green(0.1f, 0.9f, 0.1f, 1);
+    auto mesh = platform::MakeMesh({{{-1, -1, 0}, n, {}, red},
+                                    {{-1, 1, 0}, n, {}, red},
+                                    {{0, 1, 0}, n, {}, red},
+                                    {{0, -1, 0}, n, {}, red},
+                                    {{0, -1, 0}, n, {}, green},
+                                    {{0, 1, 0}, n, {}, green},
+                                    {{1, 1, 0}, n, {}, green},
+                                    {{1, -1, 0}, n, {}, green}},
+                                   {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7});
+    for (float x : {-2.0f, 2.0f}) {
+        platform::GameObject* o = platform::GameObject::Create("Panel");
+        o->transform().SetPosition({x, 0.0f, 10.0f});
+        auto* renderer = o->AddComponent<platform::MeshRenderer>();
+        renderer->mesh = mesh;
+    }
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    Keep("general_mesh");
+    for (float x : {-2.0f, 2.0f}) {
+        EXPECT_LT(glm::length(Hue(Seen({x - 0.5f, 0.0f, 10.0f})) - Hue(red)), 0.05f) << x;
+        EXPECT_LT(glm::length(Hue(Seen({x + 0.5f, 0.0f, 10.0f})) - Hue(green)), 0.05f) << x;
+    }
+    EXPECT_LT(glm::length(Seen({0.0f, 0.0f, 10.0f})), 0.2f) << "the sky between the panels";
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ struct MeshVertex {
 
 // Triangles made at load time (a road swept along its curve, a model's parts), shared by every
 // renderer that draws them and never changed afterwards, so a front end uploads each once.
-// Positions are in the engine's world units and axes; every triangle is wound counter-clockwise
-// seen from the side its normal points to, as the primitive shapes are.
+// Positions are in the engine's units and axes; every triangle (a, b, c) is wound so that
+// cross(b - a, c - a) points out of the visible side, as the primitive shapes are, since the
+// window culls back faces.
 class Mesh : public std::enable_shared_from_this<Mesh> {
   public:
     Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);
