@@ -300,4 +300,20 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* err
     return level;
 }
 
+Level_Data LevelDataFrom(const LevelFile& level) {
+    Level_Data data;
+    data.isTimeBased = level.isTimeBased;
+    data.Minutes = level.Minutes;
+    data.Seconds = level.Seconds;
+    data.GiveReward = level.GiveReward;
+    data.RewardLevels = level.RewardLevels;
+    data.RewardAmount = level.RewardAmount;
+    // A tutorial is the first objective; it has no finish of its own.
+    if (level.tutorial)
+        data.Objectives.push_back({nullptr, level.tutorial->instruction});
+    for (const Objective& objective : level.objectives)
+        data.Objectives.push_back({nullptr, objective.instruction});
+    return data;
+}
+
 }  // namespace game
