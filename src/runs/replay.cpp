@@ -68,12 +68,12 @@ bool FormatIsOurs(std::string_view text, std::string& error) {
     if (first.substr(0, kOldMagic.size()) == kOldMagic) {
         format = std::string(first.substr(kOldMagic.size()));
     } else {
-        std::optional<Json> header = platform::ParseJson(first);
+        const std::optional<Json> header = platform::ParseJson(first);
         if (!header || !header->is_object() || !header->contains("replay")) {
             error = "not a replay file";
             return false;
         }
-        const Json& value = (*header)["replay"];
+        const Json& value = *header->find("replay");
         if (value.is_number_integer() && value.get<long long>() == kFormat)
             return true;
         format = value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -90,13 +90,15 @@ std::optional<std::string_view> CheckedBody(std::string_view text, std::string& 
         trimmed.remove_suffix(1);
     const std::size_t cut = trimmed.rfind('\n');
     const std::size_t bodySize = cut == std::string_view::npos ? 0 : cut + 1;
-    std::optional<Json> last = platform::ParseJson(trimmed.substr(bodySize));
-    if (!last || !last->is_object() || last->size() != 1 || !(*last)["sha256"].is_string()) {
+    const std::optional<Json> last = platform::ParseJson(trimmed.substr(bodySize));
+    const bool isDigest = last && last->is_object() && last->size() == 1 &&
+                          last->contains("sha256") && last->find("sha256")->is_string();
+    if (!isDigest) {
         error = "the replay is damaged (it does not end with its digest)";
         return std::nullopt;
     }
     std::string_view body = text.substr(0, bodySize);
-    if (platform::Sha256Hex(body) != (*last)["sha256"].get<std::string>()) {
+    if (platform::Sha256Hex(body) != last->find("sha256")->get<std::string>()) {
         error = "the replay is damaged (its digest does not match)";
         return std::nullopt;
     }
@@ -109,13 +111,14 @@ ContentReader LineReader(int number) {
 
 bool ReadHeader(const Json& j, std::string_view gameVersion, Replay& r, std::string& error) {
     ContentReader reader = LineReader(1);
-    reader.OnlyKnown(j, "$", {"replay", "version", "mode", "level", "car", "seed"});
+    // The version first: another game's header may well hold other fields.
     r.version = reader.String(j, "$", "version");
     if (reader.ok() && r.version != gameVersion) {
         error = "the replay was recorded by version " + r.version + ", this is " +
                 std::string(gameVersion);
         return false;
     }
+    reader.OnlyKnown(j, "$", {"replay", "version", "mode", "level", "car", "seed"});
     r.mode = reader.String(j, "$", "mode");
     if (reader.ok() && r.mode != "career" && r.mode != "special" && r.mode != "mega" &&
         r.mode != "time" && r.mode != "free")
