@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/game_content.h"
+#include "level/level_outcome.h"
 #include "level/level_tracks.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -23,7 +24,7 @@
 #include "runs/level_start.h"
 #include "runs/script_runner.h"
 #include "session/game_manager.h"
-#include "session/kvt_save_load.h"
+#include "session/progress.h"
 #include "session/save_data.h"
 #include "session/session_bootstrap.h"
 
@@ -40,25 +41,6 @@ long ResidentKiB() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The save file as the game would read it: parsed, and its digest recomputed over the covered
-// fields.
-bool SaveFileVerifies(std::string& why) {
-    std::string error;
-    auto text = platform::ReadFile(KVT_SaveLoad::GetSavePath(), &error);
-    auto json = text ? platform::ParseJson(*text, &error) : std::nullopt;
-    SaveData file;
-    if (!json || !file.OverwriteFromJson(*json, &error)) {
-        why = "the save file cannot be read: " + error;
-        return false;
-    }
-    SaveData covered(file.Level, file.Coins, file.Gems, file.LevelReward, file.Cars, file.initData);
-    if (file.hashOfSaveData != KVT_SaveLoad::HashGenerator(covered.ToJsonText())) {
-        why = "the save file does not match its digest";
-        return false;
-    }
-    return true;
 }
 
 struct Counters {
@@ -162,7 +144,7 @@ std::string CheckAfterLevel(platform::Engine& engine, const SaveData& save, int 
     std::string why;
     if (save.Coins < 0)
         failure = "coins went negative: " + std::to_string(save.Coins);
-    else if (!SaveFileVerifies(why))
+    else if (!progress::FileVerifies(why))
         failure = why;
     std::vector<platform::LogLine> lines = engine.LogLines();
     for (std::size_t l = logSeen; l < lines.size() && failure.empty(); ++l) {
