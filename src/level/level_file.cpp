@@ -273,9 +273,10 @@ RoutePoint ReadRoutePoint(platform::ContentReader& r, const platform::Json& o,
     return point;
 }
 
-// The file's members in the order they are read, which is the order its faults are found in.
-// Each part below reads the next stretch of that order.
+// The four parts of a level file, read one after the other. Only the first fault is reported, so
+// the order of the reads decides which one a broken file is refused with.
 
+// The known members, the level's number, its name and the car's start.
 void ReadHeader(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
     r.OnlyKnown(root, "$", {"$schema", "level",        "name",         "start",        "pieces",
                             "items",   "checkpoints",  "failVolumes",  "coins",        "nitros",
