@@ -79,11 +79,12 @@ class ContentReader {
     const Json* Array(const Json& object, const std::string& path, std::string_view key,
                       bool required = true);
     // The required array member `key`, each of its values handed to `each` in order until a
-    // fault stops the reader. Not an array: "is not a list of <item>s" (item "key name").
+    // fault stops the reader. Not an array: "is not a list of <item>s" (for item "key name",
+    // "is not a list of key names").
     void Items(const Json& object, const std::string& path, std::string_view key,
                std::string_view item, const std::function<void(const Json&)>& each);
-    // Items whose values must be strings: one that is not "holds a value that is not a <item>".
-    // `each` may refuse a string with Fail, which stops the list there.
+    // Items that must be strings: any other value is refused at the list's path as "holds a
+    // value that is not a <item>". `each` may refuse a string with Fail, which stops the list.
     void Strings(const Json& object, const std::string& path, std::string_view key,
                  std::string_view item, const std::function<void(const std::string&)>& each);
     // The member as an object.
