@@ -77,9 +77,9 @@ std::optional<GhostTrack> GhostTrack::Parse(std::string_view text, std::string& 
         return std::nullopt;
     }
     for (std::size_t i = 0; i < list->size(); ++i) {
-        const std::vector<float> p = r.NumbersValue(
-            (*list)[i], platform::ContentReader::Index("$.poses", i), 7, -kFloatMax, kFloatMax);
-        if (!r.ok()) {
+        float p[7];
+        if (!r.NumbersValue((*list)[i], platform::ContentReader::Index("$.poses", i), -kFloatMax,
+                            kFloatMax, p)) {
             error = "a ghost pose has 7 numbers";
             return std::nullopt;
         }

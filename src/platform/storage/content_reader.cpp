@@ -1,6 +1,5 @@
 #include "platform/storage/content_reader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -158,28 +157,25 @@ glm::vec3 ContentReader::Vec3(const Json& object, const std::string& path, std::
 
 glm::vec3 ContentReader::Vec3Value(const Json& value, const std::string& at, float lo, float hi) {
     float out[3] = {0.0f, 0.0f, 0.0f};
-    if (!NumbersInto(value, at, lo, hi, out, 3, "three"))
+    if (!NumbersInto(value, at, lo, hi, out, "three"))
         return glm::vec3(0.0f);
     return glm::vec3(out[0], out[1], out[2]);
 }
 
-std::vector<float> ContentReader::NumbersValue(const Json& value, const std::string& at,
-                                               std::size_t count, float lo, float hi) {
-    std::vector<float> out(count, 0.0f);
-    if (!NumbersInto(value, at, lo, hi, out.data(), count, std::to_string(count)))
-        std::fill(out.begin(), out.end(), 0.0f);
-    return out;
+bool ContentReader::NumbersValue(const Json& value, const std::string& at, float lo, float hi,
+                                 std::span<float> out) {
+    return NumbersInto(value, at, lo, hi, out, std::to_string(out.size()));
 }
 
 bool ContentReader::NumbersInto(const Json& value, const std::string& at, float lo, float hi,
-                                float* out, std::size_t count, std::string_view countWord) {
+                                std::span<float> out, std::string_view countWord) {
     if (stopped())
         return false;
-    if (!value.is_array() || value.size() != count) {
+    if (!value.is_array() || value.size() != out.size()) {
         Fail(at, "is not an array of " + std::string(countWord) + " numbers");
         return false;
     }
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
         const Json& n = value[i];
         if (!n.is_number()) {
             Fail(Index(at, i), "is not a number");

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,9 +70,10 @@ class ContentReader {
                    float hi, std::optional<glm::vec3> fallback = std::nullopt);
     // The value itself (not a member) as three numbers.
     glm::vec3 Vec3Value(const Json& value, const std::string& path, float lo, float hi);
-    // The value itself as `count` numbers, each within [lo, hi]; all zero after a fault.
-    std::vector<float> NumbersValue(const Json& value, const std::string& path, std::size_t count,
-                                    float lo, float hi);
+    // The value itself as an array of out.size() numbers, each within [lo, hi], into `out`;
+    // whether it was one.
+    bool NumbersValue(const Json& value, const std::string& path, float lo, float hi,
+                      std::span<float> out);
     // "#rrggbb" as an opaque colour.
     glm::vec4 Colour(const Json& object, const std::string& path, std::string_view key,
                      std::optional<glm::vec4> fallback = std::nullopt);
@@ -104,8 +106,8 @@ class ContentReader {
   private:
     // After a fault, unless every fault is reported.
     bool stopped() const { return faults_ > 0 && !report_; }
-    bool NumbersInto(const Json& value, const std::string& at, float lo, float hi, float* out,
-                     std::size_t count, std::string_view countWord);
+    bool NumbersInto(const Json& value, const std::string& at, float lo, float hi,
+                     std::span<float> out, std::string_view countWord);
 
     Wording wording_;
     Report report_;
