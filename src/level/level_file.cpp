@@ -329,14 +329,13 @@ void ReadIntroAndRoute(platform::ContentReader& r, const platform::Json& root, L
     RequireSome(r, level.route, "$.route", "the autopilot needs at least one waypoint");
 }
 
-}  // namespace
-
-std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* error) {
-    platform::ContentReader r(path);
-    std::optional<platform::Json> root = platform::ReadContentFile(path, r);
+std::optional<LevelFile> ReadLevel(platform::ContentReader& r, const platform::Json* root,
+                                   const std::string& path, std::string* error) {
     LevelFile level;
     level.path = path;
-    if (root) {
+    if (root && !root->is_object()) {
+        r.Fail("$", "is not an object");
+    } else if (root) {
         ReadHeader(r, *root, level);
         ReadLayout(r, *root, level);
         ReadGoals(r, *root, level);
@@ -348,6 +347,20 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* err
         return std::nullopt;
     }
     return level;
+}
+
+}  // namespace
+
+std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* error) {
+    platform::ContentReader r(path);
+    std::optional<platform::Json> root = platform::ReadContentFile(path, r);
+    return ReadLevel(r, root ? &*root : nullptr, path, error);
+}
+
+std::optional<LevelFile> ReadLevelJson(const platform::Json& root, const std::string& path,
+                                       std::string* error) {
+    platform::ContentReader r(path);
+    return ReadLevel(r, &root, path, error);
 }
 
 Level_Data LevelDataFrom(const LevelFile& level) {

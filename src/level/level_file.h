@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "level/level_records.h"
+#include "platform/storage/json.h"
 
 namespace game {
 
@@ -158,6 +159,9 @@ struct LevelFile {
 // path of the field and what is wrong ("levels/x.json: $.pieces[2].type: unknown piece type
 // \"tube\"").
 std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* error);
+// The same checks on a level already parsed (the editor's document); `path` names it in faults.
+std::optional<LevelFile> ReadLevelJson(const platform::Json& root, const std::string& path,
+                                       std::string* error);
 
 // The level controller's record of a level, as far as its file decides it: the clock, the
 // rewards and the objectives' instructions, the tutorial's first. What a scene makes for the
