@@ -9,6 +9,7 @@
 #include "content/world_pieces.h"
 #include "editor/editor_session.h"
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace game {
@@ -52,8 +53,36 @@ void EditorView::Update() {
         lens->transform().SetPosition(session.cameraPosition);
         lens->transform().SetRotation(turn);
     }
+    sinceCheck_ += platform::Time::unscaledDeltaTime();
+    if (sinceCheck_ >= 0.5f) {
+        sinceCheck_ = 0.0f;
+        ReloadIfChanged();
+    }
     if (session.revision() != shown_)
         Rebuild();
+}
+
+void EditorView::ReloadIfChanged() {
+    EditorSession& session = EditorSession::Instance();
+    LevelEditor* editor = session.editor();
+    if (!editor || editor->document().source().empty())
+        return;
+    std::error_code ec;
+    const auto stamp = std::filesystem::last_write_time(editor->document().source(), ec);
+    if (ec || stamp == seen_)
+        return;
+    const bool first = seen_ == std::filesystem::file_time_type{};
+    seen_ = stamp;
+    if (first || editor->modified())
+        return;
+    std::string why;
+    std::optional<LevelDocument> fresh = LevelDocument::Open(editor->document().source(), &why);
+    if (!fresh) {
+        session.message = "The file changed but does not load: " + why;
+        return;
+    }
+    session.Edit(std::move(*fresh));
+    session.message = "Read again: " + session.editor()->document().source();
 }
 
 void EditorView::Rebuild() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "platform/core/behaviour.h"
 
 namespace platform {
@@ -12,7 +14,9 @@ class GameContent;
 
 // Shows the level being edited as the game builds it, with markers for what the game does not
 // draw (the start, the finishes, the autopilot's route), and rebuilds it whenever the edit
-// moves on. Its camera follows the editor session's free camera.
+// moves on. Its camera follows the editor session's free camera. A level file changed on disk
+// by another program is read again within a second (kept as it was, with the loader's error
+// shown, when it no longer loads), unless the editor holds changes of its own.
 class EditorView : public platform::Behaviour {
   public:
     GameContent* content = nullptr;
@@ -24,9 +28,12 @@ class EditorView : public platform::Behaviour {
 
   private:
     void Rebuild();
+    void ReloadIfChanged();
 
     platform::GameObject* level_ = nullptr;
     long long shown_ = -1;
+    float sinceCheck_ = 0.0f;
+    std::filesystem::file_time_type seen_{};
 };
 
 }  // namespace game

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "content/editor_scene.h"
 #include "content/game_scenes.h"
+#include "editor/editor_session.h"
 #include "editor/level_editor.h"
 #include "level/level_outcome.h"
 #include "platform/core/scene_manager.h"
@@ -175,6 +178,35 @@ TEST(LevelEditor, ALevelBuiltWithTheToolsIsWonByTheAutopilot) {
     }
     EXPECT_TRUE(outcome.decided);
     EXPECT_TRUE(outcome.won) << game::DescribeOutcome(outcome);
+}
+
+// The editor reads its file again when another program changes it, and keeps what it shows
+// (with the loader's error) when the file no longer loads.
+TEST(EditorView, AFileChangedOnDiskIsReadAgainAndABrokenOneIsKept) {
+    testing_support::TestScene scene;
+    game::RegisterGameScenes(scene.engine().scenes());
+    const std::string folder = platform::PathJoin(scene.dataPath(), "levels");
+    std::string path;
+    ASSERT_TRUE(LevelDocument::New(20).SaveAs(folder, "watched", &path));
+    game::EditorSession& session = game::EditorSession::Instance();
+    session.Edit(*LevelDocument::Open(path, nullptr));
+    platform::SceneManager::LoadScene(game::kEditorScene);
+    scene.Step(1.0f);
+    auto rewrite = [&](const std::string& text, int secondsLater) {
+        ASSERT_TRUE(platform::WriteFileAtomic(path, text));
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() +
+                                                   std::chrono::seconds(secondsLater));
+        scene.Step(1.0f);
+    };
+
+    LevelDocument renamed = LevelDocument::New(20);
+    renamed.root()["name"] = "Renamed outside";
+    rewrite(renamed.Text(), 5);
+    EXPECT_EQ(session.editor()->document().root()["name"], "Renamed outside") << session.message;
+
+    rewrite("{ \"level\": ", 10);
+    EXPECT_EQ(session.editor()->document().root()["name"], "Renamed outside");
+    EXPECT_NE(session.message.find("does not load"), std::string::npos) << session.message;
 }
 
 }  // namespace
