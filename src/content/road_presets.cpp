@@ -59,9 +59,12 @@ std::vector<RoadPoint> Loop(const RoadPreset& p, const Frame& f) {
     const float r = p.radius;
     const float lead = std::max(p.lead, 1.0f);
     const float shift = p.width + 2.0f;
+    constexpr int kSteps = 24;
+    // The straight's last point lies one step's arc before the circle, so the curve meets the
+    // circle without a kink (a curve through points takes its direction from both neighbours).
+    const float step = glm::two_pi<float>() * r / kSteps;
     std::vector<RoadPoint> points = {f.Point({0.0f, 0.0f, 0.0f}),
-                                     f.Point({0.0f, 0.0f, lead * 0.5f})};
-    constexpr int kSteps = 12;
+                                     f.Point({0.0f, 0.0f, std::max(lead - step, lead * 0.5f)})};
     for (int k = 0; k <= kSteps; ++k) {
         const float t = static_cast<float>(k) / kSteps;
         const float phi = t * glm::two_pi<float>();
@@ -69,7 +72,7 @@ std::vector<RoadPoint> Loop(const RoadPreset& p, const Frame& f) {
         const float x = shift * t * t * (3.0f - 2.0f * t);
         points.push_back(f.Point({x, r * (1.0f - std::cos(phi)), lead + r * std::sin(phi)}));
     }
-    points.push_back(f.Point({shift, 0.0f, lead * 1.5f}));
+    points.push_back(f.Point({shift, 0.0f, lead + std::min(step, lead * 0.5f)}));
     points.push_back(f.Point({shift, 0.0f, lead * 2.0f}));
     return points;
 }
@@ -199,9 +202,9 @@ float RoadPresetSpeedKmh(const RoadPreset& preset) {
     switch (preset.kind) {
         case RoadPresetKind::Loop: {
             // Just holding the road at the top takes g·r there; the climb costs 4·g·r more;
-            // a quarter again covers the tyres' and the air's losses on the way up.
+            // a tenth again covers the tyres' and the air's losses on the way up.
             const float r = std::max(preset.radius - kRideHeight, 1.0f);
-            return 1.25f * std::sqrt(5.0f * kGravity * r) * 3.6f;
+            return 1.1f * std::sqrt(5.0f * kGravity * r) * 3.6f;
         }
         case RoadPresetKind::BankedTurn:
             return std::sqrt(kGravity * preset.radius *
