@@ -19,8 +19,12 @@
 #include "bench_world.h"
 #include "content/game_content.h"
 #include "content/game_scenes.h"
+#include "content/road_builder.h"
+#include "content/road_curve.h"
 #include "level/level_outcome.h"
 #include "platform/core/scene_manager.h"
+#include "platform/storage/json.h"
+#include "platform/storage/storage.h"
 #include "runs/level_start.h"
 
 namespace {
@@ -113,6 +117,37 @@ const game::LevelFile* HeaviestLevel() {
     return heaviest;
 }
 
+// The same level with each road replaced by a flat box of the road's area at its start, for
+// the cost of the roads' meshes and triangle surfaces against plain boxes. Written next to the
+// engine's data; its path, or "" when the level has no road.
+std::string WithRoadsAsBoxes(const game::LevelFile& level, const std::string& folder) {
+    std::optional<std::string> text = platform::ReadFile(level.path);
+    std::optional<platform::Json> json = text ? platform::ParseJson(*text) : std::nullopt;
+    if (!json || level.roads.empty())
+        return "";
+    std::size_t road = 0;
+    for (platform::Json& piece : (*json)["pieces"]) {
+        if (piece.value("type", "") != "road" || road >= level.roads.size())
+            continue;
+        float area = 0.0f, width = 8.0f;
+        glm::vec3 at(0.0f);
+        for (const auto& part : game::RoadParts(level.roads[road])) {
+            const game::RoadCurve curve(part);
+            if (curve.empty())
+                continue;
+            width = part.front().width;
+            at = part.front().position;
+            area += curve.length() * width;
+        }
+        piece = {{"type", "box"},
+                 {"position", {at.x, at.y - 0.15f, at.z}},
+                 {"size", {width, 0.3f, std::max(area / width, 0.1f)}}};
+        ++road;
+    }
+    const std::string path = folder + "/roads_as_boxes.json";
+    return platform::WriteFileAtomic(path, platform::DumpJson(*json)) ? path : "";
+}
+
 void BM_ShippedLevelFrame(benchmark::State& state) {
     for (auto _ : state) {
         platform::EngineConfig config;
@@ -124,7 +159,10 @@ void BM_ShippedLevelFrame(benchmark::State& state) {
         platform::Engine engine(config);
         const game::LevelFile* level = HeaviestLevel();
         std::string error;
-        if (!level || !game::PrepareLevelStart({"", std::nullopt, level->path, true}, &error)) {
+        std::string path = level ? level->path : "";
+        if (level && state.range(0) != 0)
+            path = WithRoadsAsBoxes(*level, config.persistentDataPath);
+        if (path.empty() || !game::PrepareLevelStart({"", std::nullopt, path, true}, &error)) {
             state.SkipWithError(("no level to play: " + error).c_str());
             return;
         }
@@ -162,7 +200,12 @@ void BM_ShippedLevelFrame(benchmark::State& state) {
         state.SetLabel(level->path.substr(level->path.rfind('/') + 1));
     }
 }
-BENCHMARK(BM_ShippedLevelFrame)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_ShippedLevelFrame)
+    ->ArgName("roads_as_boxes")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace
 
@@ -224,7 +267,13 @@ int main(int argc, char** argv) {
                     f->counters.at("allocs_bullet"),
                     100.0 * f->counters.at("frames_bullet_allocs"));
     }
-    if (const auto* level = reporter.Find("BM_ShippedLevelFrame")) {
+    const auto* boxes = reporter.Find("BM_ShippedLevelFrame/roads_as_boxes:1");
+    if (const auto* level = reporter.Find("BM_ShippedLevelFrame/roads_as_boxes:0")) {
+        if (boxes) {
+            bench::PrintFigure("frame, heaviest level / its roads as boxes: median ratio",
+                               level->counters.at("median_us") / boxes->counters.at("median_us"),
+                               "", 1.2);
+        }
         bench::PrintFigure("frame, heaviest shipped level (autopilot drive): median",
                            level->counters.at("median_us"), "us", 25.0);
         std::printf("%-58s %10.3f     (game code and engine)\n",

@@ -8,6 +8,7 @@
 #include "content/game_content.h"
 #include "content/level_behaviours.h"
 #include "content/rate_us_builder.h"
+#include "content/road_builder.h"
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
 #include "gameplay/angle_adjust.h"
@@ -623,10 +624,8 @@ void MakeFinale(Build& b) {
 void SetAutopilot(Build& b) {
     Autopilot* autopilot = b.made.autopilot;
     autopilot->GP = b.made.director;
-    if (b.played) {
-        for (const RoutePoint& point : b.played->route)
-            autopilot->route.push_back({point.position, point.speedKmh, point.nitro});
-    }
+    if (b.played)
+        autopilot->route = RouteWaypoints(*b.played);
     autopilot->SetEnabled(b.content.autopilot);
 }
 
@@ -636,6 +635,8 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
     GameObject* root = Object("Level" + std::to_string(level.number));
     for (std::size_t i = 0; i < level.pieces.size(); ++i)
         pieces::LevelPiece(level.pieces[i], "Piece" + std::to_string(i), root);
+    BuildRoads(level, root);
+    BuildActivePieces(level, root, content);
     for (std::size_t i = 0; i < level.landingZones.size(); ++i) {
         Piece zone;
         zone.placement = level.landingZones[i].placement;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "level/active_piece_reader.h"
 #include "platform/storage/content_reader.h"
 
 namespace game {
@@ -265,12 +266,39 @@ CutSceneShot ReadShot(platform::ContentReader& r, const platform::Json& o,
 
 RoutePoint ReadRoutePoint(platform::ContentReader& r, const platform::Json& o,
                           const std::string& path) {
-    r.OnlyKnown(o, path, {"position", "speed", "nitro"});
     RoutePoint point;
-    point.position = r.Vec3(o, path, "position", -kWorld, kWorld);
+    if (o.is_object() && o.contains("road")) {
+        r.OnlyKnown(o, path, {"road", "speed", "nitro"});
+        point.road = r.Int(o, path, "road", 0, static_cast<int>(RoadLimits::kMaxPoints));
+    } else {
+        r.OnlyKnown(o, path, {"position", "speed", "nitro"});
+        point.position = r.Vec3(o, path, "position", -kWorld, kWorld);
+    }
     point.speedKmh = r.Float(o, path, "speed", 1.0f, 400.0f);
     point.nitro = r.Bool(o, path, "nitro", false);
     return point;
+}
+
+// The pieces, each by its type: shapes, roads and the pieces that act on a car.
+void ReadPieces(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
+    const platform::Json* list = r.Array(root, "$", "pieces");
+    for (std::size_t i = 0; list && i < list->size() && r.ok(); ++i) {
+        const platform::Json& o = (*list)[i];
+        const std::string path = platform::ContentReader::Index("$.pieces", i);
+        const std::string type = o.is_object() && o.contains("type") && o["type"].is_string()
+                                     ? o["type"].get<std::string>()
+                                     : std::string();
+        if (type == "road")
+            level.roads.push_back(ReadRoadPiece(r, o, path));
+        else if (type == "boostPad")
+            level.boostPads.push_back(ReadBoostPad(r, o, path));
+        else if (type == "movingPlatform")
+            level.platforms.push_back(ReadMovingPlatform(r, o, path));
+        else if (type == "seesaw")
+            level.seesaws.push_back(ReadSeesaw(r, o, path));
+        else
+            level.pieces.push_back(ReadPiece(r, o, path));
+    }
 }
 
 // The four parts of a level file, read one after the other. Only the first fault is reported, so
@@ -290,7 +318,7 @@ void ReadHeader(platform::ContentReader& r, const platform::Json& root, LevelFil
 
 // What stands and lies along the track: geometry, volumes, pickups, props and the tutorial.
 void ReadLayout(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
-    level.pieces = ReadList<Piece>(r, root, "pieces", true, ReadPiece);
+    ReadPieces(r, root, level);
     level.items = ReadList<LevelItem>(r, root, "items", false, ReadItem);
     level.checkpoints = ReadList<Checkpoint>(r, root, "checkpoints", false, ReadCheckpoint);
     level.failVolumes = ReadList<FailVolume>(r, root, "failVolumes", false, ReadFailVolume);
@@ -327,6 +355,13 @@ void ReadIntroAndRoute(platform::ContentReader& r, const platform::Json& root, L
     level.ambient = r.String(root, "$", "ambient");
     level.route = ReadList<RoutePoint>(r, root, "route", true, ReadRoutePoint);
     RequireSome(r, level.route, "$.route", "the autopilot needs at least one waypoint");
+    for (std::size_t i = 0; i < level.route.size() && r.ok(); ++i) {
+        if (level.route[i].road >= static_cast<int>(level.roads.size())) {
+            r.Fail(platform::ContentReader::Index("$.route", i) + ".road",
+                   "names road " + std::to_string(level.route[i].road) + " of " +
+                       std::to_string(level.roads.size()));
+        }
+    }
 }
 
 std::optional<LevelFile> ReadLevel(platform::ContentReader& r, const platform::Json* root,
