@@ -28,6 +28,14 @@ Json Piece(std::string_view type, const Json& at, Json size, std::string_view co
             {"colour", colour}};
 }
 
+// A road written as one of its presets, level and heading along +z from `at`.
+Json Preset(std::string_view preset, const Json& at, Json fields) {
+    Json road = {{"type", "road"}, {"preset", preset}, {"position", at},
+                 {"heading", 0},   {"width", 10},      {"colour", "#50535c"}};
+    road.update(fields);
+    return road;
+}
+
 Json Volume(const Json& at, Json size) {
     return {{"position", at}, {"rotation", Vec(0, 0, 0)}, {"size", size}};
 }
@@ -68,6 +76,53 @@ const KindInfo kKinds[] = {
     {"windmill", "props",
      [](const Json& at) {
          return Json{{"kind", "windmill"}, {"position", at}, {"size", Vec(1, 6, 1)}};
+     }},
+    {"road", "pieces",
+     [](const Json& at) {
+         Json end = at;
+         end[2] = end[2].get<float>() + 40.0f;
+         return Json{{"type", "road"},
+                     {"width", 10},
+                     {"colour", "#50535c"},
+                     {"points", Json::array({{{"position", at}}, {{"position", end}}})}};
+     }},
+    {"loop", "pieces",
+     [](const Json& at) {
+         return Preset("loop", at, {{"radius", 10}});
+     }},
+    {"bankedTurn", "pieces",
+     [](const Json& at) {
+         return Preset("bankedTurn", at, {{"angle", 90}, {"radius", 25}, {"bank", 30}});
+     }},
+    {"halfPipe", "pieces",
+     [](const Json& at) {
+         return Preset("halfPipe", at, {{"length", 40}});
+     }},
+    {"tube", "pieces",
+     [](const Json& at) {
+         return Preset("tube", at, {{"length", 40}, {"radius", 35}});
+     }},
+    {"jump", "pieces",
+     [](const Json& at) {
+         return Preset("jump", at, {{"speed", 80}});
+     }},
+    {"boostPad", "pieces",
+     [](const Json& at) {
+         return Json{{"type", "boostPad"}, {"position", at}, {"size", Vec(6, 1, 3)}};
+     }},
+    {"movingPlatform", "pieces",
+     [](const Json& at) {
+         Json end = at;
+         end[0] = end[0].get<float>() + 6.0f;
+         return Json{{"type", "movingPlatform"},
+                     {"size", Vec(10, 0.5f, 8)},
+                     {"points", Json::array({at, end})},
+                     {"speed", 1.5},
+                     {"wait", 0.5}};
+     }},
+    {"seesaw", "pieces",
+     [](const Json& at) {
+         return Json{{"type", "seesaw"}, {"position", at}};
      }},
     {"route", "route",
      [](const Json& at) {

@@ -30,9 +30,11 @@ class LevelEditor {
     float gridStep = 0.0f;
     float angleStep = 0.0f;
 
-    // The kinds `Place` takes: "box", "ramp", "cylinder", "sphere", "megaRamp", "hurdle",
-    // "checkpoint", "fail", "finish", "coin", "magnetCoin", "nitro", "hammer", "windmill",
-    // "route" (a waypoint of the autopilot) and "start" (moves the start).
+    // The kinds `Place` takes: the shapes ("box", "ramp", "cylinder", "sphere", "megaRamp",
+    // "hurdle"), the volumes ("checkpoint", "fail", "finish"), pickups ("coin", "magnetCoin",
+    // "nitro"), props ("hammer", "windmill"), roads ("road" and the presets "loop",
+    // "bankedTurn", "halfPipe", "tube", "jump"), active pieces ("boostPad", "movingPlatform",
+    // "seesaw"), "route" (a waypoint of the autopilot) and "start" (moves the start).
     static std::vector<std::string_view> Kinds();
 
     // Each returns false with the reason in `error` (when given) and changes nothing.

@@ -137,6 +137,19 @@ TEST(LevelEditor, ToolsUndoAndRedoAndRefuseWhatBreaksTheLevel) {
     EXPECT_EQ(editor.document().root(), edited);
 }
 
+// Every kind in the palette places an entry the game loads, beside the floor of a new level.
+TEST(LevelEditor, EveryKindOfThePalettePlacesAPlayableEntry) {
+    testing_support::TestScene scene;
+    LevelEditor editor(LevelDocument::New(3));
+    float x = 40.0f;
+    for (std::string_view kind : LevelEditor::Kinds()) {
+        SCOPED_TRACE(std::string(kind));
+        std::string error;
+        EXPECT_TRUE(editor.Place(kind, {x, 0.5f, 20.0f}, &error)) << error;
+        x += 60.0f;
+    }
+}
+
 TEST(LevelEditor, KeepsTheLastTwoHundredStepsToUndo) {
     testing_support::TestScene scene;
     LevelEditor editor(LevelDocument::New(3));
