@@ -271,6 +271,22 @@ void EditorPanel::DrawTools() {
     ImGui::SameLine();
     if (ImGui::Button("Redo (Ctrl+Y)") && editor->Redo())
         session.Changed();
+    if (ImGui::Button("Top view")) {
+        // Straight down over the selection (or where the camera stands), high enough to see
+        // a stretch of the course.
+        const glm::vec3 over = editor->SelectedPosition().value_or(session.cameraPosition);
+        session.cameraPosition = {over.x, std::max(over.y, 0.0f) + 80.0f, over.z};
+        session.cameraPitch = 89.0f;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Look at selection")) {
+        if (std::optional<glm::vec3> at = editor->SelectedPosition()) {
+            const glm::vec3 from = *at + glm::vec3(0.0f, 12.0f, -20.0f);
+            session.cameraPosition = from;
+            session.cameraYaw = 0.0f;
+            session.cameraPitch = glm::degrees(std::atan2(12.0f, 20.0f));
+        }
+    }
     ImGui::DragFloat("Grid (m)", &editor->gridStep, 0.25f, 0.0f, 10.0f, "%.2f");
     ImGui::DragFloat("Angle snap", &editor->angleStep, 5.0f, 0.0f, 90.0f, "%.0f");
     ImGui::TextWrapped("%s%s", editor->modified() ? "* " : "", session.message.c_str());
