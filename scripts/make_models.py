@@ -1010,10 +1010,11 @@ def windmill_model():
         box(blade, spar, (half * 0.49, y, 0.0), (0.025, 0.44, 0.4))
     hub = Shape()
     lathe(hub, lambda band, k: spar, [(0.0, -0.5), (0.5, -0.5), (0.5, 0.1), (0.25, 0.45),
-                                      (0.0, 0.5)], 12, rotate((1, 0, 0), -90))
+                                      (0.0, 0.5)], 12, rotate((1, 0, 0), 90))
     tower = Shape()
     stone = Material("tower", [0.8, 0.76, 0.68], roughness=0.95)
     roof = Material("tower_roof", [0.55, 0.18, 0.12], roughness=0.8)
+    # Behind the hub, whose nose looks along -z towards the oncoming cars.
     m = translate(0, 0, 1.0)
     lathe(tower, lambda band, k: stone, [(0.0, -1.0), (0.5, -1.0), (0.32, 0.0), (0.0, 0.0)],
           12, m)
@@ -1155,7 +1156,7 @@ def main():
         gltf, triangles = car_model(spec)
         if triangles > MAX_CAR_TRIANGLES:
             sys.exit(f"{spec['Name']}: {triangles} triangles, more than {MAX_CAR_TRIANGLES}")
-        name = car_file_name(spec["Name"])
+        name = spec.get("model", car_file_name(spec["Name"])[:-4]) + ".glb"
         gltf.write(os.path.join(out, name))
         print(f"{name}: {triangles} triangles")
     for name, make in (("coin", coin_model), ("nitro", nitro_model),

@@ -73,6 +73,11 @@ class Model {
     std::size_t TriangleCount() const;
     // The node's placement relative to its parent.
     glm::mat4 LocalMatrix(int node) const;
+    // The node's placement in the model's own space (its parents' placements applied).
+    glm::mat4 ModelMatrix(int node) const;
+    // The box around every mesh of the scene, in the model's space (zero for a model without
+    // meshes).
+    void Bounds(glm::vec3* min, glm::vec3* max) const;
 };
 
 }  // namespace platform

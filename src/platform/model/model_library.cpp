@@ -4,6 +4,16 @@
 
 namespace platform {
 
+bool IsModelName(std::string_view name) {
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (char c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
 std::shared_ptr<const Model> ModelLibrary::Get(const std::string& path,
                                                const ModelRequirements& required) {
     auto it = files_.find(path);

@@ -1,6 +1,6 @@
 #include "platform/physics/wheel_collider.h"
 
-#include "platform/core/transform.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/vehicle_controller.h"
 
 namespace platform {
