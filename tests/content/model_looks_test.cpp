@@ -11,11 +11,13 @@
 
 #include "content/game_content.h"
 #include "content/game_scenes.h"
+#include "content/model_looks.h"
 #include "gameplay/car_model_rig.h"
 #include "gameplay/game_play_manager.h"
 #include "menus/kvt_player_selection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/vehicle_controller.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/frame_view.h"
@@ -126,6 +128,38 @@ TEST(CarModel, WheelsRollByDistanceOverRadiusInTheFrameViewAndTheLightsFollowThe
     level.vehicle->brakeInput = 1.0f;
     level.scene.Frame(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(rig->brakeLights->material.color.r, game::CarModelRig::kBrakeOn);
+}
+
+// Hurdles are drawn as crates, and a piece the level names a model for is drawn with it; both
+// keep the collider of their box.
+TEST(PieceModels, HurdlesAreCratesAndALevelMayNameAModelForAPiece) {
+    TestScene scene;
+    std::string error;
+    ASSERT_TRUE(game::PrepareLevelStart({"special", 1, "", false}, &error)) << error;
+    game::LevelFile& played = game::GameContent::Instance().levels.at(36);
+    played.pieces[0].model = "cone";
+    game::RegisterGameScenes(scene.engine().scenes());
+    platform::SceneManager::LoadScene("GamePlay");
+    scene.Frame();
+    struct Drawing {
+        const char* object;
+        const char* model;
+        const char* node;  // the model's one node
+    };
+    for (const Drawing& d :
+         {Drawing{"Hurdle1", "crate", "Crate"}, Drawing{"Piece0", "cone", "Cone"}}) {
+        SCOPED_TRACE(d.object);
+        GameObject* o = GameObject::Find(d.object);
+        ASSERT_NE(o, nullptr);
+        EXPECT_FALSE(o->GetComponent<platform::MeshRenderer>()->enabled);
+        EXPECT_NE(o->GetComponent<platform::Collider>(), nullptr);
+        GameObject* part = PlayedLevel::FindUnder(o, d.node);
+        ASSERT_NE(part, nullptr);
+        auto shipped = game::models::Find(d.model);
+        ASSERT_TRUE(shipped);
+        EXPECT_EQ(part->GetComponent<platform::MeshRenderer>()->mesh, shipped->meshes[0].mesh);
+        EXPECT_NE(Drawn(View(scene), part), nullptr);
+    }
 }
 
 // Both menus show the chosen car as its model (general meshes where it stands, no box), and the
