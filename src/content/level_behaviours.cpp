@@ -49,14 +49,16 @@ void BuildMagnetCoins(const LevelFile& level, GameObject* startOfPlay) {
     }
 }
 
+namespace {
+
 // A model's own colours tinted towards the level's colour for the prop, halfway.
 glm::vec4 Lighter(glm::vec4 colour) {
     return glm::vec4(glm::mix(glm::vec3(1.0f), glm::vec3(colour), 0.5f), 1.0f);
 }
 
 // A windmill's model over its two blades, a hub on them, and a tower from the hub down to the
-// ground behind them; the tower stands still beside the turning prop and has no collider, as
-// the mill had none.
+// ground behind them. The tower stands still beside the turning prop and is scenery only: it
+// has no collider, so the level plays as it did before it stood there.
 void WindmillLooks(const platform::Model& model, const MovingProp& p, GameObject* prop,
                    GameObject* blade, GameObject* cross, GameObject* root, std::size_t index) {
     for (GameObject* b : {blade, cross}) {
@@ -77,6 +79,8 @@ void WindmillLooks(const platform::Model& model, const MovingProp& p, GameObject
     look->transform().SetLocalPosition({0.0f, -height * 0.5f, span + width * 0.5f});
     models::NodeLook(look, model, "Tower", glm::vec3(width, height, width));
 }
+
+}  // namespace
 
 void BuildMovingProps(const LevelFile& level, GameObject* root) {
     for (std::size_t i = 0; i < level.props.size(); ++i) {

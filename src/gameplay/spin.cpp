@@ -1,7 +1,7 @@
 #include "gameplay/spin.h"
 
-#include "platform/core/time.h"
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 
 namespace game {
 
