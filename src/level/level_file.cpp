@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "level/active_piece_reader.h"
+#include "platform/model/model_library.h"
 #include "platform/storage/content_reader.h"
 
 namespace game {
@@ -46,9 +47,20 @@ Volume ReadVolume(platform::ContentReader& r, const platform::Json& o, const std
     return v;
 }
 
+// The optional "model": a plain name, so that a level file cannot point outside the models
+// folder.
+std::string ModelName(platform::ContentReader& r, const platform::Json& o,
+                      const std::string& path) {
+    std::string name = r.String(o, path, "model", std::string());
+    if (!name.empty() && !platform::IsModelName(name))
+        r.Fail(path + ".model", "is not a model name (small letters, digits and underscores)");
+    return name;
+}
+
 Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::string& path) {
     Piece p;
-    r.OnlyKnown(o, path, {"type", "position", "rotation", "size", "colour", "mass", "ground"});
+    r.OnlyKnown(o, path,
+                {"type", "position", "rotation", "size", "colour", "mass", "ground", "model"});
     const std::string type = r.String(o, path, "type");
     if (type == "box")
         p.type = PieceType::Box;
@@ -67,6 +79,7 @@ Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::
     p.colour = r.Colour(o, path, "colour", glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
     p.mass = r.Float(o, path, "mass", 0.0f, 100000.0f, 0.0f);
     p.ground = r.Bool(o, path, "ground", p.mass == 0.0f);
+    p.model = ModelName(r, o, path);
     return p;
 }
 
@@ -127,7 +140,7 @@ MovingProp ReadProp(platform::ContentReader& r, const platform::Json& o, const s
     MovingProp p;
     r.OnlyKnown(o, path,
                 {"kind", "position", "rotation", "size", "arm", "colour", "force", "animSpeed",
-                 "swingDegrees", "periodSeconds", "degreesPerSecond"});
+                 "swingDegrees", "periodSeconds", "degreesPerSecond", "model"});
     const std::string kind = r.String(o, path, "kind");
     if (kind == "hammer")
         p.kind = PropKind::Hammer;
@@ -144,6 +157,7 @@ MovingProp ReadProp(platform::ContentReader& r, const platform::Json& o, const s
     p.swingDegrees = r.Float(o, path, "swingDegrees", 0.0f, 170.0f, p.swingDegrees);
     p.periodSeconds = r.Float(o, path, "periodSeconds", 0.1f, 60.0f, p.periodSeconds);
     p.degreesPerSecond = r.Float(o, path, "degreesPerSecond", -720.0f, 720.0f, p.degreesPerSecond);
+    p.model = ModelName(r, o, path);
     return p;
 }
 

@@ -37,6 +37,9 @@ struct Piece {
     float mass = 0.0f;
     // On the surface layer that landings count on.
     bool ground = true;
+    // A model drawn in place of the primitive (content/models/<model>.glb, stretched over the
+    // piece's box; the collider stays the primitive's); empty for the game's own choice.
+    std::string model;
 };
 
 // A volume: a box at a placement (triggers are axis boxes in their own frame).
@@ -144,6 +147,9 @@ struct MovingProp {
     float swingDegrees = 60.0f;
     float periodSeconds = 2.0f;
     float degreesPerSecond = 90.0f;
+    // The model drawn for it (content/models/<model>.glb, with the nodes of the hammer or the
+    // windmill); empty for the kind's own.
+    std::string model;
 };
 
 // One step of a tutorial: its message, and the volume that reports the step while the car is

@@ -11,6 +11,8 @@
 #include "platform/core/time.h"
 #include "platform/input/mobile_controls.h"
 #include "platform/physics/physics_bullet.h"
+
+#include <glm/gtc/constants.hpp>
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
@@ -179,6 +181,22 @@ bool VehicleController::WheelGrounded(int index) const {
         return false;
     int w = state_->bulletWheel[static_cast<std::size_t>(index)];
     return w >= 0 && state_->vehicle->getWheelInfo(w).m_raycastInfo.m_isInContact;
+}
+
+bool VehicleController::WheelPose(int index, float* suspensionLength, float* steer,
+                                  float* roll) const {
+    if (!state_->vehicle || index < 0 || index >= 4)
+        return false;
+    const int w = state_->bulletWheel[static_cast<std::size_t>(index)];
+    if (w < 0)
+        return false;
+    const btWheelInfo& info = state_->vehicle->getWheelInfo(w);
+    *suspensionLength = info.m_raycastInfo.m_suspensionLength;
+    *steer = info.m_steering;
+    // Bullet adds the distance rolled over the radius each step, without end; the angle is the
+    // same a whole turn later, and a float keeps its precision near zero.
+    *roll = std::remainder(info.m_rotation, 2.0f * glm::pi<float>());
+    return true;
 }
 
 void VehicleController::OnEnable() {}
