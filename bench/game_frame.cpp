@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench_world.h"
-#include "content/game_content.h"
+#include "big_level.h"
 #include "content/game_scenes.h"
 #include "platform/core/scene_manager.h"
 #include "runs/level_start.h"
@@ -92,27 +92,21 @@ void BM_GameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame)->ArgName("pickups_spinning")->Arg(0)->Arg(1)->UseManualTime()->MinTime(2.0);
 
-// The heaviest level the game ships (most pieces, volumes and pickups), played as the game
-// plays it: the gameplay scene with its controller, cars, HUD and dialogs, the autopilot at the
-// wheel. One drive from the end of the intro to the outcome (or two minutes); every frame of
-// it timed on its own.
-const game::LevelFile* HeaviestLevel() {
-    const game::LevelFile* heaviest = nullptr;
-    std::size_t most = 0;
-    for (const auto& [number, level] : game::GameContent::Instance().levels) {
-        std::size_t things = level.pieces.size() + level.items.size() + level.checkpoints.size() +
-                             level.failVolumes.size() + level.coins.size() + level.nitros.size() +
-                             level.hurdles.size() + level.landingZones.size() +
-                             level.objectives.size();
-        if (!heaviest || things > most) {
-            heaviest = &level;
-            most = things;
-        }
-    }
-    return heaviest;
+// Objects in the subtree of `object`, itself included.
+int CountObjects(const platform::GameObject& object) {
+    int count = 1;
+    const platform::Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        count += CountObjects(t.GetChild(i)->gameObject());
+    return count;
 }
 
-void BM_ShippedLevelFrame(benchmark::State& state) {
+// The heaviest level the game ships (most pieces, props and volumes), or a level `copies`
+// times as big (big_level.h), played as the game plays it: the gameplay scene with its
+// controller, cars, HUD and dialogs, the autopilot at the wheel. One drive from the end of the
+// intro to the outcome (or two minutes); every frame of it timed on its own.
+void BM_LevelFrame(benchmark::State& state) {
+    const int copies = static_cast<int>(state.range(0));
     for (auto _ : state) {
         platform::EngineConfig config;
         std::string pattern =
@@ -121,9 +115,8 @@ void BM_ShippedLevelFrame(benchmark::State& state) {
         config.echoLog = false;
         config.randomSeed = 12345;
         platform::Engine engine(config);
-        const game::LevelFile* level = HeaviestLevel();
         std::string error;
-        if (!level || !game::PrepareLevelStart({"", std::nullopt, level->path, true}, &error)) {
+        if (!bench::StartBigLevel(copies, &error)) {
             state.SkipWithError(("no level to play: " + error).c_str());
             return;
         }
@@ -132,6 +125,9 @@ void BM_ShippedLevelFrame(benchmark::State& state) {
         // The intro cut scenes and the countdown.
         for (int i = 0; i < 60 * 15 && !game::ReadLevelOutcome().decided; ++i)
             engine.Frame(kFrame);
+        int objects = 0;
+        for (platform::GameObject* root : engine.activeScene().RootObjects())
+            objects += CountObjects(*root);
 
         std::vector<double> micros;
         micros.reserve(60 * 120);
@@ -153,15 +149,22 @@ void BM_ShippedLevelFrame(benchmark::State& state) {
             continue;
         auto perFrame = [&](double n) { return n / static_cast<double>(micros.size()); };
         state.counters["frames"] = static_cast<double>(micros.size());
+        state.counters["objects"] = objects;
         state.counters["allocs_game"] = perFrame(static_cast<double>(g_ours));
         state.counters["allocs_bullet"] = perFrame(static_cast<double>(g_bullet));
         std::sort(micros.begin(), micros.end());
         state.counters["median_us"] = micros[micros.size() / 2];
         state.counters["p90_us"] = micros[micros.size() * 9 / 10];
-        state.SetLabel(level->path.substr(level->path.rfind('/') + 1));
+        state.counters["ns_per_object"] = micros[micros.size() / 2] * 1e3 / objects;
     }
 }
-BENCHMARK(BM_ShippedLevelFrame)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_LevelFrame)
+    ->ArgName("copies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace
 
@@ -223,12 +226,29 @@ int main(int argc, char** argv) {
                     f->counters.at("allocs_bullet"),
                     100.0 * f->counters.at("frames_bullet_allocs"));
     }
-    if (const auto* level = reporter.Find("BM_ShippedLevelFrame")) {
+    if (const auto* level = reporter.Find("BM_LevelFrame/copies:1")) {
         bench::PrintFigure("frame, heaviest shipped level (autopilot drive): median",
                            level->counters.at("median_us"), "us", 25.0);
         std::printf("%-58s %10.3f     (game code and engine)\n",
                     "frame, heaviest shipped level: heap allocations a frame",
                     level->counters.at("allocs_game"));
     }
+    const auto* ten = reporter.Find("BM_LevelFrame/copies:10");
+    const auto* hundred = reporter.Find("BM_LevelFrame/copies:100");
+    for (const auto* big : {ten, hundred}) {
+        if (!big)
+            continue;
+        std::string what =
+            big == ten ? "frame, level 10x the heaviest" : "frame, level 100x the heaviest";
+        std::printf("%-58s %10.3f us  (%.0f objects, %.1f ns an object)\n",
+                    (what + ": median").c_str(), big->counters.at("median_us"),
+                    big->counters.at("objects"), big->counters.at("ns_per_object"));
+        std::printf("%-58s %10.3f     (game code and engine)\n",
+                    (what + ": heap allocations a frame").c_str(), big->counters.at("allocs_game"));
+    }
+    if (ten && hundred)
+        bench::PrintFigure(
+            "frame per object, 100x level / 10x level",
+            hundred->counters.at("ns_per_object") / ten->counters.at("ns_per_object"), "", 1.30);
     return 0;
 }
