@@ -169,6 +169,7 @@ void VehicleController::Build() {
     body.neverSleep = true;
     body.body->forceActivationState(DISABLE_DEACTIVATION);
     body.action = s.vehicle.get();
+    world.List(body);
     s.body = &body;
     s.steerDegrees = 0.0f;
 }
@@ -182,6 +183,8 @@ void VehicleController::Teardown() {
     if (s.body) {
         s.body->neverSleep = false;
         s.body->body->forceActivationState(ACTIVE_TAG);
+        if (s.body->world)
+            s.body->world->List(*s.body);
     }
     for (WheelCollider* w : wheels) {
         if (w && w->vehicle_ == this) {
