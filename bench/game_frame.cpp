@@ -20,6 +20,7 @@
 #include "big_level.h"
 #include "content/game_scenes.h"
 #include "platform/core/scene_manager.h"
+#include "platform/render/frame_view.h"
 #include "runs/level_start.h"
 
 namespace {
@@ -158,6 +159,58 @@ void BM_LevelFrame(benchmark::State& state) {
         state.counters["ns_per_object"] = micros[micros.size() / 2] * 1e3 / objects;
     }
 }
+// The frame view a window draws from (Engine::UpdateFrameView) after each frame: of the main
+// menu, or of the gameplay scene on the heaviest level or one `copies` times as big, the
+// autopilot driving. Only the view is timed; its heap allocations are counted apart.
+void BM_FrameView(benchmark::State& state) {
+    const int copies = static_cast<int>(state.range(0));
+    platform::EngineConfig config;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "stuntyard-bench-XXXXXX").string();
+    config.persistentDataPath = ::mkdtemp(pattern.data()) ? pattern : "/tmp/stuntyard-bench";
+    config.echoLog = false;
+    config.randomSeed = 12345;
+    platform::Engine engine(config);
+    std::string error;
+    if (copies > 0 && !bench::StartBigLevel(copies, &error)) {
+        state.SkipWithError(("no level to play: " + error).c_str());
+        return;
+    }
+    game::RegisterGameScenes(engine.scenes());
+    platform::SceneManager::LoadScene(copies > 0 ? "GamePlay" : "MainMenu");
+    const glm::vec2 canvas(1280.0f, 720.0f);
+    // Into the drive (or the menu's idle loop), and a second view to settle the memory.
+    for (int i = 0; i < 60 * 12; ++i)
+        engine.Frame(kFrame);
+    engine.UpdateFrameView(canvas);
+    engine.UpdateFrameView(canvas);
+    long long views = 0;
+    long long allocations = 0;
+    std::size_t widgets = 0;
+    for (auto _ : state) {
+        if (game::ReadLevelOutcome().decided) {
+            platform::SceneManager::LoadScene("GamePlay");
+            for (int i = 0; i < 60 * 12; ++i)
+                engine.Frame(kFrame);
+            engine.UpdateFrameView(canvas);
+        }
+        engine.Frame(kFrame);
+        g_ours = 0;
+        g_counting = true;
+        auto start = std::chrono::steady_clock::now();
+        const platform::FrameView& view = engine.UpdateFrameView(canvas);
+        auto end = std::chrono::steady_clock::now();
+        g_counting = false;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        allocations += g_ours;
+        ++views;
+        widgets = view.widgets.size();
+    }
+    state.counters["allocs_view"] = static_cast<double>(allocations) / static_cast<double>(views);
+    state.counters["widgets"] = static_cast<double>(widgets);
+}
+BENCHMARK(BM_FrameView)->ArgName("copies")->Arg(0)->Arg(1)->Arg(10)->Arg(100)->UseManualTime();
+
 BENCHMARK(BM_LevelFrame)
     ->ArgName("copies")
     ->Arg(1)
@@ -245,6 +298,20 @@ int main(int argc, char** argv) {
                     big->counters.at("objects"), big->counters.at("ns_per_object"));
         std::printf("%-58s %10.3f     (game code and engine)\n",
                     (what + ": heap allocations a frame").c_str(), big->counters.at("allocs_game"));
+    }
+    const char* viewNames[] = {"main menu", "heaviest shipped level", "level 10x the heaviest",
+                               "level 100x the heaviest"};
+    const char* viewKeys[] = {"BM_FrameView/copies:0", "BM_FrameView/copies:1",
+                              "BM_FrameView/copies:10", "BM_FrameView/copies:100"};
+    for (int i = 0; i < 4; ++i) {
+        const auto* f = reporter.Find(viewKeys[i]);
+        if (!f)
+            continue;
+        std::string what = std::string("frame view, ") + viewNames[i];
+        std::printf("%-58s %10.3f us  (%.0f widgets)\n", (what + ": build").c_str(), f->ns / 1e3,
+                    f->counters.at("widgets"));
+        bench::PrintFigure((what + ": heap allocations").c_str(), f->counters.at("allocs_view"), "",
+                           0.0);
     }
     if (ten && hundred)
         bench::PrintFigure(
