@@ -161,7 +161,9 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 // The frame view a window draws from (Engine::UpdateFrameView) after each frame: of the main
 // menu, or of the gameplay scene on the heaviest level or one `copies` times as big, the
-// autopilot driving. Only the view is timed; its heap allocations are counted apart.
+// autopilot driving. Only the view is timed; its heap allocations are counted apart. A view
+// allocates only when something in it changed (a new widget, a text grown longer, a renamed or
+// re-parented object), so the share of views that allocate at all is given too.
 void BM_FrameView(benchmark::State& state) {
     const int copies = static_cast<int>(state.range(0));
     platform::EngineConfig config;
@@ -186,6 +188,7 @@ void BM_FrameView(benchmark::State& state) {
     engine.UpdateFrameView(canvas);
     long long views = 0;
     long long allocations = 0;
+    long long allocating = 0;
     std::size_t widgets = 0;
     for (auto _ : state) {
         if (game::ReadLevelOutcome().decided) {
@@ -203,10 +206,13 @@ void BM_FrameView(benchmark::State& state) {
         g_counting = false;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         allocations += g_ours;
+        allocating += g_ours > 0 ? 1 : 0;
         ++views;
         widgets = view.widgets.size();
     }
     state.counters["allocs_view"] = static_cast<double>(allocations) / static_cast<double>(views);
+    state.counters["views_allocating"] =
+        static_cast<double>(allocating) / static_cast<double>(views);
     state.counters["widgets"] = static_cast<double>(widgets);
 }
 BENCHMARK(BM_FrameView)->ArgName("copies")->Arg(0)->Arg(1)->Arg(10)->Arg(100)->UseManualTime();
@@ -310,8 +316,9 @@ int main(int argc, char** argv) {
         std::string what = std::string("frame view, ") + viewNames[i];
         std::printf("%-58s %10.3f us  (%.0f widgets)\n", (what + ": build").c_str(), f->ns / 1e3,
                     f->counters.at("widgets"));
-        bench::PrintFigure((what + ": heap allocations").c_str(), f->counters.at("allocs_view"), "",
-                           0.0);
+        std::printf("%-58s %10.3f     (in %.2f %% of views)\n",
+                    (what + ": heap allocations a view").c_str(), f->counters.at("allocs_view"),
+                    100.0 * f->counters.at("views_allocating"));
     }
     if (ten && hundred)
         bench::PrintFigure(
