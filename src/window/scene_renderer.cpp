@@ -485,8 +485,9 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     const platform::CameraView& cam = view.camera;
     const glm::mat4 viewProj = UseCamera(cam, width, height, horizon);
     // Shadows, when they come, cull against a volume of the sun's view in the same way.
-    volume_ = ViewVolume(viewProj, cam.position,
-                         static_cast<float>(height) / glm::radians(cam.fieldOfView));
+    volume_ =
+        ViewVolume(viewProj, cam.position,
+                   static_cast<float>(height) / glm::radians(cam.fieldOfView), FogDistance(cam));
 
     // Solid shapes first; see-through ones (finish and tutorial boxes, the ghost car, water)
     // after the sky, blended over what stands behind them and leaving the depth as it is, so
@@ -518,10 +519,15 @@ glm::mat4 SceneRenderer::ViewProjection(const platform::CameraView& cam, int wid
     return projection * ViewMatrix(cam);
 }
 
-glm::mat4 SceneRenderer::UseCamera(const platform::CameraView& cam, int width, int height,
-                                   const glm::vec3& horizon) {
+float SceneRenderer::FogDistance(const platform::CameraView& cam) {
+    // The fog is full there: what lies beyond shows in the fog's colour alone.
     const float nearClip = cam.nearClip > 0.0f ? cam.nearClip : 0.3f;
     const float farClip = cam.farClip > nearClip ? cam.farClip : nearClip + 1000.0f;
+    return std::min(farClip, 600.0f);
+}
+
+glm::mat4 SceneRenderer::UseCamera(const platform::CameraView& cam, int width, int height,
+                                   const glm::vec3& horizon) {
     const glm::mat4 viewProj = ViewProjection(cam, width, height);
 
     glEnable(GL_DEPTH_TEST);
@@ -533,7 +539,7 @@ glm::mat4 SceneRenderer::UseCamera(const platform::CameraView& cam, int width, i
     glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(meshUniforms_.eye, 1, glm::value_ptr(cam.position));
     glUniform3fv(meshUniforms_.fogColor, 1, glm::value_ptr(horizon));
-    const float fogDistance = std::min(farClip, 600.0f);
+    const float fogDistance = FogDistance(cam);
     glUniform1f(meshUniforms_.fogScale, 1.0f / (fogDistance * fogDistance));
     return viewProj;
 }
@@ -595,7 +601,8 @@ const SceneRenderer::ShapeMesh* SceneRenderer::Pick(const ShapeMesh& mesh,
                                                     const platform::MeshInstance& m) const {
     const glm::mat3 basis(m.model);
     const float stretch =
-        std::max(glm::length(basis[0]), std::max(glm::length(basis[1]), glm::length(basis[2])));
+        std::sqrt(std::max(glm::dot(basis[0], basis[0]),
+                           std::max(glm::dot(basis[1], basis[1]), glm::dot(basis[2], basis[2]))));
     const glm::vec3 centre = glm::vec3(m.model * glm::vec4(mesh.centre, 1.0f));
     const float radius = mesh.radius * stretch;
     if (!volume_.Sees(centre, radius))
@@ -646,7 +653,8 @@ void SceneRenderer::VisibleTriangles(const platform::FrameView& view, int width,
         return;
     const glm::vec3 eye = view.camera.position;
     volume_ = ViewVolume(ViewProjection(view.camera, width, height), eye,
-                         static_cast<float>(height) / glm::radians(view.camera.fieldOfView));
+                         static_cast<float>(height) / glm::radians(view.camera.fieldOfView),
+                         FogDistance(view.camera));
     OrderGeneralMeshes(view);
     struct Seen {
         float distance;

@@ -39,6 +39,8 @@ class SceneRenderer {
     // same shapes, in their instance colours: what a program with nothing else to do draws.
     void VisibleTriangles(const platform::FrameView& view, int widthPixels, int heightPixels,
                           std::vector<FloorVertex>& out);
+    // Where the fog is full for `camera`: farther instances are not drawn.
+    static float FogDistance(const platform::CameraView& camera);
     // The view-projection Draw uses for `camera`.
     static glm::mat4 ViewProjection(const platform::CameraView& camera, int widthPixels,
                                     int heightPixels);

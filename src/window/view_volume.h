@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 
 #include <glm/glm.hpp>
 
@@ -12,10 +13,12 @@ namespace desktop {
 class ViewVolume {
   public:
     // `pixelsPerRadian` is the screen's height in pixels over the vertical field of view
-    // (about so many pixels per metre at one metre away); 0 leaves every size at 0.
-    ViewVolume(const glm::mat4& viewProjection, glm::vec3 eye, float pixelsPerRadian);
+    // (about so many pixels per metre at one metre away); 0 leaves every size at 0. Nothing
+    // farther from the eye than `farthest` is seen (where the fog has hidden everything).
+    ViewVolume(const glm::mat4& viewProjection, glm::vec3 eye, float pixelsPerRadian,
+               float farthest = std::numeric_limits<float>::max());
 
-    // False only when the whole sphere lies outside one of the planes.
+    // False only when the whole sphere lies outside one of the planes or beyond `farthest`.
     bool Sees(glm::vec3 centre, float radius) const;
     // About how many pixels across the sphere shows (as big as the screen from inside it).
     float PixelsAcross(glm::vec3 centre, float radius) const;
@@ -24,6 +27,7 @@ class ViewVolume {
     std::array<glm::vec4, 6> planes_{};  // xyz inward normal, w offset: inside when >= 0
     glm::vec3 eye_{0.0f};
     float pixelsPerRadian_ = 0.0f;
+    float farthest_ = 0.0f;
 };
 
 }  // namespace desktop
