@@ -28,6 +28,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "services/game_config.h"
+#include "window/floor_renderer.h"
 #include "window/scene_renderer.h"
 #include "window/sound_mixer.h"
 #include "window/widget_painter.h"
@@ -187,6 +188,10 @@ bool DesktopApp::MakeWindow() {
 
 void DesktopApp::OpenWidgets() {
     IMGUI_CHECKVERSION();
+    // ImGui's memory comes through operator new like the rest of the window's, so that one
+    // counting allocator (the window's bench) sees all of it.
+    ImGui::SetAllocatorFunctions([](std::size_t size, void*) { return ::operator new(size); },
+                                 [](void* p, void*) { ::operator delete(p); });
     ImGui::CreateContext();
     imgui_ = true;
     ImGuiIO& io = ImGui::GetIO();
@@ -291,6 +296,7 @@ void DesktopApp::Draw() {
     glFinish();
     cost_.drawMs = MsSince(start);
     cost_.drawCalls = renderer_->drawCalls() + imguiCalls;
+    cost_.triangles = renderer_->drawnTriangles();
 }
 
 std::vector<unsigned char> DesktopApp::ReadPixels(int* width, int* height) {
@@ -332,6 +338,51 @@ void DesktopApp::Redraw() {
     editor_->Draw(*view_, pixelWidth_, pixelHeight_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+FloorComparison DesktopApp::CompareWithFloor(int times) {
+    FloorComparison result;
+    Redraw();
+    glFinish();
+    FloorRenderer floor;
+    std::vector<FloorVertex> triangles;
+    renderer_->VisibleTriangles(*view_, pixelWidth_, pixelHeight_, triangles);
+    result.triangles = static_cast<long long>(triangles.size() / 3);
+    const glm::vec3 sky =
+        view_->sky.present ? glm::vec3(view_->sky.color) : glm::vec3(0.08f, 0.09f, 0.12f);
+    floor.SetScene(triangles,
+                   SceneRenderer::ViewProjection(view_->camera, pixelWidth_, pixelHeight_), sky);
+    floor.SetWidgets(ImGui::GetDrawData(), pixelWidth_, pixelHeight_);
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
+    std::vector<double> game;
+    std::vector<double> least;
+    for (int i = 0; i < times; ++i) {
+        double cpu = cpuMs();
+        auto start = Clock::now();
+        Redraw();
+        glFinish();
+        game.push_back(MsSince(start));
+        result.gameCpuMs += cpuMs() - cpu;
+        cpu = cpuMs();
+        start = Clock::now();
+        floor.Draw(pixelWidth_, pixelHeight_);
+        glFinish();
+        least.push_back(MsSince(start));
+        result.floorCpuMs += cpuMs() - cpu;
+    }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    result.gameMs = median(game);
+    result.floorMs = median(least);
+    result.gameCpuMs /= std::max(1, times);
+    result.floorCpuMs /= std::max(1, times);
+    return result;
 }
 
 bool DesktopApp::WriteBackBuffer(const std::string& path) {

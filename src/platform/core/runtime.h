@@ -104,6 +104,11 @@ class Runtime {
     // All objects alive in every scene, roots and children, in creation order.
     std::vector<GameObject*> AllObjects() const;
 
+    // Bumped by every change of a name or a parent, so that a path made from them can tell
+    // whether it is still right; starts at 1.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void HierarchyChanged() { ++hierarchyVersion_; }
+
     void SetFixedStepStage(FixedStepStage* stage) { fixedStage_ = stage; }
     void SetTransformListener(TransformListener* listener) { transformListener_ = listener; }
     TransformListener* transformListener() const { return transformListener_; }
@@ -161,6 +166,7 @@ class Runtime {
     std::unique_ptr<RandomState> random_;
     std::unique_ptr<ApplicationState> application_;
     FixedStepStage* fixedStage_ = nullptr;
+    std::uint64_t hierarchyVersion_ = 1;
     TransformListener* transformListener_ = nullptr;
 
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;

@@ -259,6 +259,7 @@ void VehicleController::Build() {
     body.neverSleep = true;
     body.body->forceActivationState(DISABLE_DEACTIVATION);
     body.action = s.vehicle.get();
+    world.List(body);
     s.body = &body;
     s.steerDegrees = 0.0f;
 }
@@ -272,6 +273,8 @@ void VehicleController::Teardown() {
     if (s.body) {
         s.body->neverSleep = false;
         s.body->body->forceActivationState(ACTIVE_TAG);
+        if (s.body->world)
+            s.body->world->List(*s.body);
     }
     for (WheelCollider* w : wheels) {
         if (w && w->vehicle_ == this) {
