@@ -84,7 +84,8 @@ struct TestTrack {
 // under a blue sky, a green button at the top right and a half-filled yellow bar at the
 // bottom left.
 inline void BuildTestTrack(TestTrack& t) {
-    static platform::Material sky{"sky", kSky, {}};
+    static platform::Sky sky;
+    sky.zenith = glm::vec3(kSky);
     platform::RenderSettings::SetSkybox(&sky);
 
     const auto solid = Solid;
