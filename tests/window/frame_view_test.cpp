@@ -71,8 +71,7 @@ TEST(FrameView, MeshesAreGroupedByShapeWithTheirSizeAndOnlyWhenShown) {
 
 // The scene's sky brings the light with it: the sun's direction from its elevation and
 // azimuth, its colour and strength, the two ambient colours and the fog, as the renderer needs
-// them; a sun under the horizon lights nothing, a fog without depth gets some, and a screen
-// without a sky shows none.
+// them; a sun under the horizon lights nothing and a fog without depth gets some.
 TEST(FrameView, TheSkyBringsItsSunAmbientLightAndFog) {
     TestScene scene;
     Sky sky;
@@ -108,10 +107,13 @@ TEST(FrameView, TheSkyBringsItsSunAmbientLightAndFog) {
     EXPECT_EQ(night.light.strength, 0.0f);
     EXPECT_FLOAT_EQ(night.fog.end, 41.0f);
 
+    // A screen without a sky still lights its display models, and has no fog.
     RenderSettings::SetSkybox(nullptr);
     const FrameView& menu = scene.engine().UpdateFrameView(kCanvas);
     EXPECT_FALSE(menu.sky.present);
-    EXPECT_EQ(menu.light.strength, 0.0f);
+    EXPECT_GT(menu.light.strength, 0.0f);
+    EXPECT_NEAR(glm::length(menu.light.direction), 1.0f, 1e-3f);
+    EXPECT_GT(menu.fog.start, 1000.0f);
 }
 
 // Materials name their textures; the view lists each name once and every instance points at

@@ -48,13 +48,14 @@ struct SkyView {
 };
 
 // The one directional light (the sun, casting shadows when `strength` is above 0) and the
-// hemisphere ambient light, blended by how far a surface faces up.
+// hemisphere ambient light, blended by how far a surface faces up. Without a sky (the car
+// selection's display models) a plain light from above and behind the viewer's left.
 struct LightView {
-    glm::vec3 direction{0.0f, 1.0f, 0.0f};  // unit, towards the light
+    glm::vec3 direction{0.3041f, 0.8687f, -0.3909f};  // unit, towards the light
     glm::vec3 color{1.0f};
-    float strength = 0.0f;
-    glm::vec3 ambientSky{0.6f};
-    glm::vec3 ambientGround{0.4f};
+    float strength = 0.75f;
+    glm::vec3 ambientSky{0.5f};
+    glm::vec3 ambientGround{0.3f};
 };
 
 // Distance fog: nothing before `start` metres from the eye, everything in its colour from
