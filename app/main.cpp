@@ -10,6 +10,7 @@
 #include "content/game_scenes.h"
 #include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
+#include "level/level_outcome.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -25,7 +26,7 @@
 #include "runs/run_guard.h"
 #include "runs/soak_run.h"
 #include "session/game_manager.h"
-#include "session/kvt_save_load.h"
+#include "session/progress.h"
 #include "session/save_data.h"
 #include "window/command_line.h"
 #include "window/desktop_app.h"
@@ -318,7 +319,7 @@ int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
         // unless the record holds values that would damage the file.
         if (game::SaveData* record = game::SaveData::Instance();
             record && game::RecordIsSound(*record))
-            game::KVT_SaveLoad::SaveProgress();
+            game::progress::Save();
         return code;
     }
     if (level)

@@ -16,12 +16,11 @@
 
 #include "platform/engine/engine.h"
 #include "platform/storage/data_folder_lock.h"
-#include "session/kvt_save_load.h"
+#include "session/progress.h"
 #include "session/save_data.h"
 
 namespace {
 
-using game::KVT_SaveLoad;
 using game::SaveData;
 
 // Record number n: every kind of field depends on it and the file's length varies, so a torn
@@ -51,14 +50,14 @@ int Save(long first) {
     for (long n = first;; ++n) {
         *SaveData::Instance() = Record(n);
         Say("begin " + std::to_string(n));
-        KVT_SaveLoad::SaveProgress();
+        game::progress::Save();
         Say("done " + std::to_string(n));
     }
 }
 
 int Check(platform::Engine& engine) {
     SaveData::SetInstance(std::make_unique<SaveData>());
-    KVT_SaveLoad::LoadProgress();
+    game::progress::Load();
     std::string complaints;
     for (const platform::LogLine& line : engine.LogLines()) {
         if (line.level != platform::LogLevel::Info)

@@ -19,6 +19,7 @@
 #include "bench_world.h"
 #include "content/game_content.h"
 #include "content/game_scenes.h"
+#include "level/level_outcome.h"
 #include "platform/core/scene_manager.h"
 #include "runs/level_start.h"
 

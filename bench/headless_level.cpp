@@ -11,6 +11,7 @@
 #include <string>
 
 #include "content/game_scenes.h"
+#include "level/level_outcome.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/engine/engine.h"

@@ -113,4 +113,17 @@ std::optional<std::vector<CarRecord>> LoadCarCatalogue(const std::string& path,
     return cars;
 }
 
+PlayerAttributes PlayerAttributesOf(const CarRecord& car) {
+    PlayerAttributes record;
+    record.Name = car.Name;
+    record.Info = car.Info;
+    record.Strength = car.Strength;
+    record.Speed = car.Speed;
+    record.Combo = car.Combo;
+    record.Stamina = car.Stamina;
+    record.LevelRequired = car.LevelRequired;
+    record.Price = car.Price;
+    return record;
+}
+
 }  // namespace game

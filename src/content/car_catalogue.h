@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "menus/player_attributes.h"
 #include "platform/physics/vehicle_tuning.h"
 
 namespace game {
@@ -45,5 +46,10 @@ constexpr int kMaxCars = 17;
 // Reads the catalogue; a broken file gives nullopt with one line in `error` naming the file,
 // the JSON path of the field and what is wrong.
 std::optional<std::vector<CarRecord>> LoadCarCatalogue(const std::string& path, std::string* error);
+
+// The car selection's record of a car, as far as the catalogue decides it: name, description,
+// attributes, level and price. The display model, the name picture and the lock are the
+// screen's to set.
+PlayerAttributes PlayerAttributesOf(const CarRecord& car);
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "content/gameplay_scene.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -9,6 +8,7 @@
 #include "content/game_content.h"
 #include "content/level_behaviours.h"
 #include "content/rate_us_builder.h"
+#include "content/widget_builder.h"
 #include "content/world_pieces.h"
 #include "gameplay/angle_adjust.h"
 #include "gameplay/autopilot.h"
@@ -27,9 +27,7 @@
 #include "platform/core/checked.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/physics/sphere_collider.h"
 #include "platform/physics/vehicle_camera.h"
 #include "platform/physics/vehicle_controller.h"
 #include "platform/physics/wheel_collider.h"
@@ -46,91 +44,47 @@ namespace game {
 
 namespace {
 
+using pieces::Look;
+using pieces::Object;
+using pieces::Place;
 using platform::GameObject;
+using widgets::Button;
+using widgets::Label;
+using widgets::Rect;
 
-// Surfaces the contact rules count landings on.
-constexpr int kGroundLayer = 11;
 // Length of the contact rules' downward ground probe from the car's origin, metres.
 constexpr float kProbeMetres = 1.5f;
 
-GameObject* Make(std::string name, GameObject* parent = nullptr, std::string tag = "") {
-    return pieces::Object(std::move(name), parent, std::move(tag));
-}
+// What the steps of the build share: the session's choice and the objects that later steps hang
+// their parts under or point at. Every pointer belongs to the scene being built.
+struct Build {
+    Build(GameContent& content, GameManager& session)
+        : content(content),
+          session(session),
+          number(session.CurrentLevel),
+          played(content.Level(number)) {}
 
-void Place(GameObject* o, const Placement& at) {
-    o->transform().SetPosition(at.position);
-    o->transform().SetRotation(platform::Transform::FromEuler(at.rotation));
-}
-
-using pieces::Look;
-
-// A wedge centred on its bounding box, rising along +z from the bottom to the top face.
-std::vector<glm::vec3> WedgePoints(glm::vec3 size, float fromZ, float toZ, float lowY,
-                                   float highY) {
-    const float w = size.x * 0.5f;
-    return {{-w, lowY, fromZ}, {w, lowY, fromZ}, {-w, lowY, toZ},
-            {w, lowY, toZ},    {-w, highY, toZ}, {w, highY, toZ}};
-}
-
-std::vector<glm::vec3> CylinderPoints(glm::vec3 size) {
-    std::vector<glm::vec3> points;
-    constexpr int kSides = 16;
-    for (int i = 0; i < kSides; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / kSides;
-        const float x = std::cos(a) * size.x * 0.5f;
-        const float z = std::sin(a) * size.z * 0.5f;
-        points.push_back({x, -size.y * 0.5f, z});
-        points.push_back({x, size.y * 0.5f, z});
-    }
-    return points;
-}
-
-GameObject* TriggerBox(std::string name, const Volume& volume, std::string tag,
-                       GameObject* parent) {
-    GameObject* o = Make(std::move(name), parent, std::move(tag));
-    Place(o, volume.placement);
-    auto* box = o->AddComponent<platform::BoxCollider>();
-    box->size = volume.size;
-    box->isTrigger = true;
-    return o;
-}
-
-platform::RectTransform* Rect(GameObject* o, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    auto* rect = o->AddComponent<platform::RectTransform>();
-    rect->anchorMin = anchor;
-    rect->anchorMax = anchor;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return rect;
-}
-
-platform::Text* Label(std::string name, GameObject* parent, std::string text, glm::vec2 anchor,
-                      glm::vec2 position, glm::vec2 size = {300.0f, 40.0f}) {
-    GameObject* o = Make(std::move(name), parent);
-    Rect(o, anchor, position, size);
-    auto* label = o->AddComponent<platform::Text>();
-    label->text = std::move(text);
-    return label;
-}
-
-GameObject* ButtonObject(std::string name, GameObject* parent, std::string caption,
-                         glm::vec2 anchor, glm::vec2 position, std::function<void()> onTap) {
-    GameObject* o = Make(std::move(name), parent);
-    Rect(o, anchor, position, {180.0f, 60.0f});
-    o->AddComponent<platform::Image>();
-    auto* button = o->AddComponent<platform::Button>();
-    if (onTap)
-        button->AddListener(std::move(onTap));
-    Label("Label", o, std::move(caption), {0.5f, 0.5f}, {0.0f, 0.0f}, {180.0f, 60.0f});
-    return o;
-}
+    GameContent& content;
+    GameManager& session;
+    int number;
+    // The level played; null when the catalogue lacks it (the scene is made without a level).
+    const LevelFile* played;
+    GamePlaySceneObjects made;
+    CountDown* countDown = nullptr;
+    GameObject* sfx = nullptr;
+    GameObject* music = nullptr;
+    platform::AudioSource* musicSource = nullptr;
+    GameObject* cameraRig = nullptr;
+    GameObject* canvas = nullptr;
+    GameObject* hud = nullptr;
+    GameObject* dialogs = nullptr;
+};
 
 GameObject* Panel(std::string name, GameObject* parent, bool shown) {
-    GameObject* o = Make(std::move(name), parent);
-    Rect(o, {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 500.0f});
-    // The level stays in view behind a dialog, but the HUD's texts must not read through it.
-    o->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.85f);
-    o->SetActive(shown);
+    GameObject* o = widgets::Panel(std::move(name), parent, shown);
+    // Lighter than a menu's panel: the level stays in view behind a dialog, but the HUD's texts
+    // must not read through it.
+    o->GetComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.85f);
     return o;
 }
 
@@ -141,7 +95,7 @@ bool IsSpecial(int number) {
 
 GameObject* MakeCar(const CarRecord& spec, int index, const LevelFile* level,
                     GameContent& content) {
-    GameObject* car = Make("Car" + std::to_string(index), nullptr, "Player");
+    GameObject* car = Object("Car" + std::to_string(index), nullptr, "Player");
     if (level)
         Place(car, level->start);
     auto* shell = car->AddComponent<platform::BoxCollider>();
@@ -154,23 +108,23 @@ GameObject* MakeCar(const CarRecord& spec, int index, const LevelFile* level,
     // Cars wait for the countdown before they answer to the player.
     vehicle->canControl = false;
     vehicle->tuning = spec.tuning;
-    GameObject* engine = Make("Engine", car);
+    GameObject* engine = Object("Engine", car);
     vehicle->engineSound = engine->AddComponent<platform::AudioSource>();
     vehicle->engineSound->clip = content.Clip("engine_loop", 2.0f);
     vehicle->engineSound->loop = true;
     static const char* kWheelNames[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (std::size_t i = 0; i < 4; ++i) {
-        GameObject* wheel = Make(kWheelNames[i], car);
+        GameObject* wheel = Object(kWheelNames[i], car);
         wheel->transform().SetLocalPosition(spec.wheelPositions[i]);
         auto* collider = wheel->AddComponent<platform::WheelCollider>();
         collider->radius = spec.wheelRadius;
         collider->suspensionDistance = spec.suspensionDistance;
         vehicle->wheels[i] = collider;
-        GameObject* tyre = Make("Tyre", wheel);
+        GameObject* tyre = Object("Tyre", wheel);
         tyre->transform().SetLocalPosition({0.0f, -spec.suspensionDistance, 0.0f});
         pieces::Tyre(tyre, spec.wheelRadius);
     }
-    GameObject* flame = Make("BlueJetFlame2", car);
+    GameObject* flame = Object("BlueJetFlame2", car);
     flame->transform().SetLocalPosition({0.0f, 0.0f, -spec.bodySize.z * 0.5f});
     flame->AddComponent<platform::ParticleSystem>();
 
@@ -187,83 +141,520 @@ GameObject* MakeCar(const CarRecord& spec, int index, const LevelFile* level,
     return car;
 }
 
-}  // namespace
-
-GameObject* MakePiece(const Piece& piece, std::string name, GameObject* parent) {
-    GameObject* o = Make(std::move(name), parent);
-    Place(o, piece.placement);
-    const glm::vec3 s = piece.size;
-    switch (piece.type) {
-        case PieceType::Box:
-            o->AddComponent<platform::BoxCollider>()->size = s;
-            Look(o, platform::MeshShape::Box, s, piece.colour);
-            break;
-        case PieceType::Ramp:
-            o->AddComponent<platform::MeshCollider>()->points =
-                WedgePoints(s, -s.z * 0.5f, s.z * 0.5f, -s.y * 0.5f, s.y * 0.5f);
-            Look(o, platform::MeshShape::Ramp, s, piece.colour);
-            break;
-        case PieceType::Cylinder:
-            o->AddComponent<platform::MeshCollider>()->points = CylinderPoints(s);
-            Look(o, platform::MeshShape::Cylinder, s, piece.colour);
-            break;
-        case PieceType::Sphere:
-            o->AddComponent<platform::SphereCollider>()->radius = std::max({s.x, s.y, s.z}) * 0.5f;
-            Look(o, platform::MeshShape::Sphere, s, piece.colour);
-            break;
-        case PieceType::MegaRamp: {
-            // A descent from the full height at the back (-z) to the ground over four fifths of
-            // the length, then a kicker lip a tenth of the height tall at the front (+z).
-            GameObject* slope = Make("Descent", o);
-            const glm::vec3 slopeSize{s.x, s.y, s.z * 0.8f};
-            slope->transform().SetLocalPosition({0.0f, 0.0f, -s.z * 0.1f});
-            slope->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
-            slope->AddComponent<platform::MeshCollider>()->points = WedgePoints(
-                slopeSize, -slopeSize.z * 0.5f, slopeSize.z * 0.5f, -s.y * 0.5f, s.y * 0.5f);
-            Look(slope, platform::MeshShape::Ramp, slopeSize, piece.colour);
-            GameObject* lip = Make("Kicker", o);
-            const glm::vec3 lipSize{s.x, s.y * 0.1f, s.z * 0.2f};
-            lip->transform().SetLocalPosition({0.0f, -s.y * 0.5f + lipSize.y * 0.5f, s.z * 0.4f});
-            lip->AddComponent<platform::MeshCollider>()->points = WedgePoints(
-                lipSize, -lipSize.z * 0.5f, lipSize.z * 0.5f, -lipSize.y * 0.5f, lipSize.y * 0.5f);
-            Look(lip, platform::MeshShape::Ramp, lipSize, piece.colour);
-            if (piece.ground) {
-                slope->SetLayer(kGroundLayer);
-                lip->SetLayer(kGroundLayer);
-            }
-            break;
-        }
-    }
-    if (piece.mass > 0.0f)
-        o->AddComponent<platform::RigidBody>()->mass = piece.mass;
-    if (piece.ground)
-        o->SetLayer(kGroundLayer);
-    return o;
+// The level's music under the sound controller: its own ambient track, or the special track's
+// music on a special level.
+void MakeMusic(Build& b) {
+    b.sfx = Object("SFXController");
+    b.music = Object("Music", b.sfx);
+    b.musicSource = b.music->AddComponent<platform::AudioSource>();
+    b.musicSource->loop = true;
+    b.musicSource->playOnAwake = true;
+    const bool special = IsSpecial(b.number);
+    b.musicSource->clip = b.content.Clip(
+        b.played && !special ? b.played->ambient : std::string("music_special"), 60.0f);
 }
 
+// The vehicle camera; its actual camera is the first child of its first child.
+void MakeVehicleCamera(Build& b) {
+    b.cameraRig = Object("RCCCamera");
+    auto* chase = b.cameraRig->AddComponent<platform::VehicleCamera>();
+    chase->distance = 7.0f;
+    chase->height = 2.5f;
+    GameObject* pivot = Object("Pivot", b.cameraRig);
+    // Its lens starts off (the director's cutSceneEnd binding is what turns it on): the player
+    // looks through the intro's cameras, then the chase camera, then the finale's, and the
+    // renderer takes the first camera that is on.
+    Object("Camera", pivot)->AddComponent<platform::Camera>()->enabled = false;
+}
+
+// The canvas of the HUD and the dialogs.
+void MakeCanvas(Build& b) {
+    b.canvas = Object("Canvas");
+    // The whole canvas, so that the corner controls stay in the corners on any screen shape.
+    Rect(b.canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f})->anchorMax = {1.0f, 1.0f};
+    b.hud = Object("HUD", b.canvas);
+}
+
+// The object tagged "GameController" with the level controller, the director, the countdown
+// and the autopilot.
+void MakeController(Build& b) {
+    b.made.controllerObject = Object("GameController", nullptr, "GameController");
+    GameObject* holder = b.made.controllerObject;
+    b.made.controller = holder->AddComponent<KVT_GameController>();
+    b.made.director = holder->AddComponent<GamePlayManager>();
+    b.countDown = holder->AddComponent<CountDown>();
+    holder->AddComponent<platform::AudioSource>();
+    b.made.autopilot = holder->AddComponent<Autopilot>();
+}
+
+// The played level: its geometry (made by an earlier build step when given), its items at their
+// spawn points and a finish trigger for each of its objectives.
+void BuildPlayedLevel(Build& b, Level_Data& data, const LevelFile& level,
+                      GameObject* levelGeometry) {
+    // Time mode runs the clock on every level it plays.
+    data.isTimeBased = level.isTimeBased || b.session.TimeTrialMode;
+    data.LevelObject = levelGeometry ? levelGeometry : BuildLevelGeometry(level, b.content);
+    b.made.level = data.LevelObject;
+    for (std::size_t i = 0; i < level.items.size(); ++i) {
+        GameObject* item = pieces::LevelPiece(level.items[i].piece, "Item" + std::to_string(i + 1),
+                                              data.LevelObject);
+        GameObject* spawn = Object("ItemSpawn" + std::to_string(i + 1), data.LevelObject);
+        Place(spawn, level.items[i].spawnPoint);
+        data.Items.push_back({item, &spawn->transform()});
+    }
+    // The file's objectives come after the tutorial's, which has no finish of its own.
+    const std::size_t first = data.Objectives.size() - level.objectives.size();
+    for (std::size_t i = 0; i < level.objectives.size(); ++i) {
+        GameObject* finish = pieces::TriggerBox("Finish" + std::to_string(i + 1), data.LevelObject,
+                                                level.objectives[i].finish, "FinishPoint");
+        Look(finish, platform::MeshShape::Box, level.objectives[i].finish.size,
+             glm::vec4(1.0f, 1.0f, 1.0f, 0.4f));
+        const auto at = static_cast<long long>(first + i);
+        if (Objectives_Info* objective = platform::CheckedAt(data.Objectives, at, "Objectives"))
+            objective->FinishPoint = finish;
+    }
+}
+
+// The catalogue: every level keeps its entry (clock, rewards, objectives); only the played one
+// is built, the others get an empty root for the controller to drop.
+void FillCatalogue(Build& b, GameObject* levelGeometry) {
+    KVT_GameController* controller = b.made.controller;
+    int highest = 1;
+    for (const auto& [n, level] : b.content.levels)
+        highest = std::max(highest, n);
+    controller->Levels.resize(static_cast<std::size_t>(std::max(highest, b.number)));
+    controller->PlayableLevels = highest;
+    for (const auto& [n, level] : b.content.levels) {
+        Level_Data* data = platform::CheckedAt(controller->Levels, n - 1, "Levels");
+        if (!data)
+            continue;
+        *data = LevelDataFrom(level);
+        if (n == b.number)
+            BuildPlayedLevel(b, *data, level, levelGeometry);
+        else
+            data->LevelObject = Object("Level" + std::to_string(n));
+    }
+}
+
+// The level controller's authored values: its game-over reason, delays, scenes and sounds.
+void SetControllerValues(Build& b) {
+    KVT_GameController* controller = b.made.controller;
+    controller->ReasonBased = true;
+    controller->States = {{b.content.Picture("reason_lost"), "Out of time or out of revives"}};
+    controller->GameWinDelay = 1.0f;
+    controller->GameLooseDelay = 1.0f;
+    controller->SequenceID = 0;
+    controller->PreviousScene = Scenes::LevelSelection;
+    controller->NextScene = Scenes::GamePlay;
+    controller->GamePlayBG = b.musicSource;
+    controller->SFX_Elements.BGMusicLoops = {b.music};
+    controller->SFX_Elements.LevelCompleteSFX = b.content.Clip("level_complete", 2.5f);
+    controller->SFX_Elements.LevelFailedSFX = b.content.Clip("level_failed", 2.5f);
+}
+
+// The HUD's texts: the level clock, the instruction line and the clock's warning.
+void MakeHudTexts(Build& b) {
+    Game_Dialogues& ui = b.made.controller->Game_Elements;
+    ui.Timer = Object("Timer", b.hud);
+    Rect(ui.Timer, {0.5f, 1.0f}, {0.0f, -40.0f}, {160.0f, 50.0f});
+    ui.Timer_txt = Label("Time", ui.Timer, "00:00", {0.5f, 0.5f}, {0.0f, 0.0f});
+    // Wide enough for a long instruction on one line, narrow enough to pass between the
+    // corner buttons of a 4:3 screen.
+    ui.InstructionText =
+        Label("InstructionText", b.hud, "", {0.5f, 1.0f}, {0.0f, -100.0f}, {560.0f, 40.0f});
+    GameObject* warning = Object("ClockWarning", b.hud);
+    // Below the tutorial's message panel, which may be up when the clock runs low.
+    Label("Text", warning, "Hurry up!", {0.5f, 1.0f}, {0.0f, -250.0f});
+    warning->SetActive(false);
+    b.made.controller->SFX_Elements.CountDown = warning;
+}
+
+// The revive dialog: a body with the message, then the two controls that need a video.
+void MakeReviveDialog(Build& b) {
+    KVT_GameController* controller = b.made.controller;
+    GamePlayManager* director = b.made.director;
+    Game_Dialogues& ui = controller->Game_Elements;
+    ui.ReviveLevel = Panel("ReviveLevel", b.dialogs, false);
+    GameObject* reviveBody = Object("Body", ui.ReviveLevel);
+    Label("Message", reviveBody, "Watch a video to drive on?", {0.5f, 0.5f}, {0.0f, 80.0f});
+    Button("Watch", reviveBody, "Watch", {0.5f, 0.5f}, {-110.0f, -60.0f},
+           [director] { director->Yes(); });
+    Button("Cancel", reviveBody, "No thanks", {0.5f, 0.5f}, {110.0f, -60.0f}, [controller] {
+        controller->Game_Elements.ReviveLevel->SetActive(false);
+        controller->Game_Elements.LevelFailed->SetActive(true);
+        controller->FailEvent();
+    });
+}
+
+void MakeLevelCompleteDialog(Build& b) {
+    KVT_GameController* controller = b.made.controller;
+    Game_Dialogues& ui = controller->Game_Elements;
+    ui.LevelComplete = Panel("LevelComplete", b.dialogs, false);
+    Label("Title", ui.LevelComplete, "Level complete!", {0.5f, 1.0f}, {0.0f, -50.0f});
+    // Each amount to the right of what it is for; the time bonus row goes with its caption.
+    const glm::vec2 caption{220.0f, 40.0f}, amount{200.0f, 40.0f};
+    Label("RewardCaption", ui.LevelComplete, "Reward", {0.5f, 0.5f}, {-110.0f, 120.0f}, caption);
+    controller->rewardtxt =
+        Label("Reward", ui.LevelComplete, "0", {0.5f, 0.5f}, {110.0f, 120.0f}, amount);
+    GameObject* bonusRow = Object("TimeBonus", ui.LevelComplete);
+    Label("Caption", bonusRow, "Time bonus", {0.5f, 0.5f}, {-110.0f, 70.0f}, caption);
+    controller->timeReward = Label("Bonus", bonusRow, "0", {0.5f, 0.5f}, {110.0f, 70.0f}, amount);
+    Label("TotalCaption", ui.LevelComplete, "Total", {0.5f, 0.5f}, {-110.0f, 20.0f}, caption);
+    controller->totalReward =
+        Label("Total", ui.LevelComplete, "0", {0.5f, 0.5f}, {110.0f, 20.0f}, amount);
+    controller->bestTime = Object("BestTime", ui.LevelComplete);
+    Label("Text", controller->bestTime, "Best time!", {0.5f, 0.5f}, {0.0f, 70.0f});
+    controller->bestTime->SetActive(false);
+    GameObject* next = Button("Next", ui.LevelComplete, "Next", {0.5f, 0.5f}, {200.0f, -150.0f},
+                              [controller] { controller->NextLevel(); });
+    // The last shipped level of a track has no next level to load (the end of a number range
+    // leads back to the level selection instead).
+    next->SetActive(EndsNumberRange(b.number) || b.content.Level(b.number + 1) != nullptr);
+    Button("Retry", ui.LevelComplete, "Retry", {0.5f, 0.5f}, {0.0f, -150.0f},
+           [controller] { controller->RetryLevel(); });
+    Button("Menu", ui.LevelComplete, "Menu", {0.5f, 0.5f}, {-200.0f, -150.0f},
+           [controller] { controller->MainMenu(); });
+}
+
+// A dialog at the end of play with its text, Retry and Menu.
+GameObject* MakeEndDialog(const char* name, const char* text, KVT_GameController* controller,
+                          GameObject* dialogs) {
+    GameObject* panel = Panel(name, dialogs, false);
+    Label("Text", panel, text, {0.5f, 0.5f}, {0.0f, 100.0f});
+    Button("Retry", panel, "Retry", {0.5f, 0.5f}, {100.0f, -150.0f},
+           [controller] { controller->RetryLevel(); });
+    Button("Menu", panel, "Menu", {0.5f, 0.5f}, {-100.0f, -150.0f},
+           [controller] { controller->MainMenu(); });
+    return panel;
+}
+
+// The game-over reason: its icon and text.
+void MakeReason(Build& b) {
+    Game_Dialogues& ui = b.made.controller->Game_Elements;
+    ui.ReasonObject = Object("Reason", b.dialogs);
+    Rect(ui.ReasonObject, {0.5f, 0.5f}, {0.0f, 200.0f}, {600.0f, 80.0f});
+    GameObject* icon = Object("Icon", ui.ReasonObject);
+    Rect(icon, {0.0f, 0.5f}, {40.0f, 0.0f}, {64.0f, 64.0f});
+    ui.GameOverLogo = icon->AddComponent<platform::Image>();
+    ui.GameOverText = Label("Text", ui.ReasonObject, "", {0.5f, 0.5f}, {40.0f, 0.0f});
+    ui.ReasonObject->SetActive(false);
+}
+
+void MakePauseMenu(Build& b) {
+    KVT_GameController* controller = b.made.controller;
+    Game_Dialogues& ui = controller->Game_Elements;
+    ui.PauseMenu = Panel("PauseMenu", b.dialogs, false);
+    Label("Title", ui.PauseMenu, "Paused", {0.5f, 1.0f}, {0.0f, -35.0f});
+    Button("Resume", ui.PauseMenu, "Resume", {0.5f, 0.5f}, {0.0f, 80.0f}, [controller] {
+        controller->Game_Elements.PauseMenu->SetActive(false);
+        controller->ResumeGame();
+    });
+    Button("Retry", ui.PauseMenu, "Retry", {0.5f, 0.5f}, {0.0f, 0.0f},
+           [controller] { controller->RetryLevel(); });
+    Button("Menu", ui.PauseMenu, "Menu", {0.5f, 0.5f}, {0.0f, -80.0f},
+           [controller] { controller->MainMenu(); });
+}
+
+// A loading screen hides the level and its controls while the next scene loads.
+void MakeLoadingScreen(Build& b) {
+    Game_Dialogues& ui = b.made.controller->Game_Elements;
+    ui.LoadingScreen = Panel("LoadingScreen", b.canvas, false);
+    auto* cover = ui.LoadingScreen->GetComponent<platform::RectTransform>();
+    cover->anchorMin = {0.0f, 0.0f};
+    cover->anchorMax = {1.0f, 1.0f};
+    cover->sizeDelta = {0.0f, 0.0f};
+    ui.LoadingScreen->GetComponent<platform::Image>()->color = {0.06f, 0.07f, 0.09f, 1.0f};
+    Label("Text", ui.LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f});
+}
+
+// The dialogs over the HUD, then the loading screen over everything.
+void MakeDialogs(Build& b) {
+    KVT_GameController* controller = b.made.controller;
+    Game_Dialogues& ui = controller->Game_Elements;
+    b.dialogs = Object("Dialogs", b.canvas);
+    MakeReviveDialog(b);
+    MakeLevelCompleteDialog(b);
+    ui.FinalComplete = MakeEndDialog("FinalComplete", "Every level done!", controller, b.dialogs);
+    ui.LevelFailed = MakeEndDialog("LevelFailed", "Level failed", controller, b.dialogs);
+    MakeReason(b);
+    MakePauseMenu(b);
+    ui.GameExit = Panel("GameExit", b.dialogs, false);
+    ui.HelpScreen = Panel("HelpScreen", b.dialogs, false);
+    MakeLoadingScreen(b);
+    controller->rateUSPanel = BuildRateUsDialog(b.dialogs, b.content);
+}
+
+// The nitro's bar and button, hidden until the level's nitro is picked up, and how fast it
+// fills and burns.
+void MakeNitro(Build& b) {
+    GamePlayManager* director = b.made.director;
+    GameObject* nitroGroup = Object("NitroBarGroup", b.hud);
+    Rect(nitroGroup, {1.0f, 0.0f}, {-200.0f, 200.0f}, {200.0f, 30.0f});
+    // A dark track behind the bar shows how much is still to fill.
+    nitroGroup->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.5f);
+    GameObject* bar = Object("NitroBar", nitroGroup);
+    Rect(bar, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 30.0f});
+    director->nitroBar = bar->AddComponent<platform::Image>();
+    director->nitroBar->color = glm::vec4(0.25f, 0.75f, 1.0f, 1.0f);
+    director->nitroBar->SetFillAmount(0.0f);
+    nitroGroup->SetActive(false);
+    GameObject* nitroButton = Button("NitroButton", b.hud, "NOS", {1.0f, 0.0f}, {-200.0f, 140.0f},
+                                     [director] { director->NOS(); });
+    nitroButton->GetComponent<platform::Button>()->interactable = false;
+    nitroButton->SetActive(false);
+    director->nitroBtn = {nitroButton};
+    director->fillNitro = true;
+    director->useNitro = false;
+    director->fillVal = 0.08f;
+    director->fillValMegaRamp = 0.2f;
+    director->downVal = 0.5f;
+    director->force = 6.0f;
+}
+
+// The on-screen driving buttons: steering under the left thumb, pedals under the right, as on a
+// phone held sideways.
+void MakeDrivingControls(Build& b) {
+    GamePlayManager* director = b.made.director;
+    director->rccCanvas = Object("DrivingControls", b.hud);
+    struct Pedal {
+        const char* name;
+        glm::vec2 anchor;
+        glm::vec2 position;
+    };
+    for (const Pedal& p : {Pedal{"Left", {0.0f, 0.0f}, {110.0f, 60.0f}},
+                           Pedal{"Right", {0.0f, 0.0f}, {310.0f, 60.0f}},
+                           Pedal{"Brake", {1.0f, 0.0f}, {-310.0f, 60.0f}},
+                           Pedal{"Gas", {1.0f, 0.0f}, {-110.0f, 60.0f}}})
+        Button(p.name, director->rccCanvas, p.name, p.anchor, p.position, nullptr);
+    director->rccCanvas->SetActive(false);
+}
+
+// The driving HUD: pause, revive, radio and control buttons, the nitro, the driving buttons,
+// then the director's light and start-of-play object.
+void MakeDrivingHud(Build& b) {
+    KVT_GameController* controller = b.made.controller;
+    GamePlayManager* director = b.made.director;
+    GameObject* pause =
+        Button("PauseButton", b.hud, "||", {1.0f, 1.0f}, {-60.0f, -40.0f}, [controller] {
+            controller->Game_Elements.PauseMenu->SetActive(true);
+            controller->PauseGame();
+        });
+    // Small: it only holds the pause sign, and the corner is the chase camera's view.
+    pause->GetComponent<platform::RectTransform>()->sizeDelta = {80.0f, 60.0f};
+    pause->transform()
+        .GetChild(0)
+        ->gameObject()
+        .GetComponent<platform::RectTransform>()
+        ->sizeDelta = {80.0f, 60.0f};
+    director->reviveBtn = Button("ReviveButton", b.hud, "", {0.0f, 1.0f}, {110.0f, -40.0f},
+                                 [director] { director->ReviveChance(); });
+    director->reviveText =
+        director->reviveBtn->transform().GetChild(0)->gameObject().GetComponent<platform::Text>();
+    director->reviveText->text = "Revive 0/6";
+    director->radioBtn = Button("RadioButton", b.hud, "Radio", {0.0f, 1.0f}, {110.0f, -110.0f},
+                                [director] { director->RadioSound(); });
+    Button("ControlSwitch", b.hud, "Controls", {0.0f, 1.0f}, {110.0f, -180.0f},
+           [director] { director->ControlSwitch(); });
+    MakeNitro(b);
+    MakeDrivingControls(b);
+    director->light = Object("Light");
+    director->light->SetActive(false);
+    director->startScene = Object("StartScene");
+    director->startScene->SetActive(false);
+}
+
+// The director's content: its notice, camera, sounds and skies, the radio and the nitro's
+// sound, and the screen's particles.
+void SetDirectorContent(Build& b) {
+    GamePlayManager* director = b.made.director;
+    GameContent& content = b.content;
+    director->NA = "No video available right now";
+    director->rccCam = b.cameraRig;
+    director->CPSound = content.Clip("checkpoint");
+    director->coinSound = content.Clip("coin", 0.3f);
+    for (int i = 0; i < 6; ++i)
+        director->skyBoxes.push_back(content.Sky(i));
+    // Whichever ambient slot the director picks for a special level, it plays this level's
+    // own track.
+    const platform::AudioClip* ambient =
+        content.Clip(b.played ? b.played->ambient : std::string("ambient_wind"), 60.0f);
+    director->envSounds = {ambient, ambient, ambient, ambient};
+    for (int i = 0; i < 5; ++i)
+        director->radioSounds.push_back(content.Clip("radio_" + std::to_string(i + 1), 120.0f));
+    director->radioSource = Object("Radio", b.sfx)->AddComponent<platform::AudioSource>();
+    director->NosSound = Object("NosSound", b.sfx);
+    director->NosSound->AddComponent<platform::AudioSource>()->clip = content.Clip("nitro_burn");
+    director->screenParticle = Object("ScreenParticle", b.hud);
+    director->screenParticle->AddComponent<platform::ParticleSystem>();
+}
+
+// The countdown's "3", "2", "1", "GO!" on the HUD, each with its beep.
+void MakeCountDown(Build& b) {
+    for (int i = 0; i < 4; ++i) {
+        static const char* kCount[] = {"3", "2", "1", "GO!"};
+        GameObject* display = Object("Count" + std::string(kCount[i]), b.hud);
+        Rect(display, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f});
+        display->AddComponent<platform::Animator>()->enabled = false;
+        auto* label = display->AddComponent<platform::Text>();
+        label->text = kCount[i];
+        // Big enough to read at a glance while the eyes are on the road.
+        label->fontSize = 150;
+        label->color = glm::vec4(1.0f, 0.85f, 0.2f, 1.0f);
+        label->enabled = false;
+        display->AddComponent<CountDownPop>();
+        b.countDown->countDown.push_back(display);
+        b.countDown->sound.push_back(b.content.Clip(i < 3 ? "count_beep" : "count_go", 0.5f));
+    }
+}
+
+// One car per catalogue car.
+void MakeCars(Build& b) {
+    for (std::size_t i = 0; i < b.content.cars.size(); ++i)
+        b.made.cars.push_back(MakeCar(b.content.cars[i], static_cast<int>(i), b.played, b.content));
+    b.made.director->cars = b.made.cars;
+}
+
+// Time mode's ghost: a see-through body of the chosen car that drives the level's best run
+// beside the player. Visual only: it has no collider, so nothing can hit it.
+void MakeGhost(Build& b) {
+    GameObject* ghostCar = Object("GhostCar");
+    if (const CarRecord* spec =
+            platform::CheckedAt(b.content.cars, b.session.CurrentPlayer, "cars")) {
+        glm::vec4 colour = spec->colour;
+        colour.a = 0.35f;
+        Look(ghostCar, platform::MeshShape::Box, spec->bodySize, colour);
+    }
+    b.made.controllerObject->AddComponent<GhostRun>()->ghostCar = ghostCar;
+}
+
+// The chase camera the player looks through while driving. It lives under the object the
+// director shows when play starts, so the intro cut scenes keep their own cameras, and the
+// finale puts it away with the HUD for its own camera. The vehicle camera keeps following the
+// car for the parts of the game that ask it.
+void MakeChaseCamera(Build& b) {
+    GameObject* chaseCamera = Object("ChaseCamera", b.made.director->startScene);
+    chaseCamera->AddComponent<platform::Camera>();
+    auto* follow = chaseCamera->AddComponent<CameraFollow>();
+    follow->distance = 7.0f;
+    follow->height = 2.5f;
+    if (GameObject* const* car =
+            platform::CheckedAt(b.made.cars, b.session.CurrentPlayer, "cars")) {
+        follow->target = &(*car)->transform();
+        if (const LevelFile* played = b.played) {
+            // Starts where it would settle behind the car at its start, not swooping in.
+            const glm::quat facing = platform::Transform::FromEuler(played->start.rotation);
+            chaseCamera->transform().SetPosition(
+                played->start.position +
+                facing * glm::vec3(0.0f, follow->height, -follow->distance));
+            chaseCamera->transform().LookAt(played->start.position);
+        }
+    }
+    b.made.chaseCamera = chaseCamera;
+}
+
+// What the level file asks for beyond its geometry.
+void MakeLevelBehaviours(Build& b) {
+    if (b.played) {
+        BuildMagnetCoins(*b.played, b.made.director->startScene);
+        BuildTutorial(*b.played, b.made.level, b.hud, b.made.director);
+    }
+    if (b.number == TrackTable(Track::Free).offset)
+        BuildCountUpClock(b.hud);
+}
+
+// Intro cut scenes; the fourth has no car in it.
+void MakeCutScenes(Build& b) {
+    if (!b.played)
+        return;
+    GamePlayManager* director = b.made.director;
+    for (std::size_t i = 0; i < b.played->cutScenes.size(); ++i) {
+        const CutSceneShot& shot = b.played->cutScenes[i];
+        GameObject* cut = Object("CutScene" + std::to_string(i + 1));
+        GameObject* lens = Object("Camera", cut);
+        lens->transform().SetPosition(shot.camera);
+        lens->transform().LookAt(shot.lookAt);
+        lens->AddComponent<platform::Camera>();
+        if (i != 3) {
+            GameObject* carParent = Object("Car_Parent", cut);
+            Place(Object("Seat", carParent), shot.car);
+        }
+        cut->SetActive(false);
+        director->CutScenes.push_back(cut);
+        director->sceneTime.push_back(shot.seconds);
+    }
+}
+
+// The finale, shown by the contact rules after the finish, and the particles at the finish.
+void MakeFinale(Build& b) {
+    GamePlayManager* director = b.made.director;
+    const LevelFile* played = b.played;
+    GameObject* finale = Object("EndScene");
+    auto* dance = finale->AddComponent<EndScene>();
+    dance->GP = director;
+    dance->rccCam = b.cameraRig;
+    GameObject* spot = Object("DanceSpot", finale);
+    glm::vec3 finishAt = played && !played->objectives.empty()
+                             ? played->objectives.back().finish.placement.position
+                             : glm::vec3(0.0f);
+    spot->transform().SetPosition(finishAt + glm::vec3(0.0f, 0.5f, 6.0f));
+    dance->spawnPoint = &spot->transform();
+    GameObject* driver = Object("Driver", finale);
+    driver->transform().SetPosition(finishAt + glm::vec3(2.5f, 0.0f, 6.0f));
+    driver->AddComponent<platform::Animator>();
+    dance->driver = driver;
+    GameObject* finaleLens = Object("FinaleCamera", finale);
+    finaleLens->transform().SetPosition(finishAt + glm::vec3(6.0f, 3.0f, 14.0f));
+    finaleLens->transform().LookAt(finishAt + glm::vec3(0.0f, 0.5f, 6.0f));
+    finaleLens->AddComponent<platform::Camera>();
+    dance->GameUI = {b.hud, b.made.chaseCamera};
+    finale->SetActive(false);
+    b.made.finale = finale;
+    for (GameObject* car : b.made.cars) {
+        auto* rules = car->GetComponent<CarCollision>();
+        rules->GP = director;
+        rules->endPoint = finale;
+    }
+    GameObject* particles = Object("Particles");
+    particles->transform().SetPosition(finishAt);
+    particles->AddComponent<platform::ParticleSystem>();
+}
+
+// The autopilot drives the level's route, from the start when the content asks it to.
+void SetAutopilot(Build& b) {
+    Autopilot* autopilot = b.made.autopilot;
+    autopilot->GP = b.made.director;
+    if (b.played) {
+        for (const RoutePoint& point : b.played->route)
+            autopilot->route.push_back({point.position, point.speedKmh, point.nitro});
+    }
+    autopilot->SetEnabled(b.content.autopilot);
+}
+
+}  // namespace
+
 GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
-    GameObject* root = Make("Level" + std::to_string(level.number));
+    GameObject* root = Object("Level" + std::to_string(level.number));
     for (std::size_t i = 0; i < level.pieces.size(); ++i)
-        MakePiece(level.pieces[i], "Piece" + std::to_string(i), root);
+        pieces::LevelPiece(level.pieces[i], "Piece" + std::to_string(i), root);
     for (std::size_t i = 0; i < level.landingZones.size(); ++i) {
         Piece zone;
         zone.placement = level.landingZones[i].placement;
         zone.size = level.landingZones[i].size;
         zone.colour = glm::vec4(0.95f, 0.55f, 0.15f, 1.0f);
-        MakePiece(zone, "LandingZone" + std::to_string(i), root);
+        pieces::LevelPiece(zone, "LandingZone" + std::to_string(i), root);
     }
     for (std::size_t i = 0; i < level.checkpoints.size(); ++i) {
         // The first child marks the respawn placement; the gate is the tagged volume.
         const Checkpoint& c = level.checkpoints[i];
-        GameObject* checkpoint = Make("CheckPoint" + std::to_string(i + 1), root);
-        Place(Make("Respawn", checkpoint), c.respawn);
-        GameObject* gate = TriggerBox("Gate", c.volume, "CheckPoint", checkpoint);
+        GameObject* checkpoint = Object("CheckPoint" + std::to_string(i + 1), root);
+        Place(Object("Respawn", checkpoint), c.respawn);
+        GameObject* gate = pieces::TriggerBox("Gate", checkpoint, c.volume, "CheckPoint");
         Look(gate, platform::MeshShape::Box, c.volume.size, glm::vec4(0.2f, 0.9f, 0.3f, 0.35f));
     }
     for (std::size_t i = 0; i < level.failVolumes.size(); ++i) {
         const FailVolume& f = level.failVolumes[i];
-        GameObject* o = TriggerBox((f.water ? "Water" : "Void") + std::to_string(i + 1), f.volume,
-                                   "GameFail", root);
+        GameObject* o = pieces::TriggerBox((f.water ? "Water" : "Void") + std::to_string(i + 1),
+                                           root, f.volume, "GameFail");
         if (f.water) {
             Look(o, platform::MeshShape::Box, f.volume.size, glm::vec4(0.1f, 0.35f, 0.8f, 0.8f));
             o->AddComponent<ScrollTexture>();  // the water flows
@@ -275,416 +666,43 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
     }
     for (std::size_t i = 0; i < level.nitros.size(); ++i) {
         Volume v{{level.nitros[i], glm::vec3(0.0f)}, glm::vec3(2.0f, 2.0f, 2.0f)};
-        GameObject* pickup = TriggerBox("Nitro" + std::to_string(i + 1), v, "Nitro", root);
+        GameObject* pickup = pieces::TriggerBox("Nitro" + std::to_string(i + 1), root, v, "Nitro");
         Look(pickup, platform::MeshShape::Cylinder, {0.8f, 1.4f, 0.8f},
              glm::vec4(0.2f, 0.6f, 1.0f, 1.0f));
         pickup->AddComponent<platform::AudioSource>()->clip = content.Clip("nitro_pickup");
     }
     for (std::size_t i = 0; i < level.hurdles.size(); ++i) {
-        GameObject* hurdle = MakePiece(level.hurdles[i], "Hurdle" + std::to_string(i + 1), root);
+        GameObject* hurdle =
+            pieces::LevelPiece(level.hurdles[i], "Hurdle" + std::to_string(i + 1), root);
         hurdle->SetTag("Hurdle");
     }
     BuildMovingProps(level, root);
     return root;
 }
 
+// The steps in the order the scene has always been made in: tests and scripts find objects by
+// path, and the order of creation is the order behaviours wake and run in, which replays rely on.
 GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelGeometry) {
-    GameManager& session = GameManager::Instance();
-    const int number = session.CurrentLevel;
-    const LevelFile* played = content.Level(number);
-    GamePlaySceneObjects made;
-
-    GameObject* sfx = Make("SFXController");
-    GameObject* music = Make("Music", sfx);
-    auto* musicSource = music->AddComponent<platform::AudioSource>();
-    musicSource->loop = true;
-    musicSource->playOnAwake = true;
-    const bool special = IsSpecial(number);
-    musicSource->clip =
-        content.Clip(played && !special ? played->ambient : std::string("music_special"), 60.0f);
-
-    // The vehicle camera; its actual camera is the first child of its first child.
-    GameObject* cameraRig = Make("RCCCamera");
-    auto* chase = cameraRig->AddComponent<platform::VehicleCamera>();
-    chase->distance = 7.0f;
-    chase->height = 2.5f;
-    GameObject* pivot = Make("Pivot", cameraRig);
-    // Its lens starts off (the director's cutSceneEnd binding is what turns it on): the player
-    // looks through the intro's cameras, then the chase camera, then the finale's, and the
-    // renderer takes the first camera that is on.
-    Make("Camera", pivot)->AddComponent<platform::Camera>()->enabled = false;
-
-    // The HUD and the dialogs.
-    GameObject* canvas = Make("Canvas");
-    // The whole canvas, so that the corner controls stay in the corners on any screen shape.
-    Rect(canvas, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f})->anchorMax = {1.0f, 1.0f};
-    GameObject* hud = Make("HUD", canvas);
-
-    made.controllerObject = Make("GameController", nullptr, "GameController");
-    GameObject* holder = made.controllerObject;
-    auto* controller = holder->AddComponent<KVT_GameController>();
-    auto* director = holder->AddComponent<GamePlayManager>();
-    auto* countDown = holder->AddComponent<CountDown>();
-    holder->AddComponent<platform::AudioSource>();
-    auto* autopilot = holder->AddComponent<Autopilot>();
-    made.controller = controller;
-    made.director = director;
-    made.autopilot = autopilot;
-
-    // The catalogue: every level keeps its entry (clock, rewards, objectives); only the played
-    // one is built, the others get an empty root for the controller to drop.
-    int highest = 1;
-    for (const auto& [n, level] : content.levels)
-        highest = std::max(highest, n);
-    controller->Levels.resize(static_cast<std::size_t>(std::max(highest, number)));
-    controller->PlayableLevels = highest;
-    for (const auto& [n, level] : content.levels) {
-        Level_Data& data = controller->Levels[static_cast<std::size_t>(n - 1)];
-        data.isTimeBased = level.isTimeBased;
-        data.Minutes = level.Minutes;
-        data.Seconds = level.Seconds;
-        data.GiveReward = level.GiveReward;
-        data.RewardLevels = level.RewardLevels;
-        data.RewardAmount = level.RewardAmount;
-        if (n != number) {
-            data.LevelObject = Make("Level" + std::to_string(n));
-            if (level.tutorial)
-                data.Objectives.push_back({nullptr, level.tutorial->instruction});
-            for (const Objective& objective : level.objectives)
-                data.Objectives.push_back({nullptr, objective.instruction});
-            continue;
-        }
-        // Time mode runs the clock on every level it plays.
-        data.isTimeBased = level.isTimeBased || session.TimeTrialMode;
-        data.LevelObject = levelGeometry ? levelGeometry : BuildLevelGeometry(level, content);
-        made.level = data.LevelObject;
-        for (std::size_t i = 0; i < level.items.size(); ++i) {
-            GameObject* item =
-                MakePiece(level.items[i].piece, "Item" + std::to_string(i + 1), data.LevelObject);
-            GameObject* spawn = Make("ItemSpawn" + std::to_string(i + 1), data.LevelObject);
-            Place(spawn, level.items[i].spawnPoint);
-            data.Items.push_back({item, &spawn->transform()});
-        }
-        // A tutorial is the first objective; it has no finish of its own.
-        if (level.tutorial)
-            data.Objectives.push_back({nullptr, level.tutorial->instruction});
-        for (std::size_t i = 0; i < level.objectives.size(); ++i) {
-            GameObject* finish =
-                TriggerBox("Finish" + std::to_string(i + 1), level.objectives[i].finish,
-                           "FinishPoint", data.LevelObject);
-            Look(finish, platform::MeshShape::Box, level.objectives[i].finish.size,
-                 glm::vec4(1.0f, 1.0f, 1.0f, 0.4f));
-            data.Objectives.push_back({finish, level.objectives[i].instruction});
-        }
-    }
-    controller->ReasonBased = true;
-    controller->States = {{content.Picture("reason_lost"), "Out of time or out of revives"}};
-    controller->GameWinDelay = 1.0f;
-    controller->GameLooseDelay = 1.0f;
-    controller->SequenceID = 0;
-    controller->PreviousScene = Scenes::LevelSelection;
-    controller->NextScene = Scenes::GamePlay;
-    controller->GamePlayBG = musicSource;
-    controller->SFX_Elements.BGMusicLoops = {music};
-    controller->SFX_Elements.LevelCompleteSFX = content.Clip("level_complete", 2.5f);
-    controller->SFX_Elements.LevelFailedSFX = content.Clip("level_failed", 2.5f);
-
-    Game_Dialogues& ui = controller->Game_Elements;
-    ui.Timer = Make("Timer", hud);
-    Rect(ui.Timer, {0.5f, 1.0f}, {0.0f, -40.0f}, {160.0f, 50.0f});
-    ui.Timer_txt = Label("Time", ui.Timer, "00:00", {0.5f, 0.5f}, {0.0f, 0.0f});
-    // Wide enough for a long instruction on one line, narrow enough to pass between the
-    // corner buttons of a 4:3 screen.
-    ui.InstructionText =
-        Label("InstructionText", hud, "", {0.5f, 1.0f}, {0.0f, -100.0f}, {560.0f, 40.0f});
-    GameObject* warning = Make("ClockWarning", hud);
-    // Below the tutorial's message panel, which may be up when the clock runs low.
-    Label("Text", warning, "Hurry up!", {0.5f, 1.0f}, {0.0f, -250.0f});
-    warning->SetActive(false);
-    controller->SFX_Elements.CountDown = warning;
-
-    GameObject* dialogs = Make("Dialogs", canvas);
-    // The revive dialog: a body with the message, then the two controls that need a video.
-    ui.ReviveLevel = Panel("ReviveLevel", dialogs, false);
-    GameObject* reviveBody = Make("Body", ui.ReviveLevel);
-    Label("Message", reviveBody, "Watch a video to drive on?", {0.5f, 0.5f}, {0.0f, 80.0f});
-    ButtonObject("Watch", reviveBody, "Watch", {0.5f, 0.5f}, {-110.0f, -60.0f},
-                 [director] { director->Yes(); });
-    ButtonObject("Cancel", reviveBody, "No thanks", {0.5f, 0.5f}, {110.0f, -60.0f}, [controller] {
-        controller->Game_Elements.ReviveLevel->SetActive(false);
-        controller->Game_Elements.LevelFailed->SetActive(true);
-        controller->FailEvent();
-    });
-
-    ui.LevelComplete = Panel("LevelComplete", dialogs, false);
-    Label("Title", ui.LevelComplete, "Level complete!", {0.5f, 1.0f}, {0.0f, -50.0f});
-    // Each amount to the right of what it is for; the time bonus row goes with its caption.
-    const glm::vec2 caption{220.0f, 40.0f}, amount{200.0f, 40.0f};
-    Label("RewardCaption", ui.LevelComplete, "Reward", {0.5f, 0.5f}, {-110.0f, 120.0f}, caption);
-    controller->rewardtxt =
-        Label("Reward", ui.LevelComplete, "0", {0.5f, 0.5f}, {110.0f, 120.0f}, amount);
-    GameObject* bonusRow = Make("TimeBonus", ui.LevelComplete);
-    Label("Caption", bonusRow, "Time bonus", {0.5f, 0.5f}, {-110.0f, 70.0f}, caption);
-    controller->timeReward = Label("Bonus", bonusRow, "0", {0.5f, 0.5f}, {110.0f, 70.0f}, amount);
-    Label("TotalCaption", ui.LevelComplete, "Total", {0.5f, 0.5f}, {-110.0f, 20.0f}, caption);
-    controller->totalReward =
-        Label("Total", ui.LevelComplete, "0", {0.5f, 0.5f}, {110.0f, 20.0f}, amount);
-    controller->bestTime = Make("BestTime", ui.LevelComplete);
-    Label("Text", controller->bestTime, "Best time!", {0.5f, 0.5f}, {0.0f, 70.0f});
-    controller->bestTime->SetActive(false);
-    GameObject* next = ButtonObject("Next", ui.LevelComplete, "Next", {0.5f, 0.5f},
-                                    {200.0f, -150.0f}, [controller] { controller->NextLevel(); });
-    // The last shipped level of a track has no next level to load (the end of a number range
-    // leads back to the level selection instead).
-    next->SetActive(EndsNumberRange(number) || content.Level(number + 1) != nullptr);
-    ButtonObject("Retry", ui.LevelComplete, "Retry", {0.5f, 0.5f}, {0.0f, -150.0f},
-                 [controller] { controller->RetryLevel(); });
-    ButtonObject("Menu", ui.LevelComplete, "Menu", {0.5f, 0.5f}, {-200.0f, -150.0f},
-                 [controller] { controller->MainMenu(); });
-
-    ui.FinalComplete = Panel("FinalComplete", dialogs, false);
-    Label("Text", ui.FinalComplete, "Every level done!", {0.5f, 0.5f}, {0.0f, 100.0f});
-    ButtonObject("Retry", ui.FinalComplete, "Retry", {0.5f, 0.5f}, {100.0f, -150.0f},
-                 [controller] { controller->RetryLevel(); });
-    ButtonObject("Menu", ui.FinalComplete, "Menu", {0.5f, 0.5f}, {-100.0f, -150.0f},
-                 [controller] { controller->MainMenu(); });
-
-    ui.LevelFailed = Panel("LevelFailed", dialogs, false);
-    Label("Text", ui.LevelFailed, "Level failed", {0.5f, 0.5f}, {0.0f, 100.0f});
-    ButtonObject("Retry", ui.LevelFailed, "Retry", {0.5f, 0.5f}, {100.0f, -150.0f},
-                 [controller] { controller->RetryLevel(); });
-    ButtonObject("Menu", ui.LevelFailed, "Menu", {0.5f, 0.5f}, {-100.0f, -150.0f},
-                 [controller] { controller->MainMenu(); });
-
-    ui.ReasonObject = Make("Reason", dialogs);
-    Rect(ui.ReasonObject, {0.5f, 0.5f}, {0.0f, 200.0f}, {600.0f, 80.0f});
-    GameObject* icon = Make("Icon", ui.ReasonObject);
-    Rect(icon, {0.0f, 0.5f}, {40.0f, 0.0f}, {64.0f, 64.0f});
-    ui.GameOverLogo = icon->AddComponent<platform::Image>();
-    ui.GameOverText = Label("Text", ui.ReasonObject, "", {0.5f, 0.5f}, {40.0f, 0.0f});
-    ui.ReasonObject->SetActive(false);
-
-    ui.PauseMenu = Panel("PauseMenu", dialogs, false);
-    Label("Title", ui.PauseMenu, "Paused", {0.5f, 1.0f}, {0.0f, -35.0f});
-    ButtonObject("Resume", ui.PauseMenu, "Resume", {0.5f, 0.5f}, {0.0f, 80.0f}, [controller] {
-        controller->Game_Elements.PauseMenu->SetActive(false);
-        controller->ResumeGame();
-    });
-    ButtonObject("Retry", ui.PauseMenu, "Retry", {0.5f, 0.5f}, {0.0f, 0.0f},
-                 [controller] { controller->RetryLevel(); });
-    ButtonObject("Menu", ui.PauseMenu, "Menu", {0.5f, 0.5f}, {0.0f, -80.0f},
-                 [controller] { controller->MainMenu(); });
-    ui.GameExit = Panel("GameExit", dialogs, false);
-    ui.HelpScreen = Panel("HelpScreen", dialogs, false);
-    // A loading screen hides the level and its controls while the next scene loads.
-    ui.LoadingScreen = Panel("LoadingScreen", canvas, false);
-    {
-        auto* cover = ui.LoadingScreen->GetComponent<platform::RectTransform>();
-        cover->anchorMin = {0.0f, 0.0f};
-        cover->anchorMax = {1.0f, 1.0f};
-        cover->sizeDelta = {0.0f, 0.0f};
-    }
-    ui.LoadingScreen->GetComponent<platform::Image>()->color = {0.06f, 0.07f, 0.09f, 1.0f};
-    Label("Text", ui.LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 0.0f});
-    controller->rateUSPanel = BuildRateUsDialog(dialogs, content);
-
-    // The driving HUD.
-    GameObject* pause =
-        ButtonObject("PauseButton", hud, "||", {1.0f, 1.0f}, {-60.0f, -40.0f}, [controller] {
-            controller->Game_Elements.PauseMenu->SetActive(true);
-            controller->PauseGame();
-        });
-    // Small: it only holds the pause sign, and the corner is the chase camera's view.
-    pause->GetComponent<platform::RectTransform>()->sizeDelta = {80.0f, 60.0f};
-    pause->transform()
-        .GetChild(0)
-        ->gameObject()
-        .GetComponent<platform::RectTransform>()
-        ->sizeDelta = {80.0f, 60.0f};
-    director->reviveBtn = ButtonObject("ReviveButton", hud, "", {0.0f, 1.0f}, {110.0f, -40.0f},
-                                       [director] { director->ReviveChance(); });
-    director->reviveText =
-        director->reviveBtn->transform().GetChild(0)->gameObject().GetComponent<platform::Text>();
-    director->reviveText->text = "Revive 0/6";
-    director->radioBtn = ButtonObject("RadioButton", hud, "Radio", {0.0f, 1.0f}, {110.0f, -110.0f},
-                                      [director] { director->RadioSound(); });
-    ButtonObject("ControlSwitch", hud, "Controls", {0.0f, 1.0f}, {110.0f, -180.0f},
-                 [director] { director->ControlSwitch(); });
-    GameObject* nitroGroup = Make("NitroBarGroup", hud);
-    Rect(nitroGroup, {1.0f, 0.0f}, {-200.0f, 200.0f}, {200.0f, 30.0f});
-    // A dark track behind the bar shows how much is still to fill.
-    nitroGroup->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.5f);
-    GameObject* bar = Make("NitroBar", nitroGroup);
-    Rect(bar, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 30.0f});
-    director->nitroBar = bar->AddComponent<platform::Image>();
-    director->nitroBar->color = glm::vec4(0.25f, 0.75f, 1.0f, 1.0f);
-    director->nitroBar->SetFillAmount(0.0f);
-    nitroGroup->SetActive(false);
-    GameObject* nitroButton = ButtonObject("NitroButton", hud, "NOS", {1.0f, 0.0f},
-                                           {-200.0f, 140.0f}, [director] { director->NOS(); });
-    nitroButton->GetComponent<platform::Button>()->interactable = false;
-    nitroButton->SetActive(false);
-    director->nitroBtn = {nitroButton};
-    director->fillNitro = true;
-    director->useNitro = false;
-    director->fillVal = 0.08f;
-    director->fillValMegaRamp = 0.2f;
-    director->downVal = 0.5f;
-    director->force = 6.0f;
-    director->rccCanvas = Make("DrivingControls", hud);
-    // Steering under the left thumb, pedals under the right, as on a phone held sideways.
-    struct Pedal {
-        const char* name;
-        glm::vec2 anchor;
-        glm::vec2 position;
-    };
-    for (const Pedal& p : {Pedal{"Left", {0.0f, 0.0f}, {110.0f, 60.0f}},
-                           Pedal{"Right", {0.0f, 0.0f}, {310.0f, 60.0f}},
-                           Pedal{"Brake", {1.0f, 0.0f}, {-310.0f, 60.0f}},
-                           Pedal{"Gas", {1.0f, 0.0f}, {-110.0f, 60.0f}}})
-        ButtonObject(p.name, director->rccCanvas, p.name, p.anchor, p.position, nullptr);
-    director->rccCanvas->SetActive(false);
-    director->light = Make("Light");
-    director->light->SetActive(false);
-    director->startScene = Make("StartScene");
-    director->startScene->SetActive(false);
-
-    director->NA = "No video available right now";
-    director->rccCam = cameraRig;
-    director->CPSound = content.Clip("checkpoint");
-    director->coinSound = content.Clip("coin", 0.3f);
-    for (int i = 0; i < 6; ++i)
-        director->skyBoxes.push_back(content.Sky(i));
-    // Whichever ambient slot the director picks for a special level, it plays this level's
-    // own track.
-    const platform::AudioClip* ambient =
-        content.Clip(played ? played->ambient : std::string("ambient_wind"), 60.0f);
-    director->envSounds = {ambient, ambient, ambient, ambient};
-    for (int i = 0; i < 5; ++i)
-        director->radioSounds.push_back(content.Clip("radio_" + std::to_string(i + 1), 120.0f));
-    director->radioSource = Make("Radio", sfx)->AddComponent<platform::AudioSource>();
-    director->NosSound = Make("NosSound", sfx);
-    director->NosSound->AddComponent<platform::AudioSource>()->clip = content.Clip("nitro_burn");
-    director->screenParticle = Make("ScreenParticle", hud);
-    director->screenParticle->AddComponent<platform::ParticleSystem>();
-
-    for (int i = 0; i < 4; ++i) {
-        static const char* kCount[] = {"3", "2", "1", "GO!"};
-        GameObject* display = Make("Count" + std::string(kCount[i]), hud);
-        Rect(display, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f});
-        display->AddComponent<platform::Animator>()->enabled = false;
-        auto* label = display->AddComponent<platform::Text>();
-        label->text = kCount[i];
-        // Big enough to read at a glance while the eyes are on the road.
-        label->fontSize = 150;
-        label->color = glm::vec4(1.0f, 0.85f, 0.2f, 1.0f);
-        label->enabled = false;
-        display->AddComponent<CountDownPop>();
-        countDown->countDown.push_back(display);
-        countDown->sound.push_back(content.Clip(i < 3 ? "count_beep" : "count_go", 0.5f));
-    }
-
-    // One car per catalogue car.
-    for (std::size_t i = 0; i < content.cars.size(); ++i)
-        made.cars.push_back(MakeCar(content.cars[i], static_cast<int>(i), played, content));
-    director->cars = made.cars;
-
-    // Time mode's ghost: a see-through body of the chosen car that drives the level's best run
-    // beside the player. Visual only: it has no collider, so nothing can hit it.
-    GameObject* ghostCar = Make("GhostCar");
-    if (const CarRecord* spec = platform::CheckedAt(content.cars, session.CurrentPlayer, "cars")) {
-        glm::vec4 colour = spec->colour;
-        colour.a = 0.35f;
-        Look(ghostCar, platform::MeshShape::Box, spec->bodySize, colour);
-    }
-    holder->AddComponent<GhostRun>()->ghostCar = ghostCar;
-
-    // The chase camera the player looks through while driving. It lives under the object the
-    // director shows when play starts, so the intro cut scenes keep their own cameras, and the
-    // finale puts it away with the HUD for its own camera. The vehicle camera keeps following
-    // the car for the parts of the game that ask it.
-    GameObject* chaseCamera = Make("ChaseCamera", director->startScene);
-    chaseCamera->AddComponent<platform::Camera>();
-    auto* follow = chaseCamera->AddComponent<CameraFollow>();
-    follow->distance = 7.0f;
-    follow->height = 2.5f;
-    if (GameObject* const* car = platform::CheckedAt(made.cars, session.CurrentPlayer, "cars")) {
-        follow->target = &(*car)->transform();
-        if (played) {
-            // Starts where it would settle behind the car at its start, not swooping in.
-            const glm::quat facing = platform::Transform::FromEuler(played->start.rotation);
-            chaseCamera->transform().SetPosition(
-                played->start.position +
-                facing * glm::vec3(0.0f, follow->height, -follow->distance));
-            chaseCamera->transform().LookAt(played->start.position);
-        }
-    }
-    made.chaseCamera = chaseCamera;
-
-    if (played) {
-        BuildMagnetCoins(*played, director->startScene);
-        BuildTutorial(*played, made.level, hud, director);
-    }
-    if (number == TrackTable(Track::Free).offset)
-        BuildCountUpClock(hud);
-
-    // Intro cut scenes; the fourth has no car in it.
-    if (played) {
-        for (std::size_t i = 0; i < played->cutScenes.size(); ++i) {
-            const CutSceneShot& shot = played->cutScenes[i];
-            GameObject* cut = Make("CutScene" + std::to_string(i + 1));
-            GameObject* lens = Make("Camera", cut);
-            lens->transform().SetPosition(shot.camera);
-            lens->transform().LookAt(shot.lookAt);
-            lens->AddComponent<platform::Camera>();
-            if (i != 3) {
-                GameObject* carParent = Make("Car_Parent", cut);
-                Place(Make("Seat", carParent), shot.car);
-            }
-            cut->SetActive(false);
-            director->CutScenes.push_back(cut);
-            director->sceneTime.push_back(shot.seconds);
-        }
-    }
-
-    // The finale, shown by the contact rules after the finish.
-    GameObject* finale = Make("EndScene");
-    auto* dance = finale->AddComponent<EndScene>();
-    dance->GP = director;
-    dance->rccCam = cameraRig;
-    GameObject* spot = Make("DanceSpot", finale);
-    glm::vec3 finishAt = played && !played->objectives.empty()
-                             ? played->objectives.back().finish.placement.position
-                             : glm::vec3(0.0f);
-    spot->transform().SetPosition(finishAt + glm::vec3(0.0f, 0.5f, 6.0f));
-    dance->spawnPoint = &spot->transform();
-    GameObject* driver = Make("Driver", finale);
-    driver->transform().SetPosition(finishAt + glm::vec3(2.5f, 0.0f, 6.0f));
-    driver->AddComponent<platform::Animator>();
-    dance->driver = driver;
-    GameObject* finaleLens = Make("FinaleCamera", finale);
-    finaleLens->transform().SetPosition(finishAt + glm::vec3(6.0f, 3.0f, 14.0f));
-    finaleLens->transform().LookAt(finishAt + glm::vec3(0.0f, 0.5f, 6.0f));
-    finaleLens->AddComponent<platform::Camera>();
-    dance->GameUI = {hud, chaseCamera};
-    finale->SetActive(false);
-    made.finale = finale;
-    for (GameObject* car : made.cars) {
-        auto* rules = car->GetComponent<CarCollision>();
-        rules->GP = director;
-        rules->endPoint = finale;
-    }
-    GameObject* particles = Make("Particles");
-    particles->transform().SetPosition(finishAt);
-    particles->AddComponent<platform::ParticleSystem>();
-
-    autopilot->GP = director;
-    if (played) {
-        for (const RoutePoint& point : played->route)
-            autopilot->route.push_back({point.position, point.speedKmh, point.nitro});
-    }
-    autopilot->SetEnabled(content.autopilot);
-    return made;
+    Build b(content, GameManager::Instance());
+    MakeMusic(b);
+    MakeVehicleCamera(b);
+    MakeCanvas(b);
+    MakeController(b);
+    FillCatalogue(b, levelGeometry);
+    SetControllerValues(b);
+    MakeHudTexts(b);
+    MakeDialogs(b);
+    MakeDrivingHud(b);
+    SetDirectorContent(b);
+    MakeCountDown(b);
+    MakeCars(b);
+    MakeGhost(b);
+    MakeChaseCamera(b);
+    MakeLevelBehaviours(b);
+    MakeCutScenes(b);
+    MakeFinale(b);
+    SetAutopilot(b);
+    return b.made;
 }
 
 }  // namespace game

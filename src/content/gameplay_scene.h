@@ -11,7 +11,6 @@ class GamePlayManager;
 class GameContent;
 class KVT_GameController;
 struct LevelFile;
-struct Piece;
 
 // What the builder made, for tests and tools; every pointer belongs to the scene.
 struct GamePlaySceneObjects {
@@ -39,8 +38,5 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content,
 
 // Makes one level's geometry, volumes and pickups under a new root object "Level<number>".
 platform::GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content);
-
-// One piece of geometry with its collider, look, body and layer.
-platform::GameObject* MakePiece(const Piece& piece, std::string name, platform::GameObject* parent);
 
 }  // namespace game

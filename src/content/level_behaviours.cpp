@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "content/widget_builder.h"
 #include "content/world_pieces.h"
 #include "gameplay/counter_up.h"
 #include "gameplay/game_tutorial.h"
@@ -15,68 +16,25 @@
 #include "platform/core/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
-#include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/physics/sphere_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace game {
 
 namespace {
 
+using pieces::Look;
+using pieces::Object;
 using platform::GameObject;
-
-GameObject* Make(std::string name, GameObject* parent, std::string tag = "") {
-    GameObject* o = GameObject::Create(std::move(name));
-    if (parent)
-        o->transform().SetParent(&parent->transform(), false);
-    if (!tag.empty())
-        o->SetTag(std::move(tag));
-    return o;
-}
-
-void Look(GameObject* o, platform::MeshShape shape, glm::vec3 size, glm::vec4 colour) {
-    auto* mesh = o->AddComponent<platform::MeshRenderer>();
-    mesh->shape = shape;
-    mesh->size = size;
-    mesh->material.color = colour;
-}
-
-GameObject* Solid(std::string name, GameObject* parent, glm::vec3 localPosition, glm::vec3 size,
-                  glm::vec4 colour) {
-    GameObject* o = Make(std::move(name), parent);
-    o->transform().SetLocalPosition(localPosition);
-    o->AddComponent<platform::BoxCollider>()->size = size;
-    Look(o, platform::MeshShape::Box, size, colour);
-    return o;
-}
-
-void Rect(GameObject* o, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    auto* rect = o->AddComponent<platform::RectTransform>();
-    rect->anchorMin = anchor;
-    rect->anchorMax = anchor;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-}
-
-platform::Text* Label(std::string name, GameObject* parent, std::string text, glm::vec2 anchor,
-                      glm::vec2 position, glm::vec2 size) {
-    GameObject* o = Make(std::move(name), parent);
-    Rect(o, anchor, position, size);
-    auto* label = o->AddComponent<platform::Text>();
-    label->text = std::move(text);
-    return label;
-}
 
 }  // namespace
 
 void BuildMagnetCoins(const LevelFile& level, GameObject* startOfPlay) {
     if (level.magnetCoins.empty())
         return;
-    GameObject* group = Make("MagnetCoins", startOfPlay);
+    GameObject* group = Object("MagnetCoins", startOfPlay);
     for (std::size_t i = 0; i < level.magnetCoins.size(); ++i) {
         // A coin like the plain ones, with some drag so that it settles on the car instead of
         // orbiting it.
@@ -93,9 +51,8 @@ void BuildMovingProps(const LevelFile& level, GameObject* root) {
     for (std::size_t i = 0; i < level.props.size(); ++i) {
         const MovingProp& p = level.props[i];
         const bool hammer = p.kind == PropKind::Hammer;
-        GameObject* prop = Make((hammer ? "Hammer" : "Windmill") + std::to_string(i + 1), root);
-        prop->transform().SetPosition(p.placement.position);
-        prop->transform().SetRotation(platform::Transform::FromEuler(p.placement.rotation));
+        GameObject* prop = Object((hammer ? "Hammer" : "Windmill") + std::to_string(i + 1), root);
+        pieces::Place(prop, p.placement);
         // Moved by its clip, not by the car: it sweeps the car and the knock does the rest.
         auto* body = prop->AddComponent<platform::RigidBody>();
         body->isKinematic = true;
@@ -111,16 +68,16 @@ void BuildMovingProps(const LevelFile& level, GameObject* root) {
             clip->motion = PropAnimation::Motion::Swing;
             clip->swingDegrees = p.swingDegrees;
             clip->periodSeconds = p.periodSeconds;
-            GameObject* arm = Make("Arm", prop);
+            GameObject* arm = Object("Arm", prop);
             arm->transform().SetLocalPosition({0.0f, -p.arm * 0.5f, 0.0f});
             Look(arm, platform::MeshShape::Box, {0.25f, p.arm, 0.25f},
                  glm::vec4(0.35f, 0.3f, 0.25f, 1.0f));
-            Solid("Head", prop, {0.0f, -p.arm, 0.0f}, p.size, p.colour);
+            pieces::Solid("Head", prop, {0.0f, -p.arm, 0.0f}, p.size, p.colour);
         } else {
             clip->motion = PropAnimation::Motion::Spin;
             clip->degreesPerSecond = p.degreesPerSecond;
-            Solid("Blade1", prop, glm::vec3(0.0f), p.size, p.colour);
-            GameObject* cross = Solid("Blade2", prop, glm::vec3(0.0f), p.size, p.colour);
+            pieces::Solid("Blade1", prop, glm::vec3(0.0f), p.size, p.colour);
+            GameObject* cross = pieces::Solid("Blade2", prop, glm::vec3(0.0f), p.size, p.colour);
             cross->transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
         }
     }
@@ -131,28 +88,24 @@ GameTutorial* BuildTutorial(const LevelFile& level, GameObject* root, GameObject
     if (!level.tutorial)
         return nullptr;
     const TutorialSection& section = *level.tutorial;
-    GameObject* panel = Make("MsgPanel", hud);
+    GameObject* panel = Object("MsgPanel", hud);
     // Between the HUD's corner buttons even on a 4:3 screen; a long message takes two lines.
-    Rect(panel, {0.5f, 1.0f}, {0.0f, -190.0f}, {560.0f, 70.0f});
+    widgets::Rect(panel, {0.5f, 1.0f}, {0.0f, -190.0f}, {560.0f, 70.0f});
     panel->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.6f);
     panel->SetActive(false);
 
-    auto* tutorial = Make("Tutorial", root)->AddComponent<GameTutorial>();
+    auto* tutorial = Object("Tutorial", root)->AddComponent<GameTutorial>();
     tutorial->MsgPanel = panel;
     for (std::size_t i = 0; i < section.steps.size(); ++i) {
         const TutorialStep& step = section.steps[i];
-        platform::Text* message = Label("Message" + std::to_string(i + 1), panel, step.message,
-                                        {0.5f, 0.5f}, {0.0f, 0.0f}, {540.0f, 60.0f});
+        platform::Text* message =
+            widgets::Label("Message" + std::to_string(i + 1), panel, step.message, {0.5f, 0.5f},
+                           {0.0f, 0.0f}, {540.0f, 60.0f});
         message->gameObject().SetActive(false);
         tutorial->Instruction.push_back(&message->gameObject());
 
-        GameObject* volume = Make("TutorialStep" + std::to_string(i + 1), root);
-        volume->transform().SetPosition(step.volume.placement.position);
-        volume->transform().SetRotation(
-            platform::Transform::FromEuler(step.volume.placement.rotation));
-        auto* box = volume->AddComponent<platform::BoxCollider>();
-        box->size = step.volume.size;
-        box->isTrigger = true;
+        GameObject* volume =
+            pieces::TriggerBox("TutorialStep" + std::to_string(i + 1), root, step.volume);
         Look(volume, platform::MeshShape::Box, step.volume.size,
              glm::vec4(0.3f, 0.7f, 1.0f, 0.25f));
         auto* trigger = volume->AddComponent<TutorialTrigger>();
@@ -166,8 +119,8 @@ GameTutorial* BuildTutorial(const LevelFile& level, GameObject* root, GameObject
 }
 
 void BuildCountUpClock(GameObject* hud) {
-    GameObject* clock = Make("CountUp", hud);
-    Rect(clock, {0.5f, 1.0f}, {0.0f, -40.0f}, {200.0f, 50.0f});
+    GameObject* clock = Object("CountUp", hud);
+    widgets::Rect(clock, {0.5f, 1.0f}, {0.0f, -40.0f}, {200.0f, 50.0f});
     auto* label = clock->AddComponent<platform::Text>();
     label->text = "0h:0m:0s";
     clock->AddComponent<CounterUp>()->timerText = label;

@@ -66,6 +66,163 @@ int RangeEnd(const TrackInfo& track) {
     return next->track == Track::Free ? next->offset - 1 : next->offset;
 }
 
+// The screen's controller with its authored values and its click sound.
+KVT_LevelSelection* MakeScreen(const LevelSelectionContent& data, GameObject* canvas,
+                               GameContent& content) {
+    GameObject* controller = widgets::Object("LevelSelectionController", canvas);
+    auto* screen = controller->AddComponent<KVT_LevelSelection>();
+    screen->PreviousScene = data.flow.PreviousScene;
+    screen->NextScene = data.flow.NextScene;
+    screen->Locked = data.flow.Locked;
+    screen->LoadingSequence = data.flow.LoadingSequence;
+    screen->LoadingSequenceID = data.flow.LoadingSequenceID;
+    screen->PlayableLevels = data.trackLengths[0];
+    screen->PlayableLevelsSpecial = data.trackLengths[1];
+    screen->PlayableLevelsMegaRamp = data.trackLengths[2];
+    screen->PlayableLevelsTime = data.trackLengths[3];
+    screen->missingLevels = data.missingLevels;
+    screen->ButtonClick =
+        widgets::Object("ButtonClick", controller)->AddComponent<platform::AudioSource>();
+    screen->ButtonClick->clip = content.Clip("button_click", 0.2f);
+    return screen;
+}
+
+// The mode panel: one button per track, in the order of the Track values.
+void MakeModes(LevelSelectionSceneObjects& made) {
+    KVT_LevelSelection* screen = made.screen;
+    screen->modeSelection =
+        MakePanel("Modes", screen->levelSelection, {0.5f, 0.5f}, {0.0f, 0.0f}, {940.0f, 200.0f});
+    struct Mode {
+        const char* name;
+        const char* caption;
+        void (KVT_LevelSelection::*command)();
+    };
+    const Mode modes[] = {{"Career", "Career", &KVT_LevelSelection::CareerMode},
+                          {"Special", "Special", &KVT_LevelSelection::SpecialMode},
+                          {"MegaRamp", "Mega Ramp", &KVT_LevelSelection::MegaRampMode},
+                          {"Time", "Time Trial", &KVT_LevelSelection::TimeMode},
+                          {"Free", "Free Drive", &KVT_LevelSelection::FreeMode}};
+    for (std::size_t i = 0; i < std::size(modes); ++i) {
+        const Mode& m = modes[i];
+        // One row that still fits a 4:3 screen (960 wide at this height).
+        made.modes[i] =
+            ButtonOf(m.name, screen->modeSelection, m.caption, {0.5f, 0.5f},
+                     {(static_cast<float>(i) - 2.0f) * 190.0f, 0.0f},
+                     [screen, command = m.command] { (screen->*command)(); }, {170.0f, 60.0f});
+    }
+}
+
+// One track's grid: where the screen keeps its panel, list and buttons, and how many it has.
+struct Grid {
+    const char* name;
+    GameObject** panel;
+    platform::RectTransform** content;
+    std::vector<platform::Button*>* buttons;
+    int length;
+};
+
+// A hidden panel under `levels` with a list of the grid's buttons.
+void MakeGrid(const Grid& g, GameObject* levels) {
+    *g.panel = MakePanel(g.name, levels, {0.5f, 0.5f}, {0.0f, 0.0f}, kGridPanel);
+    (*g.panel)->SetActive(false);
+    // The list is centred in the panel and just big enough for its rows; the buttons are
+    // placed from its top left corner, row by row.
+    const GridShape shape = ShapeOf(g.length);
+    GameObject* list = MakePanel("Content", *g.panel, {0.5f, 0.5f}, {0.0f, 0.0f},
+                                 {static_cast<float>(shape.columns) * shape.pitch,
+                                  static_cast<float>(shape.rows) * shape.pitch});
+    *g.content = list->GetComponent<platform::RectTransform>();
+    const float size = kButtonSize * shape.pitch / kButtonPitch;
+    // Named 1..N in the track's own order; the screen orders them by these names and
+    // attaches their click actions when the track is entered.
+    for (int k = 1; k <= g.length; ++k) {
+        const int i = k - 1;
+        g.buttons->push_back(
+            ButtonOf(std::to_string(k), list, std::to_string(k), {0.0f, 1.0f},
+                     {(static_cast<float>(i % shape.columns) + 0.5f) * shape.pitch,
+                      -(static_cast<float>(i / shape.columns) + 0.5f) * shape.pitch},
+                     nullptr, {size, size}));
+    }
+}
+
+// The level lists, hidden until a mode is chosen: one grid per track of kGridTracks.
+void MakeLevelGrids(KVT_LevelSelection* screen, const std::array<int, 4>& lengths) {
+    screen->LevelSelection =
+        MakePanel("Levels", screen->levelSelection, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 500.0f});
+    screen->LevelSelection->SetActive(false);
+    const Grid grids[] = {
+        {"CareerLevels", &screen->LevelsPanel, &screen->content, &screen->levelButtonsCareer,
+         lengths[0]},
+        {"SpecialLevels", &screen->LevelsPanelSpecial, &screen->contentrace,
+         &screen->levelButtonsSpecial, lengths[1]},
+        {"MegaRampLevels", &screen->LevelsPanelMegaRamp, &screen->contentmega,
+         &screen->levelButtonsMegaRamp, lengths[2]},
+        {"TimeLevels", &screen->LevelsPaneltime, &screen->contenttime, &screen->levelButtonsTime,
+         lengths[3]},
+    };
+    for (const Grid& g : grids)
+        MakeGrid(g, screen->LevelSelection);
+}
+
+// The sky panel, hidden until a level is chosen: one button per sky with its picture.
+void MakeSkies(LevelSelectionSceneObjects& made, const std::vector<SkyChoice>& skies,
+               GameObject* canvas, GameContent& content) {
+    KVT_LevelSelection* screen = made.screen;
+    screen->skySelection =
+        MakePanel("Skies", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 300.0f});
+    screen->skySelection->SetActive(false);
+    for (std::size_t i = 0; i < skies.size(); ++i) {
+        const SkyChoice& sky = skies[i];
+        const int index = static_cast<int>(i);
+        platform::Button* button = ButtonOf(
+            sky.name, screen->skySelection, sky.name, {0.5f, 0.5f},
+            {(static_cast<float>(i) - static_cast<float>(skies.size() - 1) / 2.0f) * 160.0f, 0.0f},
+            [screen, index] { screen->SelectySky(index); }, {140.0f, 140.0f});
+        // The sky's picture at the top of its button, its name underneath.
+        if (platform::Transform* caption = button->transform().Find("Label")) {
+            auto* rect = caption->gameObject().GetComponent<platform::RectTransform>();
+            rect->anchorMin = rect->anchorMax = {0.5f, 0.0f};
+            rect->anchoredPosition = {0.0f, 20.0f};
+            rect->sizeDelta = {140.0f, 30.0f};
+        }
+        MakeImage("Picture", &button->gameObject(), content.Picture(sky.picture), {0.5f, 0.5f},
+                  {0.0f, 18.0f}, {120.0f, 90.0f});
+        made.skies.push_back(button);
+    }
+}
+
+// The notice of a mode that asks for more progress, hidden; returns its close button.
+platform::Button* MakeNotice(KVT_LevelSelection* screen, GameObject* canvas, GameContent& content) {
+    // Across the whole row of mode buttons, dark enough that the notice reads on its own.
+    screen->popupPanel =
+        MakeCover("Notice", canvas, {1000.0f, 400.0f}, glm::vec4(0.0f, 0.0f, 0.0f, 0.95f));
+    // The first child shows the notice picture.
+    MakeImage("Picture", screen->popupPanel, nullptr, {0.5f, 0.5f}, {0.0f, 30.0f},
+              {128.0f, 128.0f});
+    GameObject* notice = screen->popupPanel;
+    platform::Button* close = ButtonOf("Close", notice, "OK", {0.5f, 0.0f}, {0.0f, 50.0f},
+                                       [notice] { notice->SetActive(false); });
+    notice->SetActive(false);
+    // Entry 0 is not used by this screen.
+    screen->popUp = {nullptr, content.Picture("notice_megaramp"), content.Picture("notice_time"),
+                     content.Picture("notice_free")};
+    return close;
+}
+
+// The loading screen: the bar fills over a dark track, so that an empty bar still shows where
+// it is.
+void MakeLoadingScreen(KVT_LevelSelection* screen, GameObject* canvas) {
+    screen->LoadingScreen = MakeCover("LoadingScreen", canvas, {0.0f, 0.0f}, kLoadingBackdrop);
+    widgets::FillParent(screen->LoadingScreen);
+    widgets::Label("Loading", screen->LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 40.0f});
+    MakeImage("Track", screen->LoadingScreen, nullptr, {0.5f, 0.5f}, {0.0f, -20.0f},
+              {600.0f, 24.0f})
+        ->color = glm::vec4(0.2f, 0.22f, 0.26f, 1.0f);
+    screen->FillBar = MakeImage("FillBar", screen->LoadingScreen, nullptr, {0.5f, 0.5f},
+                                {0.0f, -20.0f}, {600.0f, 24.0f});
+    screen->LoadingScreen->SetActive(false);
+}
+
 }  // namespace
 
 int ShippedLevels(const std::map<int, LevelFile>& levels, Track track) {
@@ -130,143 +287,22 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
     LevelSelectionSceneObjects made;
     GameObject* canvas = widgets::Object("LevelSelection");
     widgets::FillParent(canvas);
-    GameObject* controller = widgets::Object("LevelSelectionController", canvas);
-    auto* screen = controller->AddComponent<KVT_LevelSelection>();
+    KVT_LevelSelection* screen = MakeScreen(data, canvas, content);
     made.screen = screen;
-    screen->PreviousScene = data.flow.PreviousScene;
-    screen->NextScene = data.flow.NextScene;
-    screen->Locked = data.flow.Locked;
-    screen->LoadingSequence = data.flow.LoadingSequence;
-    screen->LoadingSequenceID = data.flow.LoadingSequenceID;
-    screen->PlayableLevels = data.trackLengths[0];
-    screen->PlayableLevelsSpecial = data.trackLengths[1];
-    screen->PlayableLevelsMegaRamp = data.trackLengths[2];
-    screen->PlayableLevelsTime = data.trackLengths[3];
-    screen->missingLevels = data.missingLevels;
-    screen->ButtonClick =
-        widgets::Object("ButtonClick", controller)->AddComponent<platform::AudioSource>();
-    screen->ButtonClick->clip = content.Clip("button_click", 0.2f);
 
     // The page holds the mode panel and the level lists, so choosing a level hides both.
     screen->levelSelection = widgets::Object("Page", canvas);
     widgets::FillParent(screen->levelSelection);
-    screen->modeSelection =
-        MakePanel("Modes", screen->levelSelection, {0.5f, 0.5f}, {0.0f, 0.0f}, {940.0f, 200.0f});
-    struct Mode {
-        const char* name;
-        const char* caption;
-        void (KVT_LevelSelection::*command)();
-    };
-    const Mode modes[] = {{"Career", "Career", &KVT_LevelSelection::CareerMode},
-                          {"Special", "Special", &KVT_LevelSelection::SpecialMode},
-                          {"MegaRamp", "Mega Ramp", &KVT_LevelSelection::MegaRampMode},
-                          {"Time", "Time Trial", &KVT_LevelSelection::TimeMode},
-                          {"Free", "Free Drive", &KVT_LevelSelection::FreeMode}};
-    for (std::size_t i = 0; i < std::size(modes); ++i) {
-        const Mode& m = modes[i];
-        // One row that still fits a 4:3 screen (960 wide at this height).
-        made.modes[i] =
-            ButtonOf(m.name, screen->modeSelection, m.caption, {0.5f, 0.5f},
-                     {(static_cast<float>(i) - 2.0f) * 190.0f, 0.0f},
-                     [screen, command = m.command] { (screen->*command)(); }, {170.0f, 60.0f});
-    }
-
-    screen->LevelSelection =
-        MakePanel("Levels", screen->levelSelection, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 500.0f});
-    screen->LevelSelection->SetActive(false);
-    struct Grid {
-        const char* name;
-        GameObject** panel;
-        platform::RectTransform** content;
-        std::vector<platform::Button*>* buttons;
-        int length;
-    };
-    const Grid grids[] = {
-        {"CareerLevels", &screen->LevelsPanel, &screen->content, &screen->levelButtonsCareer,
-         data.trackLengths[0]},
-        {"SpecialLevels", &screen->LevelsPanelSpecial, &screen->contentrace,
-         &screen->levelButtonsSpecial, data.trackLengths[1]},
-        {"MegaRampLevels", &screen->LevelsPanelMegaRamp, &screen->contentmega,
-         &screen->levelButtonsMegaRamp, data.trackLengths[2]},
-        {"TimeLevels", &screen->LevelsPaneltime, &screen->contenttime, &screen->levelButtonsTime,
-         data.trackLengths[3]},
-    };
-    for (const Grid& g : grids) {
-        *g.panel =
-            MakePanel(g.name, screen->LevelSelection, {0.5f, 0.5f}, {0.0f, 0.0f}, kGridPanel);
-        (*g.panel)->SetActive(false);
-        // The list is centred in the panel and just big enough for its rows; the buttons are
-        // placed from its top left corner, row by row.
-        const GridShape shape = ShapeOf(g.length);
-        GameObject* list = MakePanel("Content", *g.panel, {0.5f, 0.5f}, {0.0f, 0.0f},
-                                     {static_cast<float>(shape.columns) * shape.pitch,
-                                      static_cast<float>(shape.rows) * shape.pitch});
-        *g.content = list->GetComponent<platform::RectTransform>();
-        const float size = kButtonSize * shape.pitch / kButtonPitch;
-        // Named 1..N in the track's own order; the screen orders them by these names and
-        // attaches their click actions when the track is entered.
-        for (int k = 1; k <= g.length; ++k) {
-            const int i = k - 1;
-            g.buttons->push_back(
-                ButtonOf(std::to_string(k), list, std::to_string(k), {0.0f, 1.0f},
-                         {(static_cast<float>(i % shape.columns) + 0.5f) * shape.pitch,
-                          -(static_cast<float>(i / shape.columns) + 0.5f) * shape.pitch},
-                         nullptr, {size, size}));
-        }
-    }
+    MakeModes(made);
+    MakeLevelGrids(screen, data.trackLengths);
 
     // Before the notice and the loading screen, which cover it.
     made.back = ButtonOf("Back", canvas, "Back", {0.0f, 1.0f}, {100.0f, -40.0f},
                          [screen] { screen->BackBtn(); });
 
-    screen->skySelection =
-        MakePanel("Skies", canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 300.0f});
-    screen->skySelection->SetActive(false);
-    for (std::size_t i = 0; i < data.skies.size(); ++i) {
-        const SkyChoice& sky = data.skies[i];
-        const int index = static_cast<int>(i);
-        platform::Button* button = ButtonOf(
-            sky.name, screen->skySelection, sky.name, {0.5f, 0.5f},
-            {(static_cast<float>(i) - static_cast<float>(data.skies.size() - 1) / 2.0f) * 160.0f,
-             0.0f},
-            [screen, index] { screen->SelectySky(index); }, {140.0f, 140.0f});
-        // The sky's picture at the top of its button, its name underneath.
-        if (platform::Transform* caption = button->transform().Find("Label")) {
-            auto* rect = caption->gameObject().GetComponent<platform::RectTransform>();
-            rect->anchorMin = rect->anchorMax = {0.5f, 0.0f};
-            rect->anchoredPosition = {0.0f, 20.0f};
-            rect->sizeDelta = {140.0f, 30.0f};
-        }
-        MakeImage("Picture", &button->gameObject(), content.Picture(sky.picture), {0.5f, 0.5f},
-                  {0.0f, 18.0f}, {120.0f, 90.0f});
-        made.skies.push_back(button);
-    }
-
-    // Across the whole row of mode buttons, dark enough that the notice reads on its own.
-    screen->popupPanel =
-        MakeCover("Notice", canvas, {1000.0f, 400.0f}, glm::vec4(0.0f, 0.0f, 0.0f, 0.95f));
-    // The first child shows the notice picture.
-    MakeImage("Picture", screen->popupPanel, nullptr, {0.5f, 0.5f}, {0.0f, 30.0f},
-              {128.0f, 128.0f});
-    GameObject* notice = screen->popupPanel;
-    made.closeNotice = ButtonOf("Close", notice, "OK", {0.5f, 0.0f}, {0.0f, 50.0f},
-                                [notice] { notice->SetActive(false); });
-    notice->SetActive(false);
-    // Entry 0 is not used by this screen.
-    screen->popUp = {nullptr, content.Picture("notice_megaramp"), content.Picture("notice_time"),
-                     content.Picture("notice_free")};
-
-    screen->LoadingScreen = MakeCover("LoadingScreen", canvas, {0.0f, 0.0f}, kLoadingBackdrop);
-    widgets::FillParent(screen->LoadingScreen);
-    widgets::Label("Loading", screen->LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 40.0f});
-    // The bar fills over a dark track, so that an empty bar still shows where it is.
-    MakeImage("Track", screen->LoadingScreen, nullptr, {0.5f, 0.5f}, {0.0f, -20.0f},
-              {600.0f, 24.0f})
-        ->color = glm::vec4(0.2f, 0.22f, 0.26f, 1.0f);
-    screen->FillBar = MakeImage("FillBar", screen->LoadingScreen, nullptr, {0.5f, 0.5f},
-                                {0.0f, -20.0f}, {600.0f, 24.0f});
-    screen->LoadingScreen->SetActive(false);
-
+    MakeSkies(made, data.skies, canvas, content);
+    made.closeNotice = MakeNotice(screen, canvas, content);
+    MakeLoadingScreen(screen, canvas);
     return made;
 }
 

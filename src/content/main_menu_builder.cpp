@@ -161,15 +161,8 @@ void BuildCrossPromotion(GameObject* canvas) {
     promo->FramePanel = frame;
 }
 
-}  // namespace
-
-KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
-    GameObject* camera = Object("Main Camera");
-    camera->AddComponent<platform::Camera>();
-    platform::DailyRewards& rewards = platform::DailyRewards::Instance();
-    if (!rewards.tablesRead())
-        rewards.LoadTables(platform::PathJoin(GameConfig::ContentDir(), kRewardTablesFile));
-
+// The menu's controller with the reward hooks beside it and the menu music.
+KVT_MainMenu* MakeMenu(GameContent& content) {
     GameObject* controller = Object("MainMenu");
     auto* menu = controller->AddComponent<KVT_MainMenu>();
     // The hooks live beside the menu, so a claimed reward refreshes its coin label.
@@ -179,15 +172,13 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     controller->AddComponent<IntegrationTimedRewards>();
     menu->NextScene = Scenes::PlayerSelection;
     menu->sound = MenuMusic(content);
+    return menu;
+}
 
-    GameObject* canvas = widgets::Canvas();
-    GameObject* title =
-        &Label("Title", canvas, "STUNTYARD", {0.5f, 1.0f}, {0.0f, -60.0f}, {400.0f, 80.0f})
-             ->gameObject();
-    AddTween(title);
-    menu->coins = Label("Coins", canvas, "0", {0.0f, 1.0f}, {140.0f, -40.0f}, {220.0f, 40.0f});
-
-    // The chosen car: one display model per catalogue car, shown by the menu at start-up.
+// The chosen car: one display model per catalogue car, shown by the menu at start-up, and the
+// car's name picture.
+void MakeCarDisplay(KVT_MainMenu* menu, GameObject* camera, GameObject* canvas,
+                    GameContent& content) {
     menu->players = Object("Players");
     // The camera circles the car on show, looking at it from a little above.
     GameObject* turntable = Object("Turntable", menu->players);
@@ -213,11 +204,10 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     nameRect->anchoredPosition = {0.0f, -150.0f};
     nameRect->sizeDelta = {300.0f, 60.0f};
     menu->nameImg = name->AddComponent<platform::Image>();
+}
 
-    GameObject* play = Button("Play", canvas, "Play", {0.5f, 0.0f}, {0.0f, 80.0f},
-                              [menu] { menu->PlayBtn(); }, {240.0f, 70.0f});
-    AddTween(play);
-    menu->tweenObj = {title, play};
+// The sound buttons and the volume slider.
+void MakeSoundControls(KVT_MainMenu* menu, GameObject* canvas) {
     Button("SoundOn", canvas, "Sound on", {0.0f, 0.0f}, {110.0f, 50.0f},
            [menu] { menu->SetSound(false); });
     Button("SoundOff", canvas, "Sound off", {0.0f, 0.0f}, {110.0f, 120.0f},
@@ -232,6 +222,16 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     // The slider starts where the volume was left in this run.
     menu->volumeSlider->SetValueWithoutNotify(GameManager::Instance().soundVal);
     menu->volumeSlider->AddListener([menu](float) { menu->Volume(); });
+}
+
+// The menu's own buttons: play (popping in after the title), sound, the video for coins and its
+// notice, rate us, more games and the progress reset.
+void MakeMenuButtons(KVT_MainMenu* menu, GameObject* canvas, GameObject* title) {
+    GameObject* play = Button("Play", canvas, "Play", {0.5f, 0.0f}, {0.0f, 80.0f},
+                              [menu] { menu->PlayBtn(); }, {240.0f, 70.0f});
+    AddTween(play);
+    menu->tweenObj = {title, play};
+    MakeSoundControls(menu, canvas);
 
     Button("FreeCoins", canvas, "+1000 coins (video)", {1.0f, 1.0f}, {-140.0f, -40.0f},
            [menu] { menu->ShowVideo(); }, {240.0f, 60.0f});
@@ -246,10 +246,10 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
            [menu] { menu->MoreFunBtn(); });
     Button("Reset", canvas, "Reset progress", {1.0f, 0.0f}, {-110.0f, 190.0f},
            [menu] { menu->ResetSaveData(); });
+}
 
-    // Everything of the menu itself comes before the panels, which are drawn over it.
-    BuildCrossPromotion(canvas);
-
+// The help panel with the button that opens it, and the quit dialog.
+void MakeHelpAndExit(KVT_MainMenu* menu, GameObject* canvas) {
     menu->HelpScreen = Panel("HelpScreen", canvas, false);
     Label("Text", menu->HelpScreen,
           "Drive through the checkpoints to the finish before the clock runs out. Collect coins "
@@ -266,7 +266,11 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
            [menu] { menu->Exit(); });
     ShowOnTap(Button("No", menu->ExitDialogue, "No", {0.5f, 0.0f}, {110.0f, 50.0f}, nullptr),
               menu->ExitDialogue, false);
+}
 
+// The coin store and the two reward panels, each with the button that opens it.
+void MakeStoreAndRewards(GameObject* canvas, GameContent& content,
+                         platform::DailyRewards& rewards) {
     GameObject* store = BuildStore(canvas, content);
     ShowOnTap(Button("StoreButton", canvas, "Store", {0.0f, 1.0f}, {110.0f, -180.0f}, nullptr),
               store, true);
@@ -284,13 +288,41 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     timedView->totalCaption = "Gift points saved: ";
     ShowOnTap(Button("TimedButton", canvas, "Free gift", {0.0f, 1.0f}, {110.0f, -320.0f}, nullptr),
               timed, true);
+}
 
-    // The rewarded-video offer: its panel starts hidden, and nothing in the game shows it yet.
+// The rewarded-video offer: its panel starts hidden, and nothing in the game shows it yet.
+void MakeOffer(GameObject* canvas) {
     GameObject* offerPanel = Panel("OfferWall", canvas, true, {500.0f, 260.0f});
     auto* offer = Object("OfferController")->AddComponent<KVT_OfferWall>();
     offer->OfferWall = offerPanel;
     Button("Watch", offerPanel, "Watch a video", {0.5f, 0.0f}, {0.0f, 50.0f},
            [offer] { offer->ShowRewardedVideo(); }, {240.0f, 60.0f});
+}
+
+}  // namespace
+
+KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
+    GameObject* camera = Object("Main Camera");
+    camera->AddComponent<platform::Camera>();
+    platform::DailyRewards& rewards = platform::DailyRewards::Instance();
+    if (!rewards.tablesRead())
+        rewards.LoadTables(platform::PathJoin(GameConfig::ContentDir(), kRewardTablesFile));
+    KVT_MainMenu* menu = MakeMenu(content);
+
+    GameObject* canvas = widgets::Canvas();
+    GameObject* title =
+        &Label("Title", canvas, "STUNTYARD", {0.5f, 1.0f}, {0.0f, -60.0f}, {400.0f, 80.0f})
+             ->gameObject();
+    AddTween(title);
+    menu->coins = Label("Coins", canvas, "0", {0.0f, 1.0f}, {140.0f, -40.0f}, {220.0f, 40.0f});
+    MakeCarDisplay(menu, camera, canvas, content);
+    MakeMenuButtons(menu, canvas, title);
+
+    // Everything of the menu itself comes before the panels, which are drawn over it.
+    BuildCrossPromotion(canvas);
+    MakeHelpAndExit(menu, canvas);
+    MakeStoreAndRewards(canvas, content, rewards);
+    MakeOffer(canvas);
     return menu;
 }
 

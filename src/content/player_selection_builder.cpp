@@ -46,6 +46,100 @@ platform::Image* Bar(const char* name, GameObject* parent, float y) {
     return bar;
 }
 
+// The screen's controller with its authored values.
+KVT_PlayerSelection* MakeScreen(const ScreenFlow& flow, GameObject* canvas) {
+    auto* screen =
+        widgets::Object("PlayerSelectionController", canvas)->AddComponent<KVT_PlayerSelection>();
+    screen->PreviousScene = flow.PreviousScene;
+    screen->NextScene = flow.NextScene;
+    screen->LoadingSequence = flow.LoadingSequence;
+    screen->LoadingSequenceID = flow.LoadingSequenceID;
+    return screen;
+}
+
+// The display: one model per car, the screen shows the one on show, with the car's record.
+void MakeDisplay(KVT_PlayerSelection* screen, GameObject* camera, GameContent& content) {
+    screen->players = widgets::Object("Players");
+    screen->players->transform().SetPosition(kDisplayPosition);
+    // The camera circles the car on show at the height it looks at.
+    GameObject* turntable = widgets::Object("Turntable", screen->players);
+    turntable->transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
+    auto* orbit = camera->AddComponent<RotateCam>();
+    orbit->target = &turntable->transform();
+    orbit->speed = 20.0f;
+    for (std::size_t i = 0; i < content.cars.size(); ++i) {
+        const CarRecord& car = content.cars[i];
+        PlayerAttributes record = PlayerAttributesOf(car);
+        record.name = content.Picture("car_name_" + std::to_string(i));
+        GameObject* model = widgets::Object("Car" + std::to_string(i), screen->players);
+        pieces::CarLooks(model, car, true);
+        model->SetActive(false);
+        record.PlayerObject = model;
+        screen->Players.push_back(record);
+    }
+}
+
+// The car's four attribute bars, its description, name picture and the coin label; returns the
+// bars' panel.
+GameObject* MakeStats(KVT_PlayerSelection* screen, GameObject* canvas) {
+    Selection_Elements& ui = screen->Selection_UI;
+    GameObject* stats = MakePanel("Stats", canvas, {0.0f, 0.5f}, {220.0f, 0.0f}, {420.0f, 260.0f});
+    ui.Strength_Bar = Bar("Strength", stats, 60.0f);
+    ui.Speed_Bar = Bar("Speed", stats, 20.0f);
+    ui.Combo_Bar = Bar("Combo", stats, -20.0f);
+    ui.Stamina_Bar = Bar("Stamina", stats, -60.0f);
+    ui.InfoText = widgets::Label("Info", canvas, "", {0.5f, 0.0f}, {0.0f, 200.0f}, {600.0f, 40.0f});
+    // The car's name picture under the title (it takes the picture's own size when shown).
+    screen->carName =
+        MakeImage("CarName", canvas, nullptr, {0.5f, 1.0f}, {0.0f, -120.0f}, {300.0f, 60.0f});
+    screen->coins =
+        widgets::Label("Coins", canvas, "0", {1.0f, 1.0f}, {-120.0f, -40.0f}, {200.0f, 40.0f});
+    return stats;
+}
+
+// The arrows, play and buy, and the corner buttons.
+void MakeButtons(PlayerSelectionSceneObjects& made, GameObject* canvas) {
+    KVT_PlayerSelection* screen = made.screen;
+    Selection_Elements& ui = screen->Selection_UI;
+    made.previous = ButtonOf("Prev", canvas, "<", {0.0f, 0.5f}, {40.0f, -200.0f},
+                             [screen] { screen->Previous(); }, {60.0f, 60.0f});
+    made.next = ButtonOf("Next", canvas, ">", {1.0f, 0.5f}, {-40.0f, -200.0f},
+                         [screen] { screen->Next(); }, {60.0f, 60.0f});
+    ui.PrevBtn = &made.previous->gameObject();
+    ui.NextBtn = &made.next->gameObject();
+    // A row above the corner buttons, so that the bottom row never has to hold six buttons.
+    made.play = ButtonOf("Play", canvas, "Play", {0.5f, 0.0f}, {120.0f, 130.0f},
+                         [screen] { screen->PlayLevel(); });
+    ui.PlayBtn = made.play;
+    // The caption, its first child, shows the price.
+    made.buy = ButtonOf("Buy", canvas, "Buy", {0.5f, 0.0f}, {-120.0f, 130.0f},
+                        [screen] { screen->Buy(); });
+    screen->BuyBtn = &made.buy->gameObject();
+
+    made.back = ButtonOf("Back", canvas, "Back", {0.0f, 1.0f}, {100.0f, -40.0f},
+                         [screen] { screen->BackBtn(); });
+    made.soundOff = ButtonOf("SoundOff", canvas, "Sound off", {0.0f, 0.0f}, {100.0f, 40.0f},
+                             [screen] { screen->SetSound(true); });
+    made.soundOn = ButtonOf("SoundOn", canvas, "Sound on", {0.0f, 0.0f}, {300.0f, 40.0f},
+                            [screen] { screen->SetSound(false); });
+    made.rateUs = ButtonOf("RateUs", canvas, "Rate us", {1.0f, 0.0f}, {-300.0f, 40.0f},
+                           [screen] { screen->ShowRateUs(); });
+    made.exit = ButtonOf("Exit", canvas, "Exit", {1.0f, 0.0f}, {-100.0f, 40.0f},
+                         [screen] { screen->Exit(); });
+}
+
+// The loading screen with its bar, hidden until the next scene loads.
+void MakeLoadingScreen(Selection_Elements& ui, GameObject* canvas) {
+    ui.LoadingScreen = MakeCover("LoadingScreen", canvas, {0.0f, 0.0f}, kLoadingBackdrop);
+    widgets::FillParent(ui.LoadingScreen);
+    widgets::Label("Loading", ui.LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 40.0f});
+    GameObject* bar =
+        MakePanel("FillBar", ui.LoadingScreen, {0.5f, 0.5f}, {0.0f, -20.0f}, {600.0f, 24.0f});
+    ui.FillBar = bar->AddComponent<platform::Slider>();
+    ui.FillBar->interactable = false;
+    ui.LoadingScreen->SetActive(false);
+}
+
 }  // namespace
 
 ScreenFlow ReadPlayerSelectionFlow() {
@@ -70,80 +164,11 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
 
     GameObject* canvas = widgets::Object("PlayerSelection");
     widgets::FillParent(canvas);
-    auto* screen =
-        widgets::Object("PlayerSelectionController", canvas)->AddComponent<KVT_PlayerSelection>();
+    KVT_PlayerSelection* screen = MakeScreen(flow, canvas);
     made.screen = screen;
-    screen->PreviousScene = flow.PreviousScene;
-    screen->NextScene = flow.NextScene;
-    screen->LoadingSequence = flow.LoadingSequence;
-    screen->LoadingSequenceID = flow.LoadingSequenceID;
-
-    // The display: one model per car, the screen shows the one on show.
-    screen->players = widgets::Object("Players");
-    screen->players->transform().SetPosition(kDisplayPosition);
-    // The camera circles the car on show at the height it looks at.
-    GameObject* turntable = widgets::Object("Turntable", screen->players);
-    turntable->transform().SetLocalPosition({0.0f, 0.5f, 0.0f});
-    auto* orbit = camera->AddComponent<RotateCam>();
-    orbit->target = &turntable->transform();
-    orbit->speed = 20.0f;
-    for (std::size_t i = 0; i < content.cars.size(); ++i) {
-        const CarRecord& car = content.cars[i];
-        PlayerAttributes record;
-        record.Name = car.Name;
-        record.Info = car.Info;
-        record.Strength = car.Strength;
-        record.Speed = car.Speed;
-        record.Combo = car.Combo;
-        record.Stamina = car.Stamina;
-        record.LevelRequired = car.LevelRequired;
-        record.Price = car.Price;
-        record.name = content.Picture("car_name_" + std::to_string(i));
-        GameObject* model = widgets::Object("Car" + std::to_string(i), screen->players);
-        pieces::CarLooks(model, car, true);
-        model->SetActive(false);
-        record.PlayerObject = model;
-        screen->Players.push_back(record);
-    }
-
-    Selection_Elements& ui = screen->Selection_UI;
-    GameObject* stats = MakePanel("Stats", canvas, {0.0f, 0.5f}, {220.0f, 0.0f}, {420.0f, 260.0f});
-    ui.Strength_Bar = Bar("Strength", stats, 60.0f);
-    ui.Speed_Bar = Bar("Speed", stats, 20.0f);
-    ui.Combo_Bar = Bar("Combo", stats, -20.0f);
-    ui.Stamina_Bar = Bar("Stamina", stats, -60.0f);
-    ui.InfoText = widgets::Label("Info", canvas, "", {0.5f, 0.0f}, {0.0f, 200.0f}, {600.0f, 40.0f});
-    // The car's name picture under the title (it takes the picture's own size when shown).
-    screen->carName =
-        MakeImage("CarName", canvas, nullptr, {0.5f, 1.0f}, {0.0f, -120.0f}, {300.0f, 60.0f});
-    screen->coins =
-        widgets::Label("Coins", canvas, "0", {1.0f, 1.0f}, {-120.0f, -40.0f}, {200.0f, 40.0f});
-
-    made.previous = ButtonOf("Prev", canvas, "<", {0.0f, 0.5f}, {40.0f, -200.0f},
-                             [screen] { screen->Previous(); }, {60.0f, 60.0f});
-    made.next = ButtonOf("Next", canvas, ">", {1.0f, 0.5f}, {-40.0f, -200.0f},
-                         [screen] { screen->Next(); }, {60.0f, 60.0f});
-    ui.PrevBtn = &made.previous->gameObject();
-    ui.NextBtn = &made.next->gameObject();
-    // A row above the corner buttons, so that the bottom row never has to hold six buttons.
-    made.play = ButtonOf("Play", canvas, "Play", {0.5f, 0.0f}, {120.0f, 130.0f},
-                         [screen] { screen->PlayLevel(); });
-    ui.PlayBtn = made.play;
-    made.buy = ButtonOf("Buy", canvas, "Buy", {0.5f, 0.0f}, {-120.0f, 130.0f},
-                        [screen] { screen->Buy(); });
-    screen->BuyBtn = &made.buy->gameObject();
-    // The caption, its first child, shows the price.
-
-    made.back = ButtonOf("Back", canvas, "Back", {0.0f, 1.0f}, {100.0f, -40.0f},
-                         [screen] { screen->BackBtn(); });
-    made.soundOff = ButtonOf("SoundOff", canvas, "Sound off", {0.0f, 0.0f}, {100.0f, 40.0f},
-                             [screen] { screen->SetSound(true); });
-    made.soundOn = ButtonOf("SoundOn", canvas, "Sound on", {0.0f, 0.0f}, {300.0f, 40.0f},
-                            [screen] { screen->SetSound(false); });
-    made.rateUs = ButtonOf("RateUs", canvas, "Rate us", {1.0f, 0.0f}, {-300.0f, 40.0f},
-                           [screen] { screen->ShowRateUs(); });
-    made.exit = ButtonOf("Exit", canvas, "Exit", {1.0f, 0.0f}, {-100.0f, 40.0f},
-                         [screen] { screen->Exit(); });
+    MakeDisplay(screen, camera, content);
+    GameObject* stats = MakeStats(screen, canvas);
+    MakeButtons(made, canvas);
 
     // The entrance: the title and the stats pop in.
     GameObject* title = &widgets::Label("Title", canvas, "Choose your car", {0.5f, 1.0f},
@@ -153,15 +178,7 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
         o->AddComponent<platform::Tween>();
         screen->tweenObj.push_back(o);
     }
-
-    ui.LoadingScreen = MakeCover("LoadingScreen", canvas, {0.0f, 0.0f}, kLoadingBackdrop);
-    widgets::FillParent(ui.LoadingScreen);
-    widgets::Label("Loading", ui.LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 40.0f});
-    GameObject* bar =
-        MakePanel("FillBar", ui.LoadingScreen, {0.5f, 0.5f}, {0.0f, -20.0f}, {600.0f, 24.0f});
-    ui.FillBar = bar->AddComponent<platform::Slider>();
-    ui.FillBar->interactable = false;
-    ui.LoadingScreen->SetActive(false);
+    MakeLoadingScreen(screen->Selection_UI, canvas);
     return made;
 }
 

@@ -4,18 +4,13 @@
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
 
 namespace game {
 
 platform::GameObject* MakePanel(std::string name, platform::GameObject* parent, glm::vec2 anchor,
                                 glm::vec2 position, glm::vec2 size) {
     platform::GameObject* o = widgets::Object(std::move(name), parent);
-    auto* rect = o->AddComponent<platform::RectTransform>();
-    rect->anchorMin = anchor;
-    rect->anchorMax = anchor;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
+    widgets::Rect(o, anchor, position, size);
     return o;
 }
 

@@ -18,10 +18,6 @@ std::optional<std::vector<StoreItemRecord>> LoadStoreItems(const std::string& pa
             for (std::size_t i = 0; i < list->size() && r.ok(); ++i) {
                 const platform::Json& entry = (*list)[i];
                 const std::string at = platform::ContentReader::Index("$.items", i);
-                if (!entry.is_object()) {
-                    r.Fail(at, "is not an object");
-                    break;
-                }
                 r.OnlyKnown(entry, at, {"Name", "ItemKey", "Price", "AmountToGive", "Icon"});
                 StoreItemRecord item;
                 item.Name = r.String(entry, at, "Name");

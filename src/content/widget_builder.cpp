@@ -8,23 +8,21 @@
 
 namespace game::widgets {
 
-namespace {
-
-void Rect(platform::GameObject* o, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    auto* rect = o->AddComponent<platform::RectTransform>();
-    rect->anchorMin = anchor;
-    rect->anchorMax = anchor;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-}
-
-}  // namespace
-
 platform::GameObject* Object(std::string name, platform::GameObject* parent) {
     platform::GameObject* o = platform::GameObject::Create(std::move(name));
     if (parent)
         o->transform().SetParent(&parent->transform(), false);
     return o;
+}
+
+platform::RectTransform* Rect(platform::GameObject* o, glm::vec2 anchor, glm::vec2 position,
+                              glm::vec2 size) {
+    auto* rect = o->AddComponent<platform::RectTransform>();
+    rect->anchorMin = anchor;
+    rect->anchorMax = anchor;
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return rect;
 }
 
 platform::Text* Label(std::string name, platform::GameObject* parent, std::string text,

@@ -7,6 +7,7 @@
 
 namespace platform {
 class GameObject;
+class RectTransform;
 class Text;
 }  // namespace platform
 
@@ -16,6 +17,9 @@ namespace game::widgets {
 // rectangle. The objects belong to the scene being built.
 
 platform::GameObject* Object(std::string name, platform::GameObject* parent = nullptr);
+// Makes `o` a widget of `size` at `position` from one anchor point of its parent's rectangle.
+platform::RectTransform* Rect(platform::GameObject* o, glm::vec2 anchor, glm::vec2 position,
+                              glm::vec2 size);
 // A text label.
 platform::Text* Label(std::string name, platform::GameObject* parent, std::string text,
                       glm::vec2 anchor, glm::vec2 position, glm::vec2 size = {300.0f, 40.0f});

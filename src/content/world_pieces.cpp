@@ -1,14 +1,72 @@
 #include "content/world_pieces.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "content/car_catalogue.h"
 #include "content/widget_builder.h"
+#include "level/level_file.h"
 #include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
 
 namespace game::pieces {
+
+namespace {
+
+// Surfaces the contact rules count landings on.
+constexpr int kGroundLayer = 11;
+
+// A wedge centred on its bounding box, rising along +z from the bottom to the top face.
+std::vector<glm::vec3> WedgePoints(glm::vec3 size, float fromZ, float toZ, float lowY,
+                                   float highY) {
+    const float w = size.x * 0.5f;
+    return {{-w, lowY, fromZ}, {w, lowY, fromZ}, {-w, lowY, toZ},
+            {w, lowY, toZ},    {-w, highY, toZ}, {w, highY, toZ}};
+}
+
+std::vector<glm::vec3> CylinderPoints(glm::vec3 size) {
+    std::vector<glm::vec3> points;
+    constexpr int kSides = 16;
+    for (int i = 0; i < kSides; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kSides;
+        const float x = std::cos(a) * size.x * 0.5f;
+        const float z = std::sin(a) * size.z * 0.5f;
+        points.push_back({x, -size.y * 0.5f, z});
+        points.push_back({x, size.y * 0.5f, z});
+    }
+    return points;
+}
+
+// A descent from the full height at the back (-z) to the ground over four fifths of the
+// length, then a kicker lip a tenth of the height tall at the front (+z).
+void MegaRamp(platform::GameObject* o, const Piece& piece) {
+    const glm::vec3 s = piece.size;
+    platform::GameObject* slope = Object("Descent", o);
+    const glm::vec3 slopeSize{s.x, s.y, s.z * 0.8f};
+    slope->transform().SetLocalPosition({0.0f, 0.0f, -s.z * 0.1f});
+    slope->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    slope->AddComponent<platform::MeshCollider>()->points =
+        WedgePoints(slopeSize, -slopeSize.z * 0.5f, slopeSize.z * 0.5f, -s.y * 0.5f, s.y * 0.5f);
+    Look(slope, platform::MeshShape::Ramp, slopeSize, piece.colour);
+    platform::GameObject* lip = Object("Kicker", o);
+    const glm::vec3 lipSize{s.x, s.y * 0.1f, s.z * 0.2f};
+    lip->transform().SetLocalPosition({0.0f, -s.y * 0.5f + lipSize.y * 0.5f, s.z * 0.4f});
+    lip->AddComponent<platform::MeshCollider>()->points = WedgePoints(
+        lipSize, -lipSize.z * 0.5f, lipSize.z * 0.5f, -lipSize.y * 0.5f, lipSize.y * 0.5f);
+    Look(lip, platform::MeshShape::Ramp, lipSize, piece.colour);
+    if (piece.ground) {
+        slope->SetLayer(kGroundLayer);
+        lip->SetLayer(kGroundLayer);
+    }
+}
+
+}  // namespace
 
 platform::GameObject* Object(std::string name, platform::GameObject* parent, std::string tag) {
     platform::GameObject* o = widgets::Object(std::move(name), parent);
@@ -17,11 +75,69 @@ platform::GameObject* Object(std::string name, platform::GameObject* parent, std
     return o;
 }
 
+void Place(platform::GameObject* o, const Placement& at) {
+    o->transform().SetPosition(at.position);
+    o->transform().SetRotation(platform::Transform::FromEuler(at.rotation));
+}
+
 void Look(platform::GameObject* o, platform::MeshShape shape, glm::vec3 size, glm::vec4 colour) {
     auto* mesh = o->AddComponent<platform::MeshRenderer>();
     mesh->shape = shape;
     mesh->size = size;
     mesh->material.color = colour;
+}
+
+platform::GameObject* LevelPiece(const Piece& piece, std::string name,
+                                 platform::GameObject* parent) {
+    platform::GameObject* o = Object(std::move(name), parent);
+    Place(o, piece.placement);
+    const glm::vec3 s = piece.size;
+    switch (piece.type) {
+        case PieceType::Box:
+            o->AddComponent<platform::BoxCollider>()->size = s;
+            Look(o, platform::MeshShape::Box, s, piece.colour);
+            break;
+        case PieceType::Ramp:
+            o->AddComponent<platform::MeshCollider>()->points =
+                WedgePoints(s, -s.z * 0.5f, s.z * 0.5f, -s.y * 0.5f, s.y * 0.5f);
+            Look(o, platform::MeshShape::Ramp, s, piece.colour);
+            break;
+        case PieceType::Cylinder:
+            o->AddComponent<platform::MeshCollider>()->points = CylinderPoints(s);
+            Look(o, platform::MeshShape::Cylinder, s, piece.colour);
+            break;
+        case PieceType::Sphere:
+            o->AddComponent<platform::SphereCollider>()->radius = std::max({s.x, s.y, s.z}) * 0.5f;
+            Look(o, platform::MeshShape::Sphere, s, piece.colour);
+            break;
+        case PieceType::MegaRamp:
+            MegaRamp(o, piece);
+            break;
+    }
+    if (piece.mass > 0.0f)
+        o->AddComponent<platform::RigidBody>()->mass = piece.mass;
+    if (piece.ground)
+        o->SetLayer(kGroundLayer);
+    return o;
+}
+
+platform::GameObject* Solid(std::string name, platform::GameObject* parent, glm::vec3 localPosition,
+                            glm::vec3 size, glm::vec4 colour) {
+    platform::GameObject* o = Object(std::move(name), parent);
+    o->transform().SetLocalPosition(localPosition);
+    o->AddComponent<platform::BoxCollider>()->size = size;
+    Look(o, platform::MeshShape::Box, size, colour);
+    return o;
+}
+
+platform::GameObject* TriggerBox(std::string name, platform::GameObject* parent,
+                                 const Volume& volume, std::string tag) {
+    platform::GameObject* o = Object(std::move(name), parent, std::move(tag));
+    Place(o, volume.placement);
+    auto* box = o->AddComponent<platform::BoxCollider>();
+    box->size = volume.size;
+    box->isTrigger = true;
+    return o;
 }
 
 void CarLooks(platform::GameObject* car, const CarRecord& spec, bool withTyres) {

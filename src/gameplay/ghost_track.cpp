@@ -7,6 +7,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/storage/content_reader.h"
 #include "platform/storage/json.h"
 #include "platform/storage/storage.h"
 
@@ -17,11 +18,10 @@ namespace {
 // A ghost longer than an hour is not a level run.
 constexpr std::size_t kMaxPoses = 36000;
 
-// A number that a float holds without becoming infinite.
-bool Finite(const platform::Json& v) {
-    return v.is_number() && std::isfinite(v.get<double>()) &&
-           std::fabs(v.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
-}
+constexpr int kIntMin = std::numeric_limits<int>::min();
+constexpr int kIntMax = std::numeric_limits<int>::max();
+// Any number that a float holds without becoming infinite.
+constexpr float kFloatMax = std::numeric_limits<float>::max();
 
 }  // namespace
 
@@ -60,36 +60,32 @@ std::optional<GhostTrack> GhostTrack::Parse(std::string_view text, std::string& 
     auto j = platform::ParseJson(text, &error);
     if (!j)
         return std::nullopt;
-    if (!j->is_object() || !(*j)["level"].is_number_integer() || !(*j)["car"].is_number_integer() ||
-        !Finite((*j)["interval"]) || !Finite((*j)["duration"]) || !(*j)["poses"].is_array()) {
+    // A ghost is refused with one of three reasons, whichever field is wrong.
+    platform::ContentReader r("ghost");
+    GhostTrack g;
+    g.level = r.Int(*j, "$", "level", kIntMin, kIntMax);
+    g.car = r.Int(*j, "$", "car", kIntMin, kIntMax);
+    g.interval = r.Float(*j, "$", "interval", -kFloatMax, kFloatMax);
+    g.duration = r.Float(*j, "$", "duration", -kFloatMax, kFloatMax);
+    const platform::Json* list = r.Array(*j, "$", "poses");
+    if (!r.ok()) {
         error = "a ghost needs level, car, interval, duration and poses";
         return std::nullopt;
     }
-    GhostTrack g;
-    g.level = (*j)["level"].get<int>();
-    g.car = (*j)["car"].get<int>();
-    g.interval = (*j)["interval"].get<float>();
-    g.duration = (*j)["duration"].get<float>();
-    const platform::Json& list = (*j)["poses"];
-    if (g.interval <= 0.0f || g.duration <= 0.0f || list.empty() || list.size() > kMaxPoses) {
+    if (g.interval <= 0.0f || g.duration <= 0.0f || list->empty() || list->size() > kMaxPoses) {
         error = "ghost interval, duration or pose count out of range";
         return std::nullopt;
     }
-    for (const platform::Json& p : list) {
-        if (!p.is_array() || p.size() != 7) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        float p[7];
+        if (!r.NumbersValue((*list)[i], platform::ContentReader::Index("$.poses", i), -kFloatMax,
+                            kFloatMax, p)) {
             error = "a ghost pose has 7 numbers";
             return std::nullopt;
         }
-        for (const platform::Json& v : p) {
-            if (!Finite(v)) {
-                error = "a ghost pose has 7 numbers";
-                return std::nullopt;
-            }
-        }
         Pose pose;
-        pose.position = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
-        pose.rotation = glm::normalize(
-            glm::quat(p[6].get<float>(), p[3].get<float>(), p[4].get<float>(), p[5].get<float>()));
+        pose.position = {p[0], p[1], p[2]};
+        pose.rotation = glm::normalize(glm::quat(p[6], p[3], p[4], p[5]));
         if (!std::isfinite(pose.rotation.w))
             pose.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
         g.poses.push_back(pose);

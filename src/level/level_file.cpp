@@ -69,17 +69,28 @@ Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::
     return p;
 }
 
-template <class T, class F>
+// The top-level list `key`, each entry read by `readOne(r, entry, path)`.
+template <class T>
 std::vector<T> ReadList(platform::ContentReader& r, const platform::Json& root,
-                        std::string_view key, bool required, F&& readOne) {
+                        std::string_view key, bool required,
+                        T (*readOne)(platform::ContentReader&, const platform::Json&,
+                                     const std::string&)) {
     std::vector<T> out;
     const std::string path = "$." + std::string(key);
     const platform::Json* list = r.Array(root, "$", key, required);
     if (!list)
         return out;
     for (std::size_t i = 0; i < list->size() && r.ok(); ++i)
-        out.push_back(readOne((*list)[i], platform::ContentReader::Index(path, i)));
+        out.push_back(readOne(r, (*list)[i], platform::ContentReader::Index(path, i)));
     return out;
+}
+
+// A list the level cannot do without.
+template <class T>
+void RequireSome(platform::ContentReader& r, const std::vector<T>& list, const std::string& path,
+                 std::string_view why) {
+    if (r.ok() && list.empty())
+        r.Fail(path, "is empty: " + std::string(why));
 }
 
 // A coin is a point, or a row of `count` coins from `from` to `to`, lifted into an arc of
@@ -154,24 +165,119 @@ void ReadTutorial(platform::ContentReader& r, const platform::Json& root, LevelF
             tutorial.steps.push_back(std::move(step));
         }
     }
-    if (r.ok() && tutorial.steps.empty())
-        r.Fail("$.tutorial.steps", "is empty: a tutorial needs at least one step");
+    RequireSome(r, tutorial.steps, "$.tutorial.steps", "a tutorial needs at least one step");
     level.tutorial = std::move(tutorial);
 }
 
-}  // namespace
+LevelItem ReadItem(platform::ContentReader& r, const platform::Json& o, const std::string& path) {
+    r.OnlyKnown(o, path, {"piece", "spawnPoint"});
+    LevelItem item;
+    if (const platform::Json* piece = r.Object(o, path, "piece"))
+        item.piece = ReadPiece(r, *piece, path + ".piece");
+    item.spawnPoint = PlacementMember(r, o, path, "spawnPoint");
+    return item;
+}
 
-std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* error) {
-    platform::ContentReader r(path);
-    std::optional<platform::Json> parsed = platform::ReadContentFile(path, r);
-    if (!parsed) {
-        if (error)
-            *error = r.error();
-        return std::nullopt;
+Checkpoint ReadCheckpoint(platform::ContentReader& r, const platform::Json& o,
+                          const std::string& path) {
+    Checkpoint c;
+    c.volume = ReadVolume(r, o, path, {"respawn"});
+    c.respawn = PlacementMember(r, o, path, "respawn");
+    return c;
+}
+
+FailVolume ReadFailVolume(platform::ContentReader& r, const platform::Json& o,
+                          const std::string& path) {
+    FailVolume f;
+    f.volume = ReadVolume(r, o, path, {"water"});
+    f.water = r.Bool(o, path, "water", false);
+    return f;
+}
+
+glm::vec3 ReadNitro(platform::ContentReader& r, const platform::Json& o, const std::string& path) {
+    return r.Vec3Value(o, path, -kWorld, kWorld);
+}
+
+Piece ReadHurdle(platform::ContentReader& r, const platform::Json& o, const std::string& path) {
+    Piece h = ReadPiece(r, o, path);
+    if (r.ok() && h.mass <= 0.0f)
+        r.Fail(path + ".mass", "a hurdle needs a mass above 0 (it is pushed aside)");
+    return h;
+}
+
+Volume ReadLandingZone(platform::ContentReader& r, const platform::Json& o,
+                       const std::string& path) {
+    return ReadVolume(r, o, path);
+}
+
+Objective ReadObjective(platform::ContentReader& r, const platform::Json& o,
+                        const std::string& path) {
+    Objective obj;
+    r.OnlyKnown(o, path, {"finish", "instruction"});
+    if (const platform::Json* finish = r.Object(o, path, "finish"))
+        obj.finish = ReadVolume(r, *finish, path + ".finish");
+    obj.instruction = r.String(o, path, "instruction");
+    return obj;
+}
+
+Reward_Info ReadRewardInfo(platform::ContentReader& r, const platform::Json& o,
+                           const std::string& path) {
+    r.OnlyKnown(o, path, {"RewardType", "RewardAmount"});
+    Reward_Info info;
+    const std::string type = r.String(o, path, "RewardType");
+    if (type == "Coins")
+        info.RewardType = RewardTypes::Coins;
+    else if (type == "Other")
+        info.RewardType = RewardTypes::Other;
+    else if (r.ok())
+        r.Fail(path + ".RewardType", "\"" + type + "\" is not Coins or Other");
+    info.RewardAmount = r.Int(o, path, "RewardAmount", 0, 1000000);
+    return info;
+}
+
+Reward_Data ReadRewardBand(platform::ContentReader& r, const platform::Json& o,
+                           const std::string& path) {
+    r.OnlyKnown(o, path, {"MinTime", "MaxTime", "RewardInfo"});
+    Reward_Data band;
+    band.MinTime = r.Int(o, path, "MinTime", 0, 100);
+    band.MaxTime = r.Int(o, path, "MaxTime", 0, 100);
+    if (r.ok() && band.MaxTime < band.MinTime)
+        r.Fail(path + ".MaxTime", "is below MinTime");
+    if (const platform::Json* infos = r.Array(o, path, "RewardInfo")) {
+        for (std::size_t i = 0; i < infos->size() && r.ok(); ++i) {
+            band.RewardInfo.push_back(ReadRewardInfo(
+                r, (*infos)[i], platform::ContentReader::Index(path + ".RewardInfo", i)));
+        }
     }
-    const platform::Json& root = *parsed;
-    LevelFile level;
-    level.path = path;
+    return band;
+}
+
+CutSceneShot ReadShot(platform::ContentReader& r, const platform::Json& o,
+                      const std::string& path) {
+    r.OnlyKnown(o, path, {"camera", "lookAt", "car", "seconds"});
+    CutSceneShot shot;
+    shot.camera = r.Vec3(o, path, "camera", -kWorld, kWorld);
+    shot.lookAt = r.Vec3(o, path, "lookAt", -kWorld, kWorld);
+    shot.car = PlacementMember(r, o, path, "car");
+    shot.seconds = r.Float(o, path, "seconds", 0.1f, 30.0f);
+    return shot;
+}
+
+RoutePoint ReadRoutePoint(platform::ContentReader& r, const platform::Json& o,
+                          const std::string& path) {
+    r.OnlyKnown(o, path, {"position", "speed", "nitro"});
+    RoutePoint point;
+    point.position = r.Vec3(o, path, "position", -kWorld, kWorld);
+    point.speedKmh = r.Float(o, path, "speed", 1.0f, 400.0f);
+    point.nitro = r.Bool(o, path, "nitro", false);
+    return point;
+}
+
+// The four parts of a level file, read one after the other. Only the first fault is reported, so
+// the order of the reads decides which one a broken file is refused with.
+
+// The known members, the level's number, its name and the car's start.
+void ReadHeader(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
     r.OnlyKnown(root, "$", {"$schema", "level",        "name",         "start",        "pieces",
                             "items",   "checkpoints",  "failVolumes",  "coins",        "nitros",
                             "hurdles", "landingZones", "objectives",   "isTimeBased",  "Minutes",
@@ -180,58 +286,27 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* err
     level.number = r.Int(root, "$", "level", 1, 96);
     level.name = r.String(root, "$", "name", std::string());
     level.start = PlacementMember(r, root, "$", "start");
-    level.pieces = ReadList<Piece>(
-        r, root, "pieces", true, [&](const auto& o, const auto& p) { return ReadPiece(r, o, p); });
-    level.items = ReadList<LevelItem>(r, root, "items", false, [&](const auto& o, const auto& p) {
-        r.OnlyKnown(o, p, {"piece", "spawnPoint"});
-        LevelItem item;
-        if (const platform::Json* piece = r.Object(o, p, "piece"))
-            item.piece = ReadPiece(r, *piece, p + ".piece");
-        item.spawnPoint = PlacementMember(r, o, p, "spawnPoint");
-        return item;
-    });
-    level.checkpoints =
-        ReadList<Checkpoint>(r, root, "checkpoints", false, [&](const auto& o, const auto& p) {
-            Checkpoint c;
-            c.volume = ReadVolume(r, o, p, {"respawn"});
-            c.respawn = PlacementMember(r, o, p, "respawn");
-            return c;
-        });
-    level.failVolumes =
-        ReadList<FailVolume>(r, root, "failVolumes", false, [&](const auto& o, const auto& p) {
-            FailVolume f;
-            f.volume = ReadVolume(r, o, p, {"water"});
-            f.water = r.Bool(o, p, "water", false);
-            return f;
-        });
+}
+
+// What stands and lies along the track: geometry, volumes, pickups, props and the tutorial.
+void ReadLayout(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
+    level.pieces = ReadList<Piece>(r, root, "pieces", true, ReadPiece);
+    level.items = ReadList<LevelItem>(r, root, "items", false, ReadItem);
+    level.checkpoints = ReadList<Checkpoint>(r, root, "checkpoints", false, ReadCheckpoint);
+    level.failVolumes = ReadList<FailVolume>(r, root, "failVolumes", false, ReadFailVolume);
     ReadCoins(r, root, "coins", level.coins);
     ReadCoins(r, root, "magnetCoins", level.magnetCoins);
-    level.props = ReadList<MovingProp>(
-        r, root, "props", false, [&](const auto& o, const auto& p) { return ReadProp(r, o, p); });
+    level.props = ReadList<MovingProp>(r, root, "props", false, ReadProp);
     ReadTutorial(r, root, level);
-    level.nitros = ReadList<glm::vec3>(r, root, "nitros", false, [&](const auto& o, const auto& p) {
-        return r.Vec3Value(o, p, -kWorld, kWorld);
-    });
-    level.hurdles = ReadList<Piece>(r, root, "hurdles", false, [&](const auto& o, const auto& p) {
-        Piece h = ReadPiece(r, o, p);
-        if (r.ok() && h.mass <= 0.0f)
-            r.Fail(p + ".mass", "a hurdle needs a mass above 0 (it is pushed aside)");
-        return h;
-    });
-    level.landingZones =
-        ReadList<Volume>(r, root, "landingZones", false,
-                         [&](const auto& o, const auto& p) { return ReadVolume(r, o, p); });
-    level.objectives =
-        ReadList<Objective>(r, root, "objectives", true, [&](const auto& o, const auto& p) {
-            Objective obj;
-            r.OnlyKnown(o, p, {"finish", "instruction"});
-            if (const platform::Json* finish = r.Object(o, p, "finish"))
-                obj.finish = ReadVolume(r, *finish, p + ".finish");
-            obj.instruction = r.String(o, p, "instruction");
-            return obj;
-        });
-    if (r.ok() && level.objectives.empty())
-        r.Fail("$.objectives", "is empty: a level needs at least one finish");
+    level.nitros = ReadList<glm::vec3>(r, root, "nitros", false, ReadNitro);
+    level.hurdles = ReadList<Piece>(r, root, "hurdles", false, ReadHurdle);
+    level.landingZones = ReadList<Volume>(r, root, "landingZones", false, ReadLandingZone);
+}
+
+// The finishes, the clock and what a win pays.
+void ReadGoals(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
+    level.objectives = ReadList<Objective>(r, root, "objectives", true, ReadObjective);
+    RequireSome(r, level.objectives, "$.objectives", "a level needs at least one finish");
     level.isTimeBased = r.Bool(root, "$", "isTimeBased");
     level.Minutes = r.Int(root, "$", "Minutes", 0, 99);
     level.Seconds = r.Int(root, "$", "Seconds", 0, 59);
@@ -239,65 +314,56 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* err
     if (r.ok() && level.isTimeBased && level.Minutes == 0 && level.Seconds == 0)
         r.Fail("$.Seconds", "a timed level needs a clock above 0:00");
     level.GiveReward = r.Bool(root, "$", "GiveReward");
-    level.RewardLevels =
-        ReadList<Reward_Data>(r, root, "RewardLevels", false, [&](const auto& o, const auto& p) {
-            r.OnlyKnown(o, p, {"MinTime", "MaxTime", "RewardInfo"});
-            Reward_Data band;
-            band.MinTime = r.Int(o, p, "MinTime", 0, 100);
-            band.MaxTime = r.Int(o, p, "MaxTime", 0, 100);
-            if (r.ok() && band.MaxTime < band.MinTime)
-                r.Fail(p + ".MaxTime", "is below MinTime");
-            if (const platform::Json* infos = r.Array(o, p, "RewardInfo")) {
-                for (std::size_t j = 0; j < infos->size() && r.ok(); ++j) {
-                    const std::string ip = platform::ContentReader::Index(p + ".RewardInfo", j);
-                    const platform::Json& io = (*infos)[j];
-                    r.OnlyKnown(io, ip, {"RewardType", "RewardAmount"});
-                    Reward_Info info;
-                    const std::string type = r.String(io, ip, "RewardType");
-                    if (type == "Coins")
-                        info.RewardType = RewardTypes::Coins;
-                    else if (type == "Other")
-                        info.RewardType = RewardTypes::Other;
-                    else if (r.ok())
-                        r.Fail(ip + ".RewardType", "\"" + type + "\" is not Coins or Other");
-                    info.RewardAmount = r.Int(io, ip, "RewardAmount", 0, 1000000);
-                    band.RewardInfo.push_back(info);
-                }
-            }
-            return band;
-        });
+    level.RewardLevels = ReadList<Reward_Data>(r, root, "RewardLevels", false, ReadRewardBand);
     if (r.ok() && level.GiveReward && level.RewardLevels.empty())
         r.Fail("$.RewardLevels", "is empty while GiveReward is true");
     level.RewardAmount = r.Int(root, "$", "RewardAmount", 0, 1000000);
-    level.cutScenes =
-        ReadList<CutSceneShot>(r, root, "cutScenes", true, [&](const auto& o, const auto& p) {
-            r.OnlyKnown(o, p, {"camera", "lookAt", "car", "seconds"});
-            CutSceneShot shot;
-            shot.camera = r.Vec3(o, p, "camera", -kWorld, kWorld);
-            shot.lookAt = r.Vec3(o, p, "lookAt", -kWorld, kWorld);
-            shot.car = PlacementMember(r, o, p, "car");
-            shot.seconds = r.Float(o, p, "seconds", 0.1f, 30.0f);
-            return shot;
-        });
-    if (r.ok() && level.cutScenes.empty())
-        r.Fail("$.cutScenes", "is empty: the intro needs at least one shot");
+}
+
+// The intro's shots, the ambient track and the autopilot's route.
+void ReadIntroAndRoute(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
+    level.cutScenes = ReadList<CutSceneShot>(r, root, "cutScenes", true, ReadShot);
+    RequireSome(r, level.cutScenes, "$.cutScenes", "the intro needs at least one shot");
     level.ambient = r.String(root, "$", "ambient");
-    level.route = ReadList<RoutePoint>(r, root, "route", true, [&](const auto& o, const auto& p) {
-        r.OnlyKnown(o, p, {"position", "speed", "nitro"});
-        RoutePoint point;
-        point.position = r.Vec3(o, p, "position", -kWorld, kWorld);
-        point.speedKmh = r.Float(o, p, "speed", 1.0f, 400.0f);
-        point.nitro = r.Bool(o, p, "nitro", false);
-        return point;
-    });
-    if (r.ok() && level.route.empty())
-        r.Fail("$.route", "is empty: the autopilot needs at least one waypoint");
+    level.route = ReadList<RoutePoint>(r, root, "route", true, ReadRoutePoint);
+    RequireSome(r, level.route, "$.route", "the autopilot needs at least one waypoint");
+}
+
+}  // namespace
+
+std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* error) {
+    platform::ContentReader r(path);
+    std::optional<platform::Json> root = platform::ReadContentFile(path, r);
+    LevelFile level;
+    level.path = path;
+    if (root) {
+        ReadHeader(r, *root, level);
+        ReadLayout(r, *root, level);
+        ReadGoals(r, *root, level);
+        ReadIntroAndRoute(r, *root, level);
+    }
     if (!r.ok()) {
         if (error)
             *error = r.error();
         return std::nullopt;
     }
     return level;
+}
+
+Level_Data LevelDataFrom(const LevelFile& level) {
+    Level_Data data;
+    data.isTimeBased = level.isTimeBased;
+    data.Minutes = level.Minutes;
+    data.Seconds = level.Seconds;
+    data.GiveReward = level.GiveReward;
+    data.RewardLevels = level.RewardLevels;
+    data.RewardAmount = level.RewardAmount;
+    // A tutorial is the first objective; it has no finish of its own.
+    if (level.tutorial)
+        data.Objectives.push_back({nullptr, level.tutorial->instruction});
+    for (const Objective& objective : level.objectives)
+        data.Objectives.push_back({nullptr, objective.instruction});
+    return data;
 }
 
 }  // namespace game

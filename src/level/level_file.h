@@ -159,4 +159,9 @@ struct LevelFile {
 // \"tube\"").
 std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* error);
 
+// The level controller's record of a level, as far as its file decides it: the clock, the
+// rewards and the objectives' instructions, the tutorial's first. What a scene makes for the
+// level (its root object, its items, the objectives' finish triggers) is left unset.
+Level_Data LevelDataFrom(const LevelFile& level);
+
 }  // namespace game

@@ -47,7 +47,8 @@ struct ItemSpawner {
     platform::Transform* SpawnPoint = nullptr;
 };
 
-// One level of the catalogue; entry n - 1 for global level number n.
+// One level of the catalogue; entry n - 1 for global level number n. What its level file
+// decides comes from LevelDataFrom (level_file.h); the scene builder adds the objects.
 struct Level_Data {
     // Root of the level's geometry and props: shown for the level played, destroyed otherwise.
     platform::GameObject* LevelObject = nullptr;

@@ -22,101 +22,149 @@ void Complain(const std::string& line) {
     std::fprintf(stderr, "stuntyard: %s\n", line.c_str());
 }
 
+// What one step of the run does: go on to the frame, end the run as asked, or end it failed.
+enum class Step { Frame, Stop, Fail };
+
+// The run's script, read and checked before the first frame; false after saying why.
+bool ReadScript(const HeadlessOptions& options, std::optional<ScriptRunner>& runner) {
+    if (!options.scriptPath)
+        return true;
+    std::string error;
+    auto text = platform::ReadFile(*options.scriptPath, &error);
+    std::optional<Script> script;
+    if (text)
+        script = Script::Parse(*text, error);
+    if (!script) {
+        Complain(*options.scriptPath + ": " + error);
+        return false;
+    }
+    ScriptRunner::Hooks hooks;
+    hooks.autopilot = options.autopilot;
+    hooks.print = options.print;
+    hooks.screenshot = options.screenshot;
+    runner.emplace(std::move(*script), std::move(hooks));
+    return true;
+}
+
+bool ReadReplay(const HeadlessOptions& options, std::optional<Replay>& replay) {
+    if (!options.replayPath)
+        return true;
+    std::string error;
+    auto text = platform::ReadFile(*options.replayPath, &error);
+    if (text)
+        replay = Replay::Parse(*text, options.version, error);
+    if (!replay) {
+        Complain(*options.replayPath + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+// Puts the recorded inputs of `frame` in place and taps its buttons; stops after the last frame.
+Step PlayBack(const Replay& replay, long long frame, float& seconds) {
+    if (frame >= static_cast<long long>(replay.frames.size()))
+        return Step::Stop;
+    const ReplayFrame& f = replay.frames[static_cast<std::size_t>(frame)];
+    seconds = f.seconds;
+    Replay::Apply(f.input);
+    for (const std::string& path : f.input.taps) {
+        platform::GameObject* o = ScriptRunner::FindActive(path);
+        auto* button = o ? o->GetComponent<platform::Button>() : nullptr;
+        if (!button || !button->Tap()) {
+            Complain("replay frame " + std::to_string(frame) + ": cannot tap '" + path +
+                     "'; the run has gone another way");
+            return Step::Fail;
+        }
+    }
+    return Step::Frame;
+}
+
+// The inputs of the next frame: a replay's, then the script's commands due before it. Without
+// either the run lasts `plainFrames`.
+Step BeforeFrame(std::optional<Replay>& replay, std::optional<ScriptRunner>& runner,
+                 const HeadlessOptions& options, long long frame, long long plainFrames,
+                 float& seconds) {
+    if (replay) {
+        if (Step s = PlayBack(*replay, frame, seconds); s != Step::Frame)
+            return s;
+    }
+    if (runner) {
+        ScriptRunner::Status s = runner->BeforeFrame(options.frameSeconds);
+        if (s == ScriptRunner::Status::Failed) {
+            Complain(*options.scriptPath + ": " + runner->error());
+            return Step::Fail;
+        }
+        if (s == ScriptRunner::Status::Finished)
+            return Step::Stop;
+    } else if (!replay && frame >= plainFrames) {
+        return Step::Stop;
+    }
+    return Step::Frame;
+}
+
+// A run being recorded. Every tap the game takes between two frames belongs to the next
+// frame's inputs: script taps come before it, taps from the game's own behaviours (the
+// autopilot's nitro) came during the last one and act from the next on.
+struct Recording {
+    Replay replay;
+    std::vector<std::string> taps;
+};
+
+void StartRecording(const HeadlessOptions& options, Recording& recording) {
+    recording.replay.version = options.version;
+    recording.replay.mode = options.mode;
+    recording.replay.level = options.level;
+    recording.replay.car = options.car;
+    recording.replay.seed = options.seed;
+    platform::Button::SetTapObserver([&taps = recording.taps](const platform::Button& b) {
+        taps.push_back(b.gameObject().Path());
+    });
+}
+
+void RecordFrame(Recording& recording, float seconds) {
+    ReplayFrame f;
+    f.seconds = seconds;
+    f.input = Replay::Capture();
+    f.input.taps = std::move(recording.taps);
+    recording.taps.clear();
+    recording.replay.frames.push_back(std::move(f));
+}
+
+// Writes the recording; the run's exit code, or 3 when a run that went well was not written.
+int FinishRecording(const HeadlessOptions& options, const Recording& recording, int code) {
+    platform::Button::SetTapObserver({});
+    if (platform::IoStatus s =
+            platform::WriteFileAtomic(*options.recordPath, recording.replay.Serialize());
+        !s) {
+        Complain("recording not written: " + s.error);
+        return code != 0 ? code : 3;
+    }
+    return code;
+}
+
 }  // namespace
 
 int RunHeadless(platform::Engine& engine, const HeadlessOptions& options) {
-    const float dt = options.frameSeconds;
     std::optional<ScriptRunner> runner;
     std::optional<Replay> replay;
-    if (options.scriptPath) {
-        std::string error;
-        auto text = platform::ReadFile(*options.scriptPath, &error);
-        std::optional<Script> script;
-        if (text)
-            script = Script::Parse(*text, error);
-        if (!script) {
-            Complain(*options.scriptPath + ": " + error);
-            return 1;
-        }
-        ScriptRunner::Hooks hooks;
-        hooks.autopilot = options.autopilot;
-        hooks.print = options.print;
-        hooks.screenshot = options.screenshot;
-        runner.emplace(std::move(*script), std::move(hooks));
-    }
-    if (options.replayPath) {
-        std::string error;
-        auto text = platform::ReadFile(*options.replayPath, &error);
-        if (text)
-            replay = Replay::Parse(*text, options.version, error);
-        if (!replay) {
-            Complain(*options.replayPath + ": " + error);
-            return 1;
-        }
-    }
-
-    // Every tap the game takes between two frames belongs to the next frame's inputs: script
-    // taps come before it, taps from the game's own behaviours (the autopilot's nitro) came
-    // during the last one and act from the next on.
-    std::optional<Replay> recording;
-    std::vector<std::string> taps;
-    if (options.recordPath) {
-        recording.emplace();
-        recording->version = options.version;
-        recording->mode = options.mode;
-        recording->level = options.level;
-        recording->car = options.car;
-        recording->seed = options.seed;
-        platform::Button::SetTapObserver(
-            [&taps](const platform::Button& b) { taps.push_back(b.gameObject().Path()); });
-    }
+    if (!ReadScript(options, runner) || !ReadReplay(options, replay))
+        return 1;
+    std::optional<Recording> recording;
+    if (options.recordPath)
+        StartRecording(options, recording.emplace());
 
     int code = 0;
     const long long plainFrames =
-        static_cast<long long>(std::llround(std::max(0.0, options.seconds) / dt));
+        static_cast<long long>(std::llround(std::max(0.0, options.seconds) / options.frameSeconds));
     for (long long frame = 0;; ++frame) {
-        float seconds = dt;
-        if (replay) {
-            if (frame >= static_cast<long long>(replay->frames.size()))
-                break;
-            const ReplayFrame& f = replay->frames[static_cast<std::size_t>(frame)];
-            seconds = f.seconds;
-            Replay::Apply(f.input);
-            for (const std::string& path : f.input.taps) {
-                platform::GameObject* o = ScriptRunner::FindActive(path);
-                auto* button = o ? o->GetComponent<platform::Button>() : nullptr;
-                if (!button || !button->Tap()) {
-                    Complain("replay frame " + std::to_string(frame) + ": cannot tap '" + path +
-                             "'; the run has gone another way");
-                    code = 1;
-                    break;
-                }
-            }
-            if (code != 0)
-                break;
-        }
-        if (runner) {
-            ScriptRunner::Status s = runner->BeforeFrame(dt);
-            if (s == ScriptRunner::Status::Failed) {
-                Complain(*options.scriptPath + ": " + runner->error());
-                code = 1;
-                break;
-            }
-            if (s == ScriptRunner::Status::Finished)
-                break;
-        } else if (!replay && frame >= plainFrames) {
+        float seconds = options.frameSeconds;
+        const Step step = BeforeFrame(replay, runner, options, frame, plainFrames, seconds);
+        if (step == Step::Fail)
+            code = 1;
+        if (step != Step::Frame || platform::Application::quitRequested())
             break;
-        }
-        if (platform::Application::quitRequested())
-            break;
-        if (recording) {
-            ReplayFrame f;
-            f.seconds = seconds;
-            f.input = Replay::Capture();
-            f.input.taps = std::move(taps);
-            taps.clear();
-            recording->frames.push_back(std::move(f));
-        }
+        if (recording)
+            RecordFrame(*recording, seconds);
         if (options.frame) {
             if (!options.frame(seconds))
                 break;
@@ -124,17 +172,7 @@ int RunHeadless(platform::Engine& engine, const HeadlessOptions& options) {
             engine.Frame(seconds);
         }
     }
-
-    if (recording) {
-        platform::Button::SetTapObserver({});
-        if (platform::IoStatus s =
-                platform::WriteFileAtomic(*options.recordPath, recording->Serialize());
-            !s) {
-            Complain("recording not written: " + s.error);
-            return code != 0 ? code : 3;
-        }
-    }
-    return code;
+    return recording ? FinishRecording(options, *recording, code) : code;
 }
 
 }  // namespace game

@@ -1,12 +1,8 @@
 #include "runs/level_start.h"
 
-#include <cstdio>
-
 #include "content/game_content.h"
-#include "level/kvt_game_controller.h"
 #include "level/level_tracks.h"
 #include "platform/core/game_object.h"
-#include "platform/core/time.h"
 #include "session/game_manager.h"
 #include "session/save_data.h"
 #include "session/session_bootstrap.h"
@@ -26,15 +22,90 @@ const TrackInfo& TrackOfNumber(int number) {
     return TrackTable(Track::Career);
 }
 
-bool Visible(platform::GameObject* object) {
-    return object && object->activeInHierarchy();
+// The level of a level file, read into the catalogue: its number says which level it is. A mode
+// given with the file must be the one its number belongs to (time mode plays the career
+// numbers); without one the file's own track is played.
+bool NumberOfFile(const std::string& file, const TrackInfo*& track, int& number,
+                  std::string* error) {
+    GameContent& content = GameContent::Instance();
+    std::string why;
+    if (!content.UseLevelFile(file, &why)) {
+        *error = why;
+        return false;
+    }
+    for (const auto& [n, level] : content.levels) {
+        if (level.path == file)
+            number = n;
+    }
+    const TrackInfo& own = TrackOfNumber(number);
+    const bool fits =
+        !track || track == &own || (track->track == Track::Time && own.track == Track::Career);
+    if (!track)
+        track = &own;
+    if (!fits) {
+        *error = file + ": level " + std::to_string(number) + " is not a " +
+                 std::string(track->name) + " level";
+        return false;
+    }
+    return true;
+}
+
+// The global number of level `k` of a track (the career without one), which the catalogue
+// must hold.
+bool NumberInTrack(std::optional<int> k, const TrackInfo*& track, int& number, std::string* error) {
+    if (!track)
+        track = &TrackTable(Track::Career);
+    if (track->track != Track::Free && !k) {
+        *error = "--level N is needed for the " + std::string(track->name) + " track";
+        return false;
+    }
+    const int level = k.value_or(1);
+    if (track->track != Track::Free && (level < 1 || level > track->length)) {
+        *error = "level " + std::to_string(level) + " is outside the " + std::string(track->name) +
+                 " track (1 to " + std::to_string(track->length) + ")";
+        return false;
+    }
+    number = track->GlobalLevel(level);
+    if (!GameContent::Instance().Level(number)) {
+        *error = "level " + std::to_string(number) +
+                 " is not in the catalogue (its file is missing or was refused)";
+        return false;
+    }
+    return true;
+}
+
+// The session as the level selection would leave it for `number` of `track`.
+void SetUpSession(const TrackInfo& track, int number) {
+    RunSessionBootstrap();
+    GameManager& session = GameManager::Instance();
+    session.SpecialMode = track.SpecialMode;
+    session.MegamRampMode = track.MegamRampMode;
+    session.TimeTrialMode = track.TimeTrialMode;
+    session.CurrentLevel = number;
+    // The saved car when it is owned and in the catalogue; the first car otherwise.
+    session.CurrentPlayer = 0;
+    SaveData* save = SaveData::Instance();
+    if (!save)
+        return;
+    const int car = save->currentCar;
+    if (car >= 0 && car < static_cast<int>(GameContent::Instance().cars.size()) &&
+        car < static_cast<int>(save->Cars.size()) && save->Cars[static_cast<std::size_t>(car)])
+        session.CurrentPlayer = car;
+    // A direct start skips the level selection screen, which creates the reward lists.
+    if (!save->initData) {
+        save->initData = true;
+        for (const TrackInfo& info : kTracks) {
+            if (info.track != Track::Free)
+                save->*info.rewards =
+                    std::vector<bool>(static_cast<std::size_t>(info.length), false);
+        }
+    }
 }
 
 }  // namespace
 
 bool PrepareLevelStart(const LevelStartRequest& request, std::string* error) {
-    GameContent& content = GameContent::Instance();
-    content.autopilot = request.autopilot;
+    GameContent::Instance().autopilot = request.autopilot;
     const TrackInfo* track = nullptr;
     if (!request.mode.empty()) {
         track = TrackNamed(request.mode);
@@ -44,108 +115,12 @@ bool PrepareLevelStart(const LevelStartRequest& request, std::string* error) {
         }
     }
     int number = 0;
-    if (!request.file.empty()) {
-        std::string why;
-        if (!content.UseLevelFile(request.file, &why)) {
-            *error = why;
-            return false;
-        }
-        // The file's own number says which level it is.
-        for (const auto& [n, level] : content.levels) {
-            if (level.path == request.file)
-                number = n;
-        }
-        // A mode given with the file must be the one its number belongs to (time mode plays
-        // the career numbers).
-        const TrackInfo& own = TrackOfNumber(number);
-        const bool fits =
-            !track || track == &own || (track->track == Track::Time && own.track == Track::Career);
-        if (!track)
-            track = &own;
-        if (!fits) {
-            *error = request.file + ": level " + std::to_string(number) + " is not a " +
-                     std::string(track->name) + " level";
-            return false;
-        }
-    } else {
-        if (!track)
-            track = &TrackTable(Track::Career);
-        if (track->track != Track::Free && !request.level) {
-            *error = "--level N is needed for the " + std::string(track->name) + " track";
-            return false;
-        }
-        const int k = request.level.value_or(1);
-        if (track->track != Track::Free && (k < 1 || k > track->length)) {
-            *error = "level " + std::to_string(k) + " is outside the " + std::string(track->name) +
-                     " track (1 to " + std::to_string(track->length) + ")";
-            return false;
-        }
-        number = track->GlobalLevel(k);
-        if (!content.Level(number)) {
-            *error = "level " + std::to_string(number) +
-                     " is not in the catalogue (its file is missing or was refused)";
-            return false;
-        }
-    }
-
-    RunSessionBootstrap();
-    GameManager& session = GameManager::Instance();
-    session.SpecialMode = track->SpecialMode;
-    session.MegamRampMode = track->MegamRampMode;
-    session.TimeTrialMode = track->TimeTrialMode;
-    session.CurrentLevel = number;
-    // The saved car when it is owned and in the catalogue; the first car otherwise.
-    session.CurrentPlayer = 0;
-    if (SaveData* save = SaveData::Instance()) {
-        const int car = save->currentCar;
-        if (car >= 0 && car < static_cast<int>(content.cars.size()) &&
-            car < static_cast<int>(save->Cars.size()) && save->Cars[static_cast<std::size_t>(car)])
-            session.CurrentPlayer = car;
-        // A direct start skips the level selection screen, which creates the reward lists.
-        if (!save->initData) {
-            save->initData = true;
-            for (const TrackInfo& info : kTracks) {
-                if (info.track != Track::Free)
-                    save->*info.rewards =
-                        std::vector<bool>(static_cast<std::size_t>(info.length), false);
-            }
-        }
-    }
+    const bool found = request.file.empty() ? NumberInTrack(request.level, track, number, error)
+                                            : NumberOfFile(request.file, track, number, error);
+    if (!found)
+        return false;
+    SetUpSession(*track, number);
     return true;
-}
-
-LevelOutcome ReadLevelOutcome() {
-    LevelOutcome outcome;
-    platform::GameObject* holder = platform::GameObject::FindWithTag("GameController");
-    auto* controller = holder ? holder->GetComponent<KVT_GameController>() : nullptr;
-    if (!controller)
-        return outcome;
-    const Game_Dialogues& ui = controller->Game_Elements;
-    const bool won = Visible(ui.LevelComplete) || Visible(ui.FinalComplete);
-    const bool lost = Visible(ui.ReviveLevel) || Visible(ui.LevelFailed);
-    outcome.decided = (won || lost) && platform::Time::timeScale() == 0.0f;
-    outcome.won = won;
-    outcome.timed = controller->isTimerEnabled;
-    outcome.secondsLeft = static_cast<int>(controller->LevelTime);
-    outcome.level = controller->currentLevel;
-    outcome.revives = GameManager::Instance().Chance;
-    if (SaveData* save = SaveData::Instance())
-        outcome.coins = save->Coins;
-    return outcome;
-}
-
-std::string DescribeOutcome(const LevelOutcome& outcome) {
-    std::string text = outcome.won ? "won" : "lost";
-    if (outcome.timed) {
-        char clock[32];
-        std::snprintf(clock, sizeof clock, "%02d:%02d", outcome.secondsLeft / 60,
-                      outcome.secondsLeft % 60);
-        text += ", time left " + std::string(clock);
-    } else {
-        text += ", no clock";
-    }
-    return text + ", coins " + std::to_string(outcome.coins) + ", revives " +
-           std::to_string(outcome.revives);
 }
 
 }  // namespace game

@@ -20,24 +20,4 @@ struct LevelStartRequest {
 // one is given). False with one line in `error` when it cannot be played.
 bool PrepareLevelStart(const LevelStartRequest& request, std::string* error);
 
-// How the running gameplay scene has ended, once it has.
-struct LevelOutcome {
-    bool decided = false;
-    bool won = false;
-    bool timed = false;
-    // Whole seconds left on the level clock.
-    int secondsLeft = 0;
-    int coins = 0;
-    int level = 0;
-    // Free revives used.
-    int revives = 0;
-};
-
-// Read from the active gameplay scene: decided once the outcome dialogs are up and the game is
-// frozen behind them.
-LevelOutcome ReadLevelOutcome();
-
-// "won, time left 01:12, coins 153, revives 0" (or "lost, ..."; an untimed level says "no clock").
-std::string DescribeOutcome(const LevelOutcome& outcome);
-
 }  // namespace game

@@ -1,54 +1,183 @@
 #include "runs/replay.h"
 
-#include <charconv>
-#include <cinttypes>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
-
 #include "platform/input/input.h"
+#include "platform/storage/content_reader.h"
+#include "platform/storage/json.h"
 #include "platform/storage/storage.h"
 
 namespace game {
 
 namespace {
 
-constexpr const char* kMagic = "stuntyard-replay 1";
+using platform::ContentReader;
+using platform::Json;
+
+// Format 1 was a line format of words and hex floats; it began with this word and its number.
+constexpr std::string_view kOldMagic = "stuntyard-replay ";
+constexpr int kFormat = 2;
 // Four hours of frames at 60 fps: far more than any level, small enough to hold in memory.
-constexpr std::size_t kMaxFrames = 4u * 60u * 60u * 60u;
+constexpr int kMaxFrames = 4 * 60 * 60 * 60;
 
-std::string HexFloat(float v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%a", static_cast<double>(v));
-    return buf;
+// One object a line. A float goes in as the double it widens to exactly, and the library writes
+// doubles so that they read back to the same double: the float comes back bit for bit.
+std::string Line(const Json& object) {
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-bool ReadFloat(const std::string& word, float lo, float hi, float& out) {
-    if (word.empty())
-        return false;
-    char* end = nullptr;
-    double v = std::strtod(word.c_str(), &end);
-    if (end != word.c_str() + word.size() || !std::isfinite(v) || v < lo || v > hi)
-        return false;
-    out = static_cast<float>(v);
-    return true;
+Json HeaderObject(const Replay& r) {
+    Json j = Json::object();
+    j["replay"] = kFormat;
+    j["version"] = r.version;
+    j["mode"] = r.mode;
+    j["level"] = r.level;
+    j["car"] = r.car;
+    j["seed"] = r.seed;
+    return j;
 }
 
-template <class T>
-bool ReadInt(const std::string& word, T lo, T hi, T& out) {
-    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-    return ec == std::errc() && ptr == word.data() + word.size() && out >= lo && out <= hi;
-}
-
-std::string FrameLine(std::size_t count, const ReplayFrame& f) {
+Json FrameObject(std::size_t count, const ReplayFrame& f) {
     const ReplayInput& in = f.input;
-    std::string line = "f " + std::to_string(count) + " " + HexFloat(f.seconds) + " " +
-                       std::to_string(in.keys) + " " + std::to_string(in.buttons) + " " +
-                       std::to_string(in.scheme) + " " + HexFloat(in.wheel) + " " +
-                       HexFloat(in.tilt) + " " + HexFloat(in.analog.throttle) + " " +
-                       HexFloat(in.analog.brake) + " " + HexFloat(in.analog.steer) + "\n";
+    Json j = Json::object();
+    j["frames"] = count;
+    j["seconds"] = f.seconds;
+    j["keys"] = in.keys;
+    j["buttons"] = in.buttons;
+    j["scheme"] = in.scheme;
+    j["wheel"] = in.wheel;
+    j["tilt"] = in.tilt;
+    j["throttle"] = in.analog.throttle;
+    j["brake"] = in.analog.brake;
+    j["steer"] = in.analog.steer;
+    if (!in.taps.empty())
+        j["taps"] = in.taps;
+    return j;
+}
+
+// The first line's text up to its end, without a carriage return.
+std::string_view FirstLine(std::string_view text) {
+    std::string_view line = text.substr(0, text.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
     return line;
+}
+
+// The header's format, checked before anything else: another format may be laid out otherwise.
+bool FormatIsOurs(std::string_view text, std::string& error) {
+    std::string_view first = FirstLine(text);
+    std::string format;
+    if (first.substr(0, kOldMagic.size()) == kOldMagic) {
+        format = std::string(first.substr(kOldMagic.size()));
+    } else {
+        const std::optional<Json> header = platform::ParseJson(first);
+        if (!header || !header->is_object() || !header->contains("replay")) {
+            error = "not a replay file";
+            return false;
+        }
+        const Json& value = *header->find("replay");
+        if (value.is_number_integer() && value.get<long long>() == kFormat)
+            return true;
+        format = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    error =
+        "the replay has format " + format + ", this game reads format " + std::to_string(kFormat);
+    return false;
+}
+
+// Splits off the last line, which holds the digest of everything above it, and checks it.
+std::optional<std::string_view> CheckedBody(std::string_view text, std::string& error) {
+    std::string_view trimmed = text;
+    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r'))
+        trimmed.remove_suffix(1);
+    const std::size_t cut = trimmed.rfind('\n');
+    const std::size_t bodySize = cut == std::string_view::npos ? 0 : cut + 1;
+    const std::optional<Json> last = platform::ParseJson(trimmed.substr(bodySize));
+    const bool isDigest = last && last->is_object() && last->size() == 1 &&
+                          last->contains("sha256") && last->find("sha256")->is_string();
+    if (!isDigest) {
+        error = "the replay is damaged (it does not end with its digest)";
+        return std::nullopt;
+    }
+    std::string_view body = text.substr(0, bodySize);
+    if (platform::Sha256Hex(body) != last->find("sha256")->get<std::string>()) {
+        error = "the replay is damaged (its digest does not match)";
+        return std::nullopt;
+    }
+    return body;
+}
+
+ContentReader LineReader(int number) {
+    return ContentReader("replay line " + std::to_string(number));
+}
+
+bool ReadHeader(const Json& j, std::string_view gameVersion, Replay& r, std::string& error) {
+    ContentReader reader = LineReader(1);
+    // The version first: another game's header may well hold other fields.
+    r.version = reader.String(j, "$", "version");
+    if (reader.ok() && r.version != gameVersion) {
+        error = "the replay was recorded by version " + r.version + ", this is " +
+                std::string(gameVersion);
+        return false;
+    }
+    reader.OnlyKnown(j, "$", {"replay", "version", "mode", "level", "car", "seed"});
+    r.mode = reader.String(j, "$", "mode");
+    if (reader.ok() && r.mode != "career" && r.mode != "special" && r.mode != "mega" &&
+        r.mode != "time" && r.mode != "free")
+        reader.Fail("$.mode", "unknown mode '" + r.mode + "'");
+    r.level = reader.Int(j, "$", "level", 0, 1000);
+    r.car = reader.Int(j, "$", "car", 0, 1000);
+    // Wider than the reader's whole numbers.
+    if (const Json* seed = reader.Member(j, "$", "seed"); seed && !seed->is_number_unsigned())
+        reader.Fail("$.seed", "is not a whole number from 0 to 2^64 - 1");
+    else if (seed)
+        r.seed = seed->get<std::uint64_t>();
+    error = reader.error();
+    return reader.ok();
+}
+
+std::vector<std::string> ReadTaps(ContentReader& reader, const Json& j) {
+    std::vector<std::string> taps;
+    const Json* list = reader.Array(j, "$", "taps", /*required=*/false);
+    for (std::size_t i = 0; list && i < list->size(); ++i) {
+        const Json& path = (*list)[i];
+        if (!path.is_string() || path.get_ref<const std::string&>().empty())
+            reader.Fail(ContentReader::Index("$.taps", i), "is not an object path");
+        else
+            taps.push_back(path.get<std::string>());
+    }
+    return taps;
+}
+
+// One frame object: appends its frames to `r`.
+bool ReadFrames(const Json& j, int number, Replay& r, std::string& error) {
+    ContentReader reader = LineReader(number);
+    reader.OnlyKnown(j, "$",
+                     {"frames", "seconds", "keys", "buttons", "scheme", "wheel", "tilt", "throttle",
+                      "brake", "steer", "taps"});
+    const int count = reader.Int(j, "$", "frames", 1, kMaxFrames);
+    ReplayFrame f;
+    ReplayInput& p = f.input;
+    f.seconds = reader.Float(j, "$", "seconds", 0.0f, 1.0f);
+    p.keys = static_cast<std::uint32_t>(reader.Int(j, "$", "keys", 0, 0xFFFF));
+    p.buttons = static_cast<std::uint32_t>(reader.Int(j, "$", "buttons", 0, 0xF));
+    p.scheme = reader.Int(j, "$", "scheme", 0, 2);
+    p.wheel = reader.Float(j, "$", "wheel", -1.0f, 1.0f);
+    p.tilt = reader.Float(j, "$", "tilt", -1.0f, 1.0f);
+    p.analog.throttle = reader.Float(j, "$", "throttle", 0.0f, 1.0f);
+    p.analog.brake = reader.Float(j, "$", "brake", 0.0f, 1.0f);
+    p.analog.steer = reader.Float(j, "$", "steer", -1.0f, 1.0f);
+    p.taps = ReadTaps(reader, j);
+    if (reader.ok() && !p.taps.empty() && count != 1)
+        reader.Fail("$.taps", "taps belong to a single frame");
+    if (reader.ok() && r.frames.size() + static_cast<std::size_t>(count) > std::size_t{kMaxFrames})
+        reader.Fail("$.frames", "too many frames");
+    if (!reader.ok()) {
+        error = reader.error();
+        return false;
+    }
+    r.frames.push_back(f);
+    f.input.taps.clear();
+    r.frames.insert(r.frames.end(), static_cast<std::size_t>(count - 1), f);
+    return true;
 }
 
 }  // namespace
@@ -60,121 +189,49 @@ bool ReplayInput::SameHeld(const ReplayInput& o) const {
 }
 
 std::string Replay::Serialize() const {
-    std::string body = std::string(kMagic) + "\nversion " + version + "\nmode " + mode +
-                       "\nlevel " + std::to_string(level) + "\ncar " + std::to_string(car) +
-                       "\nseed " + std::to_string(seed) + "\n";
+    std::string body = Line(HeaderObject(*this));
     std::size_t i = 0;
     while (i < frames.size()) {
         const ReplayFrame& f = frames[i];
-        for (const std::string& tap : f.input.taps)
-            body += "t " + tap + "\n";
         std::size_t run = 1;
         if (f.input.taps.empty()) {
             while (i + run < frames.size() && frames[i + run].input.taps.empty() &&
                    frames[i + run].seconds == f.seconds && frames[i + run].input.SameHeld(f.input))
                 ++run;
         }
-        body += FrameLine(run, f);
+        body += Line(FrameObject(run, f));
         i += run;
     }
-    return body + "sha256 " + platform::Sha256Hex(body) + "\n";
+    Json digest = Json::object();
+    digest["sha256"] = platform::Sha256Hex(body);
+    return body + Line(digest);
 }
 
 std::optional<Replay> Replay::Parse(std::string_view text, std::string_view gameVersion,
                                     std::string& error) {
-    std::size_t digestAt = text.rfind("sha256 ");
-    if (text.substr(0, std::string_view(kMagic).size()) != kMagic ||
-        digestAt == std::string_view::npos) {
-        error = "not a replay file";
+    if (!FormatIsOurs(text, error))
         return std::nullopt;
-    }
-    std::string_view body = text.substr(0, digestAt);
-    std::string_view digest = text.substr(digestAt + 7);
-    while (!digest.empty() && (digest.back() == '\n' || digest.back() == '\r'))
-        digest.remove_suffix(1);
-    if (platform::Sha256Hex(body) != digest) {
-        error = "the replay is damaged (its digest does not match)";
+    std::optional<std::string_view> body = CheckedBody(text, error);
+    if (!body)
         return std::nullopt;
-    }
     Replay r;
-    std::istringstream in{std::string(body)};
-    std::string line;
-    std::getline(in, line);  // magic
-    int number = 1;
-    std::vector<std::string> taps;
-    auto fail = [&](const std::string& why) {
-        error = "replay line " + std::to_string(number) + ": " + why;
-        return std::nullopt;
-    };
-    bool sawVersion = false;
-    while (std::getline(in, line)) {
-        ++number;
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        std::string rest = line.size() > kind.size() + 1 ? line.substr(kind.size() + 1) : "";
-        if (kind == "version") {
-            r.version = rest;
-            sawVersion = true;
-            if (r.version != gameVersion) {
-                error = "the replay was recorded by version " + r.version + ", this is " +
-                        std::string(gameVersion);
-                return std::nullopt;
-            }
-        } else if (kind == "mode") {
-            r.mode = rest;
-            if (r.mode != "career" && r.mode != "special" && r.mode != "mega" && r.mode != "time" &&
-                r.mode != "free")
-                return fail("unknown mode '" + r.mode + "'");
-        } else if (kind == "level") {
-            if (!ReadInt(rest, 0, 1000, r.level))
-                return fail("bad level '" + rest + "'");
-        } else if (kind == "car") {
-            if (!ReadInt(rest, 0, 1000, r.car))
-                return fail("bad car '" + rest + "'");
-        } else if (kind == "seed") {
-            if (!ReadInt<std::uint64_t>(rest, 0, UINT64_MAX, r.seed))
-                return fail("bad seed '" + rest + "'");
-        } else if (kind == "t") {
-            if (rest.empty())
-                return fail("a tap needs a path");
-            taps.push_back(rest);
-        } else if (kind == "f") {
-            std::vector<std::string> w;
-            for (std::string x; words >> x;)
-                w.push_back(x);
-            if (w.size() != 10)
-                return fail("a frame line has 10 fields, this one " + std::to_string(w.size()));
-            std::size_t count = 0;
-            ReplayFrame f;
-            ReplayInput& p = f.input;
-            bool ok = ReadInt<std::size_t>(w[0], 1, kMaxFrames, count) &&
-                      ReadFloat(w[1], 0.0f, 1.0f, f.seconds) &&
-                      ReadInt<std::uint32_t>(w[2], 0, 0xFFFF, p.keys) &&
-                      ReadInt<std::uint32_t>(w[3], 0, 0xF, p.buttons) &&
-                      ReadInt(w[4], 0, 2, p.scheme) && ReadFloat(w[5], -1.0f, 1.0f, p.wheel) &&
-                      ReadFloat(w[6], -1.0f, 1.0f, p.tilt) &&
-                      ReadFloat(w[7], 0.0f, 1.0f, p.analog.throttle) &&
-                      ReadFloat(w[8], 0.0f, 1.0f, p.analog.brake) &&
-                      ReadFloat(w[9], -1.0f, 1.0f, p.analog.steer);
-            if (!ok)
-                return fail("a frame field is out of range");
-            if (!taps.empty() && count != 1)
-                return fail("taps belong to a single frame");
-            if (r.frames.size() + count > kMaxFrames)
-                return fail("too many frames");
-            p.taps = std::move(taps);
-            taps.clear();
-            r.frames.push_back(f);
-            f.input.taps.clear();
-            for (std::size_t k = 1; k < count; ++k)
-                r.frames.push_back(f);
-        } else if (!kind.empty()) {
-            return fail("unknown line '" + kind + "'");
+    int number = 0;
+    for (std::string_view rest = *body; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (++number > 1 && line.find_first_not_of(" \t\r") == std::string_view::npos)
+            continue;
+        std::optional<Json> object = platform::ParseJson(line);
+        if (!object) {
+            error = "replay line " + std::to_string(number) + ": not valid JSON";
+            return std::nullopt;
         }
+        const bool ok = number == 1 ? ReadHeader(*object, gameVersion, r, error)
+                                    : ReadFrames(*object, number, r, error);
+        if (!ok)
+            return std::nullopt;
     }
-    if (!sawVersion || r.mode.empty())
-        return fail("the header needs a version and a mode");
     return r;
 }
 

@@ -30,9 +30,11 @@ struct ReplayFrame {
 };
 
 // The inputs of one run, frame by frame, with what is needed to start the same run again.
-// On disk: a header line, then one line per frame on which something changed (frames that
-// repeat the previous one are counted, not written), then a SHA-256 of everything above it,
-// so that a damaged or hand-edited replay is refused instead of drifting.
+// On disk, JSON Lines: a header object (format, game version, mode, level, car, seed), then one
+// object per frame on which something changed (frames that repeat the previous one are counted,
+// not written; the buttons tapped before a frame ride on it), then the SHA-256 of everything
+// above it, so that a damaged or hand-edited replay is refused instead of drifting. Numbers are
+// written so that every float reads back to the same bits.
 class Replay {
   public:
     std::string version;
@@ -43,8 +45,9 @@ class Replay {
     std::vector<ReplayFrame> frames;
 
     std::string Serialize() const;
-    // The replay, or nullopt with `error` saying what is wrong. A replay written by another
-    // game version is refused: its inputs would not give the same run.
+    // The replay, or nullopt with `error` saying what is wrong. A replay of another format or
+    // written by another game version is refused, naming its version: its inputs would not
+    // give the same run.
     static std::optional<Replay> Parse(std::string_view text, std::string_view gameVersion,
                                        std::string& error);
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
-#include "session/kvt_save_load.h"
+#include "session/progress.h"
 #include "session/save_data.h"
 
 namespace game {
@@ -24,7 +24,7 @@ void Stop(const std::string& what) {
         return;
     }
     try {
-        KVT_SaveLoad::SaveProgress();
+        progress::Save();
         platform::Log::Info("Progress saved before stopping");
     } catch (const std::exception& e) {
         platform::Log::Error(std::string("Progress not saved: ") + e.what());

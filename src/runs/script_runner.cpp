@@ -20,6 +20,82 @@ namespace game {
 
 using platform::GameObject;
 
+namespace {
+
+// `tap PATH`, through the button's own guard, as a pointer would.
+bool TapButton(const std::string& path, std::string& why) {
+    GameObject* o = ScriptRunner::FindActive(path);
+    if (!o) {
+        why = "no active object at '" + path + "'";
+        return false;
+    }
+    auto* button = o->GetComponent<platform::Button>();
+    if (!button) {
+        why = "'" + path + "' is not a button";
+        return false;
+    }
+    if (!button->interactable) {
+        why = "button '" + path + "' is not interactable";
+        return false;
+    }
+    if (!button->Tap()) {
+        why = "button '" + path + "' did not take the tap";
+        return false;
+    }
+    return true;
+}
+
+bool MoveSlider(const std::string& path, float value, std::string& why) {
+    GameObject* o = ScriptRunner::FindActive(path);
+    auto* slider = o ? o->GetComponent<platform::Slider>() : nullptr;
+    if (!slider) {
+        why = o ? "'" + path + "' is not a slider" : "no active object at '" + path + "'";
+        return false;
+    }
+    if (!slider->interactable) {
+        why = "slider '" + path + "' is not interactable";
+        return false;
+    }
+    slider->SetValue(value);
+    return true;
+}
+
+// `expect PATH visible|hidden|text TEXT`.
+bool Expect(const ScriptCommand& c, std::string& why) {
+    const auto& a = c.args;
+    GameObject* o = ScriptRunner::FindActive(a[0]);
+    if (a[1] == "visible" && !o) {
+        why = "expected '" + a[0] + "' visible, but no active object is there";
+        return false;
+    }
+    if (a[1] == "hidden" && o) {
+        why = "expected '" + a[0] + "' hidden, but it is active";
+        return false;
+    }
+    if (a[1] == "text") {
+        auto* text = o ? o->GetComponent<platform::Text>() : nullptr;
+        if (!text) {
+            why = o ? "'" + a[0] + "' has no text" : "no active object at '" + a[0] + "'";
+            return false;
+        }
+        if (text->text != c.text) {
+            why = "expected '" + a[0] + "' to read \"" + c.text + "\", it reads \"" + text->text +
+                  "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+platform::PlacementViewerOutcome ViewerOutcome(const std::string& word) {
+    using platform::PlacementViewerOutcome;
+    return word == "completed" ? PlacementViewerOutcome::Completed
+           : word == "skipped" ? PlacementViewerOutcome::Skipped
+                               : PlacementViewerOutcome::Failed;
+}
+
+}  // namespace
+
 ScriptRunner::ScriptRunner(Script script, Hooks hooks)
     : script_(std::move(script)), hooks_(std::move(hooks)) {
     if (!hooks_.print)
@@ -71,27 +147,8 @@ ScriptRunner::Status ScriptRunner::BeforeFrame(double frameSeconds) {
 
 bool ScriptRunner::Run(const ScriptCommand& c, std::string& why) {
     const auto& a = c.args;
-    if (c.verb == "tap") {
-        GameObject* o = FindActive(a[0]);
-        if (!o) {
-            why = "no active object at '" + a[0] + "'";
-            return false;
-        }
-        auto* button = o->GetComponent<platform::Button>();
-        if (!button) {
-            why = "'" + a[0] + "' is not a button";
-            return false;
-        }
-        if (!button->interactable) {
-            why = "button '" + a[0] + "' is not interactable";
-            return false;
-        }
-        if (!button->Tap()) {
-            why = "button '" + a[0] + "' did not take the tap";
-            return false;
-        }
-        return true;
-    }
+    if (c.verb == "tap")
+        return TapButton(a[0], why);
     if (c.verb == "key") {
         platform::Input::SetKey(*platform::Input::KeyFromName(a[0]), a[1] == "down");
         return true;
@@ -100,26 +157,10 @@ bool ScriptRunner::Run(const ScriptCommand& c, std::string& why) {
         platform::MobileControls::SetAnalog({c.values[0], c.values[2], c.values[1]});
         return true;
     }
-    if (c.verb == "slider") {
-        GameObject* o = FindActive(a[0]);
-        auto* slider = o ? o->GetComponent<platform::Slider>() : nullptr;
-        if (!slider) {
-            why = o ? "'" + a[0] + "' is not a slider" : "no active object at '" + a[0] + "'";
-            return false;
-        }
-        if (!slider->interactable) {
-            why = "slider '" + a[0] + "' is not interactable";
-            return false;
-        }
-        slider->SetValue(c.values[0]);
-        return true;
-    }
+    if (c.verb == "slider")
+        return MoveSlider(a[0], c.values[0], why);
     if (c.verb == "ad") {
-        using platform::PlacementViewerOutcome;
-        PlacementViewerOutcome outcome = a[0] == "completed" ? PlacementViewerOutcome::Completed
-                                         : a[0] == "skipped" ? PlacementViewerOutcome::Skipped
-                                                             : PlacementViewerOutcome::Failed;
-        platform::PlacementAds::Current().config.viewerOutcome = outcome;
+        platform::PlacementAds::Current().config.viewerOutcome = ViewerOutcome(a[0]);
         return true;
     }
     if (c.verb == "autopilot") {
@@ -129,30 +170,8 @@ bool ScriptRunner::Run(const ScriptCommand& c, std::string& why) {
         }
         return hooks_.autopilot(a[0] == "on", why);
     }
-    if (c.verb == "expect") {
-        GameObject* o = FindActive(a[0]);
-        if (a[1] == "visible" && !o) {
-            why = "expected '" + a[0] + "' visible, but no active object is there";
-            return false;
-        }
-        if (a[1] == "hidden" && o) {
-            why = "expected '" + a[0] + "' hidden, but it is active";
-            return false;
-        }
-        if (a[1] == "text") {
-            auto* text = o ? o->GetComponent<platform::Text>() : nullptr;
-            if (!text) {
-                why = o ? "'" + a[0] + "' has no text" : "no active object at '" + a[0] + "'";
-                return false;
-            }
-            if (text->text != c.text) {
-                why = "expected '" + a[0] + "' to read \"" + c.text + "\", it reads \"" +
-                      text->text + "\"";
-                return false;
-            }
-        }
-        return true;
-    }
+    if (c.verb == "expect")
+        return Expect(c, why);
     if (c.verb == "dump") {
         hooks_.print(a[0] == "save" ? DumpSave() : a[0] == "session" ? DumpSession() : DumpScene());
         return true;

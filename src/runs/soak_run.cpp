@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/game_content.h"
+#include "level/level_outcome.h"
 #include "level/level_tracks.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -23,7 +24,7 @@
 #include "runs/level_start.h"
 #include "runs/script_runner.h"
 #include "session/game_manager.h"
-#include "session/kvt_save_load.h"
+#include "session/progress.h"
 #include "session/save_data.h"
 #include "session/session_bootstrap.h"
 
@@ -40,25 +41,6 @@ long ResidentKiB() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The save file as the game would read it: parsed, and its digest recomputed over the covered
-// fields.
-bool SaveFileVerifies(std::string& why) {
-    std::string error;
-    auto text = platform::ReadFile(KVT_SaveLoad::GetSavePath(), &error);
-    auto json = text ? platform::ParseJson(*text, &error) : std::nullopt;
-    SaveData file;
-    if (!json || !file.OverwriteFromJson(*json, &error)) {
-        why = "the save file cannot be read: " + error;
-        return false;
-    }
-    SaveData covered(file.Level, file.Coins, file.Gems, file.LevelReward, file.Cars, file.initData);
-    if (file.hashOfSaveData != KVT_SaveLoad::HashGenerator(covered.ToJsonText())) {
-        why = "the save file does not match its digest";
-        return false;
-    }
-    return true;
 }
 
 struct Counters {
@@ -79,120 +61,160 @@ std::vector<platform::Button*> DialogButtons() {
     return out;
 }
 
-}  // namespace
+// The soak's one source of chance, seeded, so that a failing soak can be run again.
+struct Dice {
+    std::mt19937_64 pick;
+    // 0 to n - 1.
+    int operator()(int n) { return static_cast<int>(pick() % static_cast<std::uint64_t>(n)); }
+};
 
-int RunSoak(platform::Engine& engine, int levels, std::uint64_t seed) {
-    std::mt19937_64 pick(seed);
-    auto chance = [&](int n) { return static_cast<int>(pick() % static_cast<std::uint64_t>(n)); };
-    GameContent::Instance().autopilot = true;
-    RunSessionBootstrap();
-    SaveData* save = SaveData::Instance();
-    Counters last = Counters::Of(*save);
-    std::size_t logSeen = engine.LogLines().size();
+// The level being played, as the failure messages name it.
+struct SoakLevel {
+    const TrackInfo* track = nullptr;
+    int k = 0;
+};
+
+// Starts one of the open levels of a random track with one of the owned cars and a random
+// ending for its videos. Empty, or why it could not start.
+std::string StartRandomLevel(Dice& chance, const SaveData& save, SoakLevel& level) {
+    const TrackInfo& track = kTracks[static_cast<std::size_t>(chance(5))];
+    int open = track.counter ? std::min(save.*track.counter, track.length) : 1;
+    level = {&track, 1 + chance(std::max(1, open))};
+    LevelStartRequest request;
+    request.mode = std::string(track.name);
+    if (track.track != Track::Free)
+        request.level = level.k;
+    request.autopilot = true;
+    std::string error;
+    if (!PrepareLevelStart(request, &error))
+        return "cannot start " + request.mode + " " + std::to_string(level.k) + ": " + error;
+    std::vector<int> owned;
+    for (std::size_t c = 0; c < save.Cars.size() && c < GameContent::Instance().cars.size(); ++c) {
+        if (save.Cars[c])
+            owned.push_back(static_cast<int>(c));
+    }
+    GameManager::Instance().CurrentPlayer =
+        owned.empty() ? 0 : owned[static_cast<std::size_t>(chance(static_cast<int>(owned.size())))];
+    platform::PlacementAds::Current().config.viewerOutcome =
+        chance(2) ? platform::PlacementViewerOutcome::Completed
+                  : platform::PlacementViewerOutcome::Skipped;
+    platform::Time::SetTimeScale(1.0f);
+    platform::SceneManager::LoadScene("GamePlay");
+    return {};
+}
+
+// Plays the started level until it is decided and left, or stuck. The first outcome the level
+// shows is its result; taps on its dialogs come after.
+LevelOutcome PlayLevel(platform::Engine& engine, Dice& chance) {
+    LevelOutcome result;
+    for (int frames = 0; frames < kMaxFramesPerLevel; ++frames) {
+        engine.Frame(kFrame);
+        LevelOutcome now = ReadLevelOutcome();
+        if (now.decided && !result.decided)
+            result = now;
+        if (!now.decided || frames % 30 != 0)
+            continue;
+        // A dialog is up: now and then tap one of its buttons (revive, retry, next, menu),
+        // as an impatient player would, or leave for the next level.
+        std::vector<platform::Button*> buttons = DialogButtons();
+        if (buttons.empty() || chance(3) == 0)
+            break;
+        buttons[static_cast<std::size_t>(chance(static_cast<int>(buttons.size())))]->Tap();
+        // A retry or the next level is a new run; its own outcome does not count.
+        if (platform::SceneManager::GetActiveScene().name != "GamePlay")
+            break;
+    }
+    // Let a tapped command, a revive or a scene load settle before looking.
+    for (int f = 0; f < 30; ++f)
+        engine.Frame(kFrame);
+    return result;
+}
+
+// What must hold after level `i`: empty, or the first thing that did not. The log is read
+// from `logSeen` on and cleared.
+std::string CheckAfterLevel(platform::Engine& engine, const SaveData& save, int i,
+                            const SoakLevel& level, Counters& last, std::size_t& logSeen) {
+    std::string failure;
+    Counters now = Counters::Of(save);
+    for (int t = 0; t < 4; ++t) {
+        if (now.values[t] < last.values[t])
+            failure = "a track counter went down after level " + std::to_string(i + 1);
+    }
+    last = now;
+    std::string why;
+    if (save.Coins < 0)
+        failure = "coins went negative: " + std::to_string(save.Coins);
+    else if (!progress::FileVerifies(why))
+        failure = why;
+    std::vector<platform::LogLine> lines = engine.LogLines();
+    for (std::size_t l = logSeen; l < lines.size() && failure.empty(); ++l) {
+        if (lines[l].level == platform::LogLevel::Error)
+            failure = "an error was logged after " + std::string(level.track->name) + " level " +
+                      std::to_string(level.k) + " (now global level " +
+                      std::to_string(GameManager::Instance().CurrentLevel) + "): " + lines[l].text;
+    }
+    engine.log().Clear();
+    logSeen = 0;
+    return failure;
+}
+
+struct Tally {
     int won = 0, lost = 0, stuck = 0;
     long firstRss = 0, peakRss = 0;
-    std::string failure;
 
-    for (int i = 0; i < levels && failure.empty(); ++i) {
-        // A random track, one of its open levels, one of the owned cars.
-        const TrackInfo& track = kTracks[static_cast<std::size_t>(chance(5))];
-        int open = track.counter ? std::min(save->*track.counter, track.length) : 1;
-        int k = 1 + chance(std::max(1, open));
-        LevelStartRequest request;
-        request.mode = std::string(track.name);
-        if (track.track != Track::Free)
-            request.level = k;
-        request.autopilot = true;
-        std::string error;
-        if (!PrepareLevelStart(request, &error)) {
-            failure = "cannot start " + request.mode + " " + std::to_string(k) + ": " + error;
-            break;
-        }
-        GameManager& session = GameManager::Instance();
-        std::vector<int> owned;
-        for (std::size_t c = 0; c < save->Cars.size() && c < GameContent::Instance().cars.size();
-             ++c) {
-            if (save->Cars[c])
-                owned.push_back(static_cast<int>(c));
-        }
-        session.CurrentPlayer =
-            owned.empty() ? 0
-                          : owned[static_cast<std::size_t>(chance(static_cast<int>(owned.size())))];
-        platform::PlacementAds::Current().config.viewerOutcome =
-            chance(2) ? platform::PlacementViewerOutcome::Completed
-                      : platform::PlacementViewerOutcome::Skipped;
-        platform::Time::SetTimeScale(1.0f);
-        platform::SceneManager::LoadScene("GamePlay");
-
-        // The first outcome the level shows is its result; taps on its dialogs come after.
-        LevelOutcome result;
-        int frames = 0;
-        for (; frames < kMaxFramesPerLevel; ++frames) {
-            engine.Frame(kFrame);
-            LevelOutcome now = ReadLevelOutcome();
-            if (now.decided && !result.decided)
-                result = now;
-            if (!now.decided || frames % 30 != 0)
-                continue;
-            // A dialog is up: now and then tap one of its buttons (revive, retry, next, menu),
-            // as an impatient player would, or leave for the next level.
-            std::vector<platform::Button*> buttons = DialogButtons();
-            if (buttons.empty() || chance(3) == 0)
-                break;
-            buttons[static_cast<std::size_t>(chance(static_cast<int>(buttons.size())))]->Tap();
-            // A retry or the next level is a new run; its own outcome does not count.
-            if (platform::SceneManager::GetActiveScene().name != "GamePlay")
-                break;
-        }
-        // Let a tapped command, a revive or a scene load settle before looking.
-        for (int f = 0; f < 30; ++f)
-            engine.Frame(kFrame);
+    void Count(const LevelOutcome& result) {
         if (result.decided && result.won)
             ++won;
         else if (result.decided)
             ++lost;
         else
             ++stuck;
+    }
+};
 
-        std::string why;
-        Counters now = Counters::Of(*save);
-        for (int t = 0; t < 4; ++t) {
-            if (now.values[t] < last.values[t])
-                failure = "a track counter went down after level " + std::to_string(i + 1);
-        }
-        last = now;
-        if (save->Coins < 0)
-            failure = "coins went negative: " + std::to_string(save->Coins);
-        else if (!SaveFileVerifies(why))
-            failure = why;
-        std::vector<platform::LogLine> lines = engine.LogLines();
-        for (std::size_t l = logSeen; l < lines.size() && failure.empty(); ++l) {
-            if (lines[l].level == platform::LogLevel::Error)
-                failure = "an error was logged after " + std::string(track.name) + " level " +
-                          std::to_string(k) + " (now global level " +
-                          std::to_string(GameManager::Instance().CurrentLevel) +
-                          "): " + lines[l].text;
-        }
-        logSeen = lines.size();
-        engine.log().Clear();
-        logSeen = 0;
+// The checks over the whole soak, once every level has passed its own: empty when they hold.
+std::string CheckWholeSoak(const Tally& tally, long lastRss) {
+    // Flat: after the first ten levels (caches, pools, content) it may grow only by noise.
+    const long first = tally.firstRss;
+    if (first != 0 && lastRss > first + std::max(4096L, first / 20))
+        return "resident memory grew from " + std::to_string(first) + " KiB to " +
+               std::to_string(lastRss) + " KiB";
+    if (tally.stuck > 0)
+        return std::to_string(tally.stuck) + " level(s) never decided";
+    return {};
+}
+
+}  // namespace
+
+int RunSoak(platform::Engine& engine, int levels, std::uint64_t seed) {
+    Dice chance{std::mt19937_64(seed)};
+    GameContent::Instance().autopilot = true;
+    RunSessionBootstrap();
+    SaveData* save = SaveData::Instance();
+    Counters last = Counters::Of(*save);
+    std::size_t logSeen = engine.LogLines().size();
+    Tally tally;
+    std::string failure;
+    for (int i = 0; i < levels && failure.empty(); ++i) {
+        SoakLevel level;
+        failure = StartRandomLevel(chance, *save, level);
+        if (!failure.empty())
+            break;
+        tally.Count(PlayLevel(engine, chance));
+        failure = CheckAfterLevel(engine, *save, i, level, last, logSeen);
         long rss = ResidentKiB();
         if (i == std::min(levels - 1, 9))
-            firstRss = rss;
-        peakRss = std::max(peakRss, rss);
+            tally.firstRss = rss;
+        tally.peakRss = std::max(tally.peakRss, rss);
     }
     long lastRss = ResidentKiB();
-    // Flat: after the first ten levels (caches, pools, content) it may grow only by noise.
-    const bool flat = firstRss == 0 || lastRss <= firstRss + std::max(4096L, firstRss / 20);
-    if (failure.empty() && !flat)
-        failure = "resident memory grew from " + std::to_string(firstRss) + " KiB to " +
-                  std::to_string(lastRss) + " KiB";
-    if (failure.empty() && stuck > 0)
-        failure = std::to_string(stuck) + " level(s) never decided";
+    if (failure.empty())
+        failure = CheckWholeSoak(tally, lastRss);
     std::printf(
         "soak: %d levels, %d won, %d lost, %d stuck; coins %d; resident %ld KiB after "
         "the first levels, %ld KiB at the end, peak %ld KiB: %s\n",
-        won + lost + stuck, won, lost, stuck, save->Coins, firstRss, lastRss, peakRss,
+        tally.won + tally.lost + tally.stuck, tally.won, tally.lost, tally.stuck, save->Coins,
+        tally.firstRss, lastRss, tally.peakRss,
         failure.empty() ? "ok" : ("FAILED, " + failure).c_str());
     return failure.empty() ? 0 : 1;
 }

@@ -4,41 +4,49 @@
 
 #include "platform/core/log.h"
 #include "platform/core/service_registry.h"
+#include "platform/storage/content_reader.h"
 #include "platform/storage/storage.h"
 
 namespace game {
 
 namespace {
 
-void Fault(const std::string& path, std::string_view what) {
-    platform::Log::Error("Config file " + path + ": " + std::string(what));
+// Every member this build reads is expected in the file: a member that is absent or of the
+// wrong type is reported (by the reader) and leaves `out` at its default.
+void ReadString(platform::ContentReader& r, const platform::Json& section, const std::string& where,
+                std::string_view name, std::string& out) {
+    const std::size_t faults = r.faults();
+    std::string value = r.String(section, where, name);
+    if (r.faults() == faults)
+        out = std::move(value);
 }
 
-// Copies member `name` of `section` into `out` when it has the right type; a member of the
-// wrong type is reported and leaves `out` alone. An absent member is reported too: every
-// member this build reads is expected in the file.
-void ReadString(const platform::Json& section, const char* name, const std::string& where,
-                const std::string& path, std::string& out) {
-    auto it = section.find(name);
-    if (it == section.end()) {
-        Fault(path, where + "." + name + " is missing");
-    } else if (!it->is_string()) {
-        Fault(path, where + "." + name + " is not a string");
-    } else {
-        out = it->get<std::string>();
-    }
+void ReadBool(platform::ContentReader& r, const platform::Json& section, const std::string& where,
+              std::string_view name, bool& out) {
+    const std::size_t faults = r.faults();
+    const bool value = r.Bool(section, where, name);
+    if (r.faults() == faults)
+        out = value;
 }
 
-void ReadBool(const platform::Json& section, const char* name, const std::string& where,
-              const std::string& path, bool& out) {
-    auto it = section.find(name);
-    if (it == section.end()) {
-        Fault(path, where + "." + name + " is missing");
-    } else if (!it->is_boolean()) {
-        Fault(path, where + "." + name + " is not true or false");
-    } else {
-        out = it->get<bool>();
+// The file as a JSON object; nullopt once the reader has reported why not.
+std::optional<platform::Json> ReadRoot(platform::ContentReader& r, const std::string& path) {
+    std::string error;
+    std::optional<std::string> text = platform::ReadFile(path, &error);
+    if (!text) {
+        r.Fail("", "cannot be read (" + error + ")");
+        return std::nullopt;
     }
+    std::optional<platform::Json> root = platform::ParseJson(*text, &error);
+    if (!root) {
+        r.Fail("", error);
+        return std::nullopt;
+    }
+    if (!root->is_object()) {
+        r.Fail("", "is not a JSON object");
+        return std::nullopt;
+    }
+    return root;
 }
 
 }  // namespace
@@ -59,66 +67,54 @@ std::string GameConfig::ContentDir() {
 }
 
 void GameConfig::LoadFile(const std::string& path) {
-    std::string error;
-    std::optional<std::string> text = platform::ReadFile(path, &error);
-    if (!text) {
-        Fault(path, "cannot be read (" + error + ")");
+    // Each fault is logged as it is met and the rest of the file is still read, so one bad
+    // value never turns the ads or the links off wholesale.
+    platform::ContentReader r(
+        [&path](const std::string& at, std::string_view what) {
+            return "Config file " + path + ": " + (at.empty() ? "" : at + " ") + std::string(what);
+        },
+        [](const std::string& line) { platform::Log::Error(line); });
+    std::optional<platform::Json> root = ReadRoot(r, path);
+    if (!root)
         return;
-    }
-    std::optional<platform::Json> root = platform::ParseJson(*text, &error);
-    if (!root) {
-        Fault(path, error);
-        return;
-    }
-    if (!root->is_object()) {
-        Fault(path, "is not a JSON object");
-        return;
-    }
-    auto ads = root->find("ads");
-    if (ads == root->end() || !ads->is_object()) {
-        Fault(path, "ads is missing or not an object");
-    } else {
-        ReadAds(*ads, path);
-    }
-    auto promotion = root->find("promotion");
-    if (promotion == root->end()) {
+    const platform::Json* adsSection = r.Member(*root, "", "ads", false);
+    if (!adsSection || !adsSection->is_object())
+        r.Fail("", "ads is missing or not an object");
+    else
+        ReadAds(r, *adsSection);
+    if (!r.Member(*root, "", "promotion", false)) {
         platform::Log::Warning("Config file " + path +
                                ": promotion is missing; the promotion buttons open nothing");
-    } else if (!promotion->is_object()) {
-        Fault(path, "promotion is not an object");
-    } else {
-        ReadPromotion(*promotion, path);
+    } else if (const platform::Json* section = r.Object(*root, "", "promotion")) {
+        ReadPromotion(r, *section);
     }
-    auto links = root->find("links");
-    if (links == root->end()) {
+    if (!r.Member(*root, "", "links", false)) {
         platform::Log::Warning("Config file " + path +
                                ": links is missing; the privacy, rating and developer links "
                                "open nothing");
-    } else if (!links->is_object()) {
-        Fault(path, "links is not an object");
-    } else {
-        ReadLinks(*links, path);
+    } else if (const platform::Json* section = r.Object(*root, "", "links")) {
+        ReadLinks(r, *section);
     }
 }
 
-void GameConfig::ReadAds(const platform::Json& section, const std::string& path) {
-    ReadString(section, "interstitialAdUnitId", "ads", path, ads.interstitialAdUnitId);
-    ReadString(section, "placementGameId", "ads", path, ads.placementGameId);
-    ReadBool(section, "testMode", "ads", path, ads.testMode);
+void GameConfig::ReadAds(platform::ContentReader& r, const platform::Json& section) {
+    ReadString(r, section, "ads", "interstitialAdUnitId", ads.interstitialAdUnitId);
+    ReadString(r, section, "ads", "placementGameId", ads.placementGameId);
+    ReadBool(r, section, "ads", "testMode", ads.testMode);
 }
 
-void GameConfig::ReadPromotion(const platform::Json& section, const std::string& path) {
-    ReadString(section, "storeLinkPrefix", "promotion", path, promotion.storeLinkPrefix);
-    ReadString(section, "pilvo", "promotion", path, promotion.pilvo);
-    ReadString(section, "marnek", "promotion", path, promotion.marnek);
-    ReadString(section, "sollet", "promotion", path, promotion.sollet);
-    ReadString(section, "trebin", "promotion", path, promotion.trebin);
+void GameConfig::ReadPromotion(platform::ContentReader& r, const platform::Json& section) {
+    ReadString(r, section, "promotion", "storeLinkPrefix", promotion.storeLinkPrefix);
+    ReadString(r, section, "promotion", "pilvo", promotion.pilvo);
+    ReadString(r, section, "promotion", "marnek", promotion.marnek);
+    ReadString(r, section, "promotion", "sollet", promotion.sollet);
+    ReadString(r, section, "promotion", "trebin", promotion.trebin);
 }
 
-void GameConfig::ReadLinks(const platform::Json& section, const std::string& path) {
-    ReadString(section, "privacyPolicy", "links", path, links.privacyPolicy);
-    ReadString(section, "storeLinkPrefix", "links", path, links.storeLinkPrefix);
-    ReadString(section, "developerPage", "links", path, links.developerPage);
+void GameConfig::ReadLinks(platform::ContentReader& r, const platform::Json& section) {
+    ReadString(r, section, "links", "privacyPolicy", links.privacyPolicy);
+    ReadString(r, section, "links", "storeLinkPrefix", links.storeLinkPrefix);
+    ReadString(r, section, "links", "developerPage", links.developerPage);
 }
 
 }  // namespace game

@@ -5,6 +5,10 @@
 #include "platform/core/engine_service.h"
 #include "platform/storage/json.h"
 
+namespace platform {
+class ContentReader;
+}
+
 namespace game {
 
 // The ad accounts' identifiers ("ads" in config.json).
@@ -56,9 +60,9 @@ class GameConfig : public platform::EngineService {
     void LoadFile(const std::string& path);
 
   private:
-    void ReadAds(const platform::Json& section, const std::string& path);
-    void ReadPromotion(const platform::Json& section, const std::string& path);
-    void ReadLinks(const platform::Json& section, const std::string& path);
+    void ReadAds(platform::ContentReader& r, const platform::Json& section);
+    void ReadPromotion(platform::ContentReader& r, const platform::Json& section);
+    void ReadLinks(platform::ContentReader& r, const platform::Json& section);
     bool loaded_ = false;
 };
 

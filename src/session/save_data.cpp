@@ -2,9 +2,11 @@
 
 #include <limits>
 #include <utility>
+#include <variant>
 
 #include "platform/core/checked.h"
 #include "platform/core/service_registry.h"
+#include "platform/storage/content_reader.h"
 
 namespace game {
 
@@ -15,73 +17,92 @@ struct LiveSaveRecord : platform::EngineService {
     std::unique_ptr<SaveData> record;
 };
 
-platform::Json FlagsJson(const std::vector<bool>& flags) {
+// The members of the save file, one per field in declaration order. The writer and the reader
+// walk the same list, so the file reads back as it was written.
+using Field = std::variant<int SaveData::*, bool SaveData::*, std::vector<bool> SaveData::*,
+                           std::optional<std::vector<bool>> SaveData::*,
+                           std::optional<std::string> SaveData::*>;
+
+struct Member {
+    const char* name;
+    Field field;
+};
+
+constexpr Member kMembers[] = {
+    {"Level", &SaveData::Level},
+    {"LevelRace", &SaveData::LevelRace},
+    {"LevelMegaRamp", &SaveData::LevelMegaRamp},
+    {"LevelSpecial", &SaveData::LevelSpecial},
+    {"LevelTime", &SaveData::LevelTime},
+    {"Coins", &SaveData::Coins},
+    {"Gems", &SaveData::Gems},
+    {"Cars", &SaveData::Cars},
+    {"LevelReward", &SaveData::LevelReward},
+    {"LevelRewardRace", &SaveData::LevelRewardRace},
+    {"LevelRewardMegaRamp", &SaveData::LevelRewardMegaRamp},
+    {"LevelRewardSpecial", &SaveData::LevelRewardSpecial},
+    {"LevelRewardTime", &SaveData::LevelRewardTime},
+    {"initData", &SaveData::initData},
+    {"currentCar", &SaveData::currentCar},
+    {"hashOfSaveData", &SaveData::hashOfSaveData},
+};
+
+platform::Json ValueJson(int value) {
+    return value;
+}
+
+platform::Json ValueJson(bool value) {
+    return value;
+}
+
+platform::Json ValueJson(const std::vector<bool>& flags) {
     platform::Json out = platform::Json::array();
     for (bool flag : flags)
         out.push_back(flag);
     return out;
 }
 
-platform::Json FlagsJson(const std::optional<std::vector<bool>>& flags) {
-    return flags ? FlagsJson(*flags) : platform::Json::array();
+platform::Json ValueJson(const std::optional<std::vector<bool>>& flags) {
+    return flags ? ValueJson(*flags) : platform::Json::array();
 }
 
-// Each reader checks the member's type first and only then converts it, so a hand-edited file
-// can never make the JSON library throw.
-bool ReadInt(const platform::Json& value, int* out) {
-    if (!value.is_number_integer())
-        return false;
-    if (value.is_number_unsigned()) {
-        auto v = value.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-            return false;
-        *out = static_cast<int>(v);
-        return true;
-    }
-    auto v = value.get<std::int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return false;
-    *out = static_cast<int>(v);
-    return true;
+platform::Json ValueJson(const std::optional<std::string>& text) {
+    return text.value_or("");
 }
 
-bool ReadBool(const platform::Json& value, bool* out) {
-    if (!value.is_boolean())
-        return false;
-    *out = value.get<bool>();
-    return true;
+// A member the file leaves out keeps the field's value; any int fits a counter here (values a
+// screen cannot use are repaired after the digest check, not refused).
+void ReadValue(platform::ContentReader& r, const platform::Json& file, const char* name, int& out) {
+    out = r.Int(file, "", name, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                out);
 }
 
-bool ReadFlags(const platform::Json& value, std::vector<bool>* out) {
-    if (!value.is_array())
-        return false;
-    std::vector<bool> flags;
-    flags.reserve(value.size());
-    for (const auto& item : value) {
-        if (!item.is_boolean())
-            return false;
-        flags.push_back(item.get<bool>());
-    }
-    *out = std::move(flags);
-    return true;
+void ReadValue(platform::ContentReader& r, const platform::Json& file, const char* name,
+               bool& out) {
+    out = r.Bool(file, "", name, out);
 }
 
-bool ReadOptionalFlags(const platform::Json& value, std::optional<std::vector<bool>>* out) {
-    std::vector<bool> flags;
-    if (!ReadFlags(value, &flags))
-        return false;
+void ReadValue(platform::ContentReader& r, const platform::Json& file, const char* name,
+               std::vector<bool>& out) {
+    out = r.Bools(file, "", name, out);
+}
+
+// Written as [] when absent, so an empty list reads back as absent.
+void ReadValue(platform::ContentReader& r, const platform::Json& file, const char* name,
+               std::optional<std::vector<bool>>& out) {
+    if (!r.Member(file, "", name, false))
+        return;
+    std::vector<bool> flags = r.Bools(file, "", name);
     if (flags.empty())
-        out->reset();
+        out.reset();
     else
-        *out = std::move(flags);
-    return true;
+        out = std::move(flags);
 }
 
-bool ReadOptionalText(const platform::Json& value, std::optional<std::string>* out) {
-    if (!value.is_string())
-        return false;
-    *out = value.get<std::string>();
-    return true;
+void ReadValue(platform::ContentReader& r, const platform::Json& file, const char* name,
+               std::optional<std::string>& out) {
+    if (r.Member(file, "", name, false))
+        out = r.String(file, "", name);
 }
 
 }  // namespace
@@ -113,22 +134,9 @@ void SaveData::SetInstance(std::unique_ptr<SaveData> record) {
 
 platform::Json SaveData::ToJson() const {
     platform::Json out = platform::Json::object();
-    out["Level"] = Level;
-    out["LevelRace"] = LevelRace;
-    out["LevelMegaRamp"] = LevelMegaRamp;
-    out["LevelSpecial"] = LevelSpecial;
-    out["LevelTime"] = LevelTime;
-    out["Coins"] = Coins;
-    out["Gems"] = Gems;
-    out["Cars"] = FlagsJson(Cars);
-    out["LevelReward"] = FlagsJson(LevelReward);
-    out["LevelRewardRace"] = FlagsJson(LevelRewardRace);
-    out["LevelRewardMegaRamp"] = FlagsJson(LevelRewardMegaRamp);
-    out["LevelRewardSpecial"] = FlagsJson(LevelRewardSpecial);
-    out["LevelRewardTime"] = FlagsJson(LevelRewardTime);
-    out["initData"] = initData;
-    out["currentCar"] = currentCar;
-    out["hashOfSaveData"] = hashOfSaveData.value_or("");
+    for (const Member& member : kMembers)
+        out[member.name] =
+            std::visit([&](auto field) { return ValueJson(this->*field); }, member.field);
     return out;
 }
 
@@ -143,54 +151,18 @@ bool SaveData::OverwriteFromJson(const platform::Json& file, std::string* error)
         return false;
     }
     // Read into a copy and keep it only if every member had the right type, so a bad file
-    // never leaves a half-overwritten record.
+    // never leaves a half-overwritten record. A refused file names only the member ("Cars"
+    // for a bad entry of the car list).
     SaveData next = *this;
-    struct Member {
-        const char* name;
-        bool (*read)(const platform::Json&, SaveData&);
-    };
-    static constexpr Member kMembers[] = {
-        {"Level", [](const platform::Json& v, SaveData& s) { return ReadInt(v, &s.Level); }},
-        {"LevelRace",
-         [](const platform::Json& v, SaveData& s) { return ReadInt(v, &s.LevelRace); }},
-        {"LevelMegaRamp",
-         [](const platform::Json& v, SaveData& s) { return ReadInt(v, &s.LevelMegaRamp); }},
-        {"LevelSpecial",
-         [](const platform::Json& v, SaveData& s) { return ReadInt(v, &s.LevelSpecial); }},
-        {"LevelTime",
-         [](const platform::Json& v, SaveData& s) { return ReadInt(v, &s.LevelTime); }},
-        {"Coins", [](const platform::Json& v, SaveData& s) { return ReadInt(v, &s.Coins); }},
-        {"Gems", [](const platform::Json& v, SaveData& s) { return ReadInt(v, &s.Gems); }},
-        {"Cars", [](const platform::Json& v, SaveData& s) { return ReadFlags(v, &s.Cars); }},
-        {"LevelReward",
-         [](const platform::Json& v, SaveData& s) { return ReadOptionalFlags(v, &s.LevelReward); }},
-        {"LevelRewardRace", [](const platform::Json& v,
-                               SaveData& s) { return ReadOptionalFlags(v, &s.LevelRewardRace); }},
-        {"LevelRewardMegaRamp",
-         [](const platform::Json& v, SaveData& s) {
-             return ReadOptionalFlags(v, &s.LevelRewardMegaRamp);
-         }},
-        {"LevelRewardSpecial",
-         [](const platform::Json& v, SaveData& s) {
-             return ReadOptionalFlags(v, &s.LevelRewardSpecial);
-         }},
-        {"LevelRewardTime", [](const platform::Json& v,
-                               SaveData& s) { return ReadOptionalFlags(v, &s.LevelRewardTime); }},
-        {"initData", [](const platform::Json& v, SaveData& s) { return ReadBool(v, &s.initData); }},
-        {"currentCar",
-         [](const platform::Json& v, SaveData& s) { return ReadInt(v, &s.currentCar); }},
-        {"hashOfSaveData", [](const platform::Json& v,
-                              SaveData& s) { return ReadOptionalText(v, &s.hashOfSaveData); }},
-    };
-    for (const Member& member : kMembers) {
-        auto it = file.find(member.name);
-        if (it == file.end())
-            continue;
-        if (!member.read(*it, next)) {
-            if (error)
-                *error = std::string("member ") + member.name + " has the wrong type";
-            return false;
-        }
+    platform::ContentReader r([](const std::string& path, std::string_view) {
+        return "member " + path.substr(0, path.find('[')) + " has the wrong type";
+    });
+    for (const Member& member : kMembers)
+        std::visit([&](auto field) { ReadValue(r, file, member.name, next.*field); }, member.field);
+    if (!r.ok()) {
+        if (error)
+            *error = r.error();
+        return false;
     }
     *this = std::move(next);
     return true;

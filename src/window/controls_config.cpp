@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/log.h"
+#include "platform/storage/content_reader.h"
 #include "platform/storage/json.h"
 #include "platform/storage/storage.h"
 
@@ -26,6 +27,86 @@ std::optional<Action> ActionNamed(const std::string& name) {
 
 std::string KeyName(SDL_Keycode key) {
     return SDL_GetKeyName(key);
+}
+
+// A fault names its field in quotes ("\"keyboard.throttle\" is not a list of key names"), or
+// is a sentence of its own.
+std::string ControlsWording(const std::string& path, std::string_view what) {
+    return path.empty() ? std::string(what) : "\"" + path + "\" " + std::string(what);
+}
+
+// "keyboard": each action's list of SDL key names.
+void ReadKeyboard(platform::ContentReader& r, const platform::Json& keyboard, ControlsConfig& c) {
+    for (auto it = keyboard.begin(); it != keyboard.end() && r.ok(); ++it) {
+        const std::string& name = it.key();
+        std::optional<Action> action = ActionNamed(name);
+        if (!action) {
+            r.Fail("", "unknown action \"" + name + "\" in \"keyboard\"");
+            return;
+        }
+        std::vector<SDL_Keycode> bound;
+        r.Strings(keyboard, "keyboard", name, "key name", [&](const std::string& key) {
+            const SDL_Keycode code = SDL_GetKeyFromName(key.c_str());
+            if (code == SDLK_UNKNOWN)
+                r.Fail("", "unknown key name \"" + key + "\" for \"" + name + "\"");
+            bound.push_back(code);
+        });
+        if (r.ok())
+            c.keys[*action] = std::move(bound);
+    }
+}
+
+// "gamepad.buttons": each action's list of SDL game controller button names.
+void ReadButtons(platform::ContentReader& r, const platform::Json& buttons, ControlsConfig& c) {
+    for (auto it = buttons.begin(); it != buttons.end() && r.ok(); ++it) {
+        const std::string& name = it.key();
+        std::optional<Action> action = ActionNamed(name);
+        if (!action) {
+            r.Fail("", "unknown action \"" + name + "\" in \"gamepad.buttons\"");
+            return;
+        }
+        std::vector<SDL_GameControllerButton> bound;
+        r.Items(buttons, "gamepad.buttons", name, "button name", [&](const platform::Json& b) {
+            // A value that is no name at all is as unknown as a misspelt one.
+            const SDL_GameControllerButton button =
+                b.is_string() ? SDL_GameControllerGetButtonFromString(b.get<std::string>().c_str())
+                              : SDL_CONTROLLER_BUTTON_INVALID;
+            if (button == SDL_CONTROLLER_BUTTON_INVALID)
+                r.Fail("", "unknown gamepad button " + b.dump() + " for \"" + name + "\"");
+            bound.push_back(button);
+        });
+        if (r.ok())
+            c.buttons[*action] = std::move(bound);
+    }
+}
+
+// "gamepad": the buttons, and the axes that throttle, brake and steer.
+void ReadGamepad(platform::ContentReader& r, const platform::Json& pad, ControlsConfig& c) {
+    for (auto it = pad.begin(); it != pad.end() && r.ok(); ++it) {
+        const std::string& name = it.key();
+        if (name == "buttons") {
+            if (const platform::Json* buttons = r.Object(pad, "gamepad", "buttons"))
+                ReadButtons(r, *buttons, c);
+            continue;
+        }
+        SDL_GameControllerAxis* axis = name == "throttle" ? &c.throttleAxis
+                                       : name == "brake"  ? &c.brakeAxis
+                                       : name == "steer"  ? &c.steerAxis
+                                                          : nullptr;
+        if (!axis) {
+            r.Fail("", "unknown entry \"" + name + "\" in \"gamepad\"");
+            return;
+        }
+        const platform::Json& value = it.value();
+        const SDL_GameControllerAxis a =
+            value.is_string()
+                ? SDL_GameControllerGetAxisFromString(value.get<std::string>().c_str())
+                : SDL_CONTROLLER_AXIS_INVALID;
+        if (a == SDL_CONTROLLER_AXIS_INVALID)
+            r.Fail("", "unknown gamepad axis " + value.dump() + " for \"" + name + "\"");
+        else
+            *axis = a;
+    }
 }
 
 }  // namespace
@@ -115,86 +196,25 @@ std::string ControlsConfig::ToJson() const {
 
 std::optional<ControlsConfig> ControlsConfig::FromJson(const std::string& text,
                                                        std::string* error) {
-    auto fail = [error](std::string why) -> std::optional<ControlsConfig> {
-        if (error)
-            *error = std::move(why);
-        return std::nullopt;
-    };
+    platform::ContentReader r(ControlsWording);
     std::string parseError;
     std::optional<platform::Json> root = platform::ParseJson(text, &parseError);
     if (!root)
-        return fail("not JSON (" + parseError + ")");
-    if (!root->is_object())
-        return fail("the file is not a JSON object");
+        r.Fail("", "not JSON (" + parseError + ")");
+    else if (!root->is_object())
+        r.Fail("", "the file is not a JSON object");
     // Anything the file leaves out keeps its default binding.
     ControlsConfig c = Defaults();
-    if (root->contains("keyboard")) {
-        const platform::Json& keyboard = (*root)["keyboard"];
-        if (!keyboard.is_object())
-            return fail("\"keyboard\" is not an object");
-        for (const auto& [name, list] : keyboard.items()) {
-            std::optional<Action> action = ActionNamed(name);
-            if (!action)
-                return fail("unknown action \"" + name + "\" in \"keyboard\"");
-            if (!list.is_array())
-                return fail("\"keyboard." + name + "\" is not a list of key names");
-            std::vector<SDL_Keycode> bound;
-            for (const auto& key : list) {
-                if (!key.is_string())
-                    return fail("\"keyboard." + name + "\" holds a value that is not a key name");
-                SDL_Keycode code = SDL_GetKeyFromName(key.get<std::string>().c_str());
-                if (code == SDLK_UNKNOWN)
-                    return fail("unknown key name \"" + key.get<std::string>() + "\" for \"" +
-                                name + "\"");
-                bound.push_back(code);
-            }
-            c.keys[*action] = bound;
-        }
+    if (r.ok()) {
+        if (const platform::Json* keyboard = r.Object(*root, "", "keyboard", false))
+            ReadKeyboard(r, *keyboard, c);
+        if (const platform::Json* pad = r.Object(*root, "", "gamepad", false))
+            ReadGamepad(r, *pad, c);
     }
-    if (root->contains("gamepad")) {
-        const platform::Json& pad = (*root)["gamepad"];
-        if (!pad.is_object())
-            return fail("\"gamepad\" is not an object");
-        for (const auto& [name, value] : pad.items()) {
-            if (name == "buttons") {
-                if (!value.is_object())
-                    return fail("\"gamepad.buttons\" is not an object");
-                for (const auto& [actionName, list] : value.items()) {
-                    std::optional<Action> action = ActionNamed(actionName);
-                    if (!action)
-                        return fail("unknown action \"" + actionName + "\" in \"gamepad.buttons\"");
-                    if (!list.is_array())
-                        return fail("\"gamepad.buttons." + actionName +
-                                    "\" is not a list of button names");
-                    std::vector<SDL_GameControllerButton> bound;
-                    for (const auto& b : list) {
-                        SDL_GameControllerButton button =
-                            b.is_string() ? SDL_GameControllerGetButtonFromString(
-                                                b.get<std::string>().c_str())
-                                          : SDL_CONTROLLER_BUTTON_INVALID;
-                        if (button == SDL_CONTROLLER_BUTTON_INVALID)
-                            return fail("unknown gamepad button " + b.dump() + " for \"" +
-                                        actionName + "\"");
-                        bound.push_back(button);
-                    }
-                    c.buttons[*action] = bound;
-                }
-                continue;
-            }
-            SDL_GameControllerAxis* axis = name == "throttle" ? &c.throttleAxis
-                                           : name == "brake"  ? &c.brakeAxis
-                                           : name == "steer"  ? &c.steerAxis
-                                                              : nullptr;
-            if (!axis)
-                return fail("unknown entry \"" + name + "\" in \"gamepad\"");
-            SDL_GameControllerAxis a =
-                value.is_string()
-                    ? SDL_GameControllerGetAxisFromString(value.get<std::string>().c_str())
-                    : SDL_CONTROLLER_AXIS_INVALID;
-            if (a == SDL_CONTROLLER_AXIS_INVALID)
-                return fail("unknown gamepad axis " + value.dump() + " for \"" + name + "\"");
-            *axis = a;
-        }
+    if (!r.ok()) {
+        if (error)
+            *error = r.error();
+        return std::nullopt;
     }
     return c;
 }

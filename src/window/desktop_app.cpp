@@ -98,31 +98,73 @@ DesktopApp::~DesktopApp() {
 }
 
 bool DesktopApp::Open(std::string* error) {
-    auto fail = [error](std::string why) {
+    std::string why;
+    if (!OpenWindow(why)) {
         if (error)
             *error = std::move(why);
         return false;
-    };
+    }
+    ApplyVSync();
+    renderer_ = std::make_unique<SceneRenderer>();
+    std::string shaderError;
+    if (!renderer_->ok(&shaderError)) {
+        if (error)
+            *error = "the OpenGL driver rejected the shaders (" + shaderError + ")";
+        return false;
+    }
+    OpenWidgets();
+    mixer_ = std::make_unique<SoundMixer>();
+    mixer_->Open();
+    controls_ = ControlsConfig::Load(options_.controlsPath.empty() ? ControlsConfig::DefaultPath()
+                                                                   : options_.controlsPath);
+    UpdateCanvas();
+    return true;
+}
+
+bool DesktopApp::OpenWindow(std::string& why) {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     bool x11 = display && *display;
     bool wl = wayland && *wayland;
     if (!std::getenv("SDL_VIDEODRIVER")) {
-        if (!x11 && !wl)
-            return fail("no display to open a window on (DISPLAY is not set)");
+        if (!x11 && !wl) {
+            why = "no display to open a window on (DISPLAY is not set)";
+            return false;
+        }
         // Only a desktop session: SDL would otherwise fall back to drawing on a bare console
         // or offscreen, which no player can see.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wl ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
     // A touch screen also moves the mouse, so one pointer path serves both.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
-        return fail(std::string("cannot open a window (") + SDL_GetError() + ")");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        why = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    if (!MakeWindow()) {
+        why = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        why = std::string("no OpenGL 3.3 context (") + SDL_GetError() + ")";
+        return false;
+    }
+    if (epoxy_gl_version() < 33) {
+        why = "no OpenGL 3.3 context (the driver offers " +
+              std::to_string(epoxy_gl_version() / 10) + "." +
+              std::to_string(epoxy_gl_version() % 10) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool DesktopApp::MakeWindow() {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     fullscreen_ = !options_.windowed;
     if (fullscreen_)
@@ -139,22 +181,10 @@ bool DesktopApp::Open(std::string* error) {
     }
     window_ =
         SDL_CreateWindow("Stuntyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!window_)
-        return fail(std::string("cannot open a window (") + SDL_GetError() + ")");
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_)
-        return fail(std::string("no OpenGL 3.3 context (") + SDL_GetError() + ")");
-    if (epoxy_gl_version() < 33)
-        return fail("no OpenGL 3.3 context (the driver offers " +
-                    std::to_string(epoxy_gl_version() / 10) + "." +
-                    std::to_string(epoxy_gl_version() % 10) + ")");
-    ApplyVSync();
+    return window_ != nullptr;
+}
 
-    renderer_ = std::make_unique<SceneRenderer>();
-    std::string shaderError;
-    if (!renderer_->ok(&shaderError))
-        return fail("the OpenGL driver rejected the shaders (" + shaderError + ")");
-
+void DesktopApp::OpenWidgets() {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     imgui_ = true;
@@ -178,14 +208,6 @@ bool DesktopApp::Open(std::string* error) {
     }
     io.Fonts->AddFontDefault();
     ImGui_ImplOpenGL3_Init("#version 330 core");
-
-    mixer_ = std::make_unique<SoundMixer>();
-    mixer_->Open();
-
-    controls_ = ControlsConfig::Load(options_.controlsPath.empty() ? ControlsConfig::DefaultPath()
-                                                                   : options_.controlsPath);
-    UpdateCanvas();
-    return true;
 }
 
 void DesktopApp::ApplyVSync() {

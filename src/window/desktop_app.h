@@ -76,6 +76,12 @@ class DesktopApp {
     float canvasScale() const { return scale_; }
 
   private:
+    // SDL on a desktop session's display, the window and its GL 3.3 context; false with why not.
+    bool OpenWindow(std::string& why);
+    // Full screen on the desktop's size or windowed at the size asked for.
+    bool MakeWindow();
+    // ImGui, the widget painter with its pictures and font.
+    void OpenWidgets();
     void HandleEvent(const SDL_Event& event);
     void OnKey(SDL_Keycode key, bool down, bool repeat);
     void OnAction(Action action, bool down);

@@ -447,189 +447,200 @@ void SceneRenderer::PointInstances(GLsizei first) {
 void SceneRenderer::Draw(const platform::FrameView& view, int width, int height) {
     drawCalls_ = 0;
     glViewport(0, 0, width, height);
-    glm::vec3 sky = view.sky.present ? glm::vec3(view.sky.color) : glm::vec3(0.08f, 0.09f, 0.12f);
-    glm::vec3 horizon = glm::mix(sky, glm::vec3(1.0f), 0.45f);
+    const glm::vec3 sky =
+        view.sky.present ? glm::vec3(view.sky.color) : glm::vec3(0.08f, 0.09f, 0.12f);
+    const glm::vec3 horizon = glm::mix(sky, glm::vec3(1.0f), 0.45f);
     // Only the depth is cleared: the sky is drawn over every pixel no shape covers, and
     // clearing the colour as well costs a software renderer more than the sky itself.
     glClear(GL_DEPTH_BUFFER_BIT);
-
-    auto drawSky = [&] {
-        // Drawn at the far plane after the solid shapes, so only the uncovered pixels are
-        // shaded (software renderers pay per pixel).
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_BLEND);
-        glUseProgram(skyProgram_);
-        glUniform3fv(skyUniforms_.sky, 1, glm::value_ptr(sky));
-        glUniform3fv(skyUniforms_.horizon, 1, glm::value_ptr(horizon));
-        glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDepthMask(GL_TRUE);
-        ++drawCalls_;
-    };
     if (!view.camera.present || width <= 0 || height <= 0) {
-        drawSky();
+        DrawSky(sky, horizon);
         glBindVertexArray(0);
         glDisable(GL_DEPTH_TEST);
         return;
     }
     const platform::CameraView& cam = view.camera;
-    float aspect = static_cast<float>(width) / static_cast<float>(height);
-    float nearClip = cam.nearClip > 0.0f ? cam.nearClip : 0.3f;
-    float farClip = cam.farClip > nearClip ? cam.farClip : nearClip + 1000.0f;
-    glm::mat4 projection =
+    const glm::mat4 viewProj = UseCamera(cam, width, height, horizon);
+
+    // Solid shapes first; see-through ones (finish and tutorial boxes, the ghost car, water)
+    // after the sky, blended over what stands behind them and leaving the depth as it is, so
+    // that a car inside one still sees the road.
+    ForgetGoneMeshes();
+    OrderGeneralMeshes(view);
+    DrawMeshes(view, cam.position, false);
+    DrawSky(sky, horizon);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawMeshes(view, cam.position, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+
+    if (!view.particles.empty())
+        DrawParticles(view.particles, viewProj, cam.rotation);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+glm::mat4 SceneRenderer::UseCamera(const platform::CameraView& cam, int width, int height,
+                                   const glm::vec3& horizon) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float nearClip = cam.nearClip > 0.0f ? cam.nearClip : 0.3f;
+    const float farClip = cam.farClip > nearClip ? cam.farClip : nearClip + 1000.0f;
+    const glm::mat4 projection =
         glm::perspective(glm::radians(cam.fieldOfView), aspect, nearClip, farClip);
-    glm::mat4 viewProj = projection * ViewMatrix(cam);
+    const glm::mat4 viewProj = projection * ViewMatrix(cam);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // Only the faces turned towards the camera are drawn: half the pixels of a closed shape.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    // Solid shapes first; see-through ones (finish and tutorial boxes, the ghost car, water)
-    // after the sky, blended over what stands behind them and leaving the depth as it is, so
-    // that a car inside one still sees the road.
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(meshUniforms_.eye, 1, glm::value_ptr(cam.position));
     glUniform3fv(meshUniforms_.fogColor, 1, glm::value_ptr(horizon));
-    float fogDistance = std::min(farClip, 600.0f);
+    const float fogDistance = std::min(farClip, 600.0f);
     glUniform1f(meshUniforms_.fogScale, 1.0f / (fogDistance * fogDistance));
-    auto drawMeshes = [&](bool seeThrough) {
-        glUseProgram(meshProgram_);
-        // The shapes, then each general mesh: one batch per mesh, its instances side by side.
-        generalOrder_.clear();
-        for (const platform::MeshInstance& m : view.generalMeshes)
-            generalOrder_.push_back(&m);
-        std::sort(generalOrder_.begin(), generalOrder_.end(),
-                  [](const platform::MeshInstance* a, const platform::MeshInstance* b) {
-                      return std::less<>()(a->mesh, b->mesh);
-                  });
-        std::size_t nextGeneral = 0;
-        const std::size_t batches = shapes_.size() + generalOrder_.size();
-        for (std::size_t s = 0; s < batches; ++s) {
-            batch_.clear();
-            ShapeMesh* target = nullptr;
-            if (s < shapes_.size()) {
-                target = &shapes_[s];
-                for (const platform::MeshInstance& m : view.meshes[s])
-                    batch_.push_back(&m);
-            } else {
-                if (nextGeneral >= generalOrder_.size())
-                    break;
-                const platform::Mesh* shared = generalOrder_[nextGeneral]->mesh;
-                while (nextGeneral < generalOrder_.size() &&
-                       generalOrder_[nextGeneral]->mesh == shared)
-                    batch_.push_back(generalOrder_[nextGeneral++]);
-                if (!shared || shared->indices().empty())
-                    continue;
-                target = &Uploaded(*shared);
-            }
-            ShapeMesh& mesh = *target;
-            // Near ones first, so the depth test spares the pixels hidden behind them; a
-            // mirrored instance (negative scale) turns its faces the other way round and is
-            // drawn in a batch of its own.
-            order_.clear();
-            for (const platform::MeshInstance* candidate : batch_) {
-                const platform::MeshInstance& m = *candidate;
-                if ((m.color.a < 0.999f) != seeThrough)
-                    continue;
-                glm::vec3 d = glm::vec3(m.model[3]) - cam.position;
-                bool mirrored = glm::determinant(glm::mat3(m.model)) < 0.0f;
-                order_.push_back({mirrored, seeThrough ? -glm::dot(d, d) : glm::dot(d, d), &m});
-            }
-            if (order_.empty())
-                continue;
-            std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) {
-                return a.mirrored != b.mirrored ? !a.mirrored : a.key < b.key;
-            });
-            staging_.clear();
-            for (const Ordered& o : order_) {
-                const platform::MeshInstance& m = *o.instance;
-                const float* model = glm::value_ptr(m.model);
-                staging_.insert(staging_.end(), model, model + 16);
-                staging_.insert(staging_.end(),
-                                {m.color.r, m.color.g, m.color.b, m.color.a, m.textureOffset.x,
-                                 m.textureOffset.y, m.textured ? 1.0f : 0.0f, 0.0f});
-            }
-            glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-            auto bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
-            if (order_.size() > mesh.instanceCapacity) {
-                glBufferData(GL_ARRAY_BUFFER, bytes, staging_.data(), GL_STREAM_DRAW);
-                mesh.instanceCapacity = order_.size();
-            } else {
-                glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
-            }
-            glBindVertexArray(mesh.vao);
-            auto firstMirrored =
-                static_cast<GLsizei>(std::find_if(order_.begin(), order_.end(),
-                                                  [](const Ordered& o) { return o.mirrored; }) -
-                                     order_.begin());
-            auto total = static_cast<GLsizei>(order_.size());
-            // The view turns the engine's left-handed world into GL's right-handed one, which
-            // flips every winding: an outward face arrives clockwise.
-            glFrontFace(GL_CW);
-            if (firstMirrored > 0) {
-                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                        firstMirrored);
-                ++drawCalls_;
-            }
-            if (firstMirrored < total) {
-                glFrontFace(GL_CCW);
-                PointInstances(firstMirrored);
-                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                        total - firstMirrored);
-                PointInstances(0);
-                ++drawCalls_;
-            }
-        }
+    return viewProj;
+}
+
+void SceneRenderer::DrawSky(const glm::vec3& sky, const glm::vec3& horizon) {
+    // Drawn at the far plane after the solid shapes, so only the uncovered pixels are shaded
+    // (software renderers pay per pixel).
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram_);
+    glUniform3fv(skyUniforms_.sky, 1, glm::value_ptr(sky));
+    glUniform3fv(skyUniforms_.horizon, 1, glm::value_ptr(horizon));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++drawCalls_;
+}
+
+void SceneRenderer::OrderGeneralMeshes(const platform::FrameView& view) {
+    generalOrder_.clear();
+    for (const platform::MeshInstance& m : view.generalMeshes)
+        generalOrder_.push_back(&m);
+    std::sort(generalOrder_.begin(), generalOrder_.end(),
+              [](const platform::MeshInstance* a, const platform::MeshInstance* b) {
+                  return std::less<>()(a->mesh, b->mesh);
+              });
+}
+
+void SceneRenderer::DrawMeshes(const platform::FrameView& view, const glm::vec3& eye,
+                               bool seeThrough) {
+    glUseProgram(meshProgram_);
+    // The shapes, then each general mesh: one batch per mesh, its instances side by side.
+    for (std::size_t s = 0; s < shapes_.size(); ++s) {
+        batch_.clear();
+        for (const platform::MeshInstance& m : view.meshes[s])
+            batch_.push_back(&m);
+        DrawBatch(shapes_[s], eye, seeThrough);
+    }
+    for (std::size_t next = 0; next < generalOrder_.size();) {
+        const platform::Mesh* shared = generalOrder_[next]->mesh;
+        batch_.clear();
+        while (next < generalOrder_.size() && generalOrder_[next]->mesh == shared)
+            batch_.push_back(generalOrder_[next++]);
+        if (shared && !shared->indices().empty())
+            DrawBatch(Uploaded(*shared), eye, seeThrough);
+    }
+    glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::DrawBatch(ShapeMesh& mesh, const glm::vec3& eye, bool seeThrough) {
+    // Near ones first, so the depth test spares the pixels hidden behind them (see-through
+    // ones far first, so each blends over what is behind it); a mirrored instance (negative
+    // scale) turns its faces the other way round and is drawn in a batch of its own.
+    order_.clear();
+    for (const platform::MeshInstance* candidate : batch_) {
+        const platform::MeshInstance& m = *candidate;
+        if ((m.color.a < 0.999f) != seeThrough)
+            continue;
+        glm::vec3 d = glm::vec3(m.model[3]) - eye;
+        bool mirrored = glm::determinant(glm::mat3(m.model)) < 0.0f;
+        order_.push_back({mirrored, seeThrough ? -glm::dot(d, d) : glm::dot(d, d), &m});
+    }
+    if (order_.empty())
+        return;
+    std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) {
+        return a.mirrored != b.mirrored ? !a.mirrored : a.key < b.key;
+    });
+    DrawOrdered(mesh);
+}
+
+void SceneRenderer::DrawOrdered(ShapeMesh& mesh) {
+    staging_.clear();
+    for (const Ordered& o : order_) {
+        const platform::MeshInstance& m = *o.instance;
+        const float* model = glm::value_ptr(m.model);
+        staging_.insert(staging_.end(), model, model + 16);
+        staging_.insert(staging_.end(),
+                        {m.color.r, m.color.g, m.color.b, m.color.a, m.textureOffset.x,
+                         m.textureOffset.y, m.textured ? 1.0f : 0.0f, 0.0f});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    Upload(order_.size(), mesh.instanceCapacity);
+    glBindVertexArray(mesh.vao);
+    auto firstMirrored = static_cast<GLsizei>(
+        std::find_if(order_.begin(), order_.end(), [](const Ordered& o) { return o.mirrored; }) -
+        order_.begin());
+    auto total = static_cast<GLsizei>(order_.size());
+    // The view turns the engine's left-handed world into GL's right-handed one, which flips
+    // every winding: an outward face arrives clockwise.
+    glFrontFace(GL_CW);
+    if (firstMirrored > 0) {
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                firstMirrored);
+        ++drawCalls_;
+    }
+    if (firstMirrored < total) {
         glFrontFace(GL_CCW);
-    };
-    ForgetGoneMeshes();
-    drawMeshes(false);
+        PointInstances(firstMirrored);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                total - firstMirrored);
+        PointInstances(0);
+        ++drawCalls_;
+    }
+}
 
-    drawSky();
+void SceneRenderer::Upload(std::size_t items, std::size_t& capacity) {
+    auto bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
+    if (items > capacity) {
+        glBufferData(GL_ARRAY_BUFFER, bytes, staging_.data(), GL_STREAM_DRAW);
+        capacity = items;
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
+    }
+}
 
+void SceneRenderer::DrawParticles(const std::vector<platform::ParticleView>& particles,
+                                  const glm::mat4& viewProj, const glm::quat& cameraRotation) {
+    staging_.clear();
+    for (const platform::ParticleView& p : particles)
+        staging_.insert(staging_.end(), {p.position.x, p.position.y, p.position.z, p.ageSeconds});
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    Upload(particles.size(), particleCapacity_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawMeshes(true);
+    glUseProgram(particleProgram_);
+    glUniformMatrix4fv(particleUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glm::vec3 right = cameraRotation * glm::vec3(1, 0, 0);
+    glm::vec3 up = cameraRotation * glm::vec3(0, 1, 0);
+    glUniform3fv(particleUniforms_.right, 1, glm::value_ptr(right));
+    glUniform3fv(particleUniforms_.up, 1, glm::value_ptr(up));
+    glBindVertexArray(particleVao_);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6,
+                          static_cast<GLsizei>(particles.size()) * kPuffsPerSystem);
+    ++drawCalls_;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-
-    if (!view.particles.empty()) {
-        staging_.clear();
-        for (const platform::ParticleView& p : view.particles)
-            staging_.insert(staging_.end(),
-                            {p.position.x, p.position.y, p.position.z, p.ageSeconds});
-        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-        auto bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
-        if (view.particles.size() > particleCapacity_) {
-            glBufferData(GL_ARRAY_BUFFER, bytes, staging_.data(), GL_STREAM_DRAW);
-            particleCapacity_ = view.particles.size();
-        } else {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staging_.data());
-        }
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glUseProgram(particleProgram_);
-        glUniformMatrix4fv(particleUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glm::vec3 right = cam.rotation * glm::vec3(1, 0, 0);
-        glm::vec3 up = cam.rotation * glm::vec3(0, 1, 0);
-        glUniform3fv(particleUniforms_.right, 1, glm::value_ptr(right));
-        glUniform3fv(particleUniforms_.up, 1, glm::value_ptr(up));
-        glBindVertexArray(particleVao_);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6,
-                              static_cast<GLsizei>(view.particles.size()) * kPuffsPerSystem);
-        ++drawCalls_;
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
-    glBindVertexArray(0);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
 }
 
 }  // namespace desktop

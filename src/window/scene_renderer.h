@@ -47,6 +47,23 @@ class SceneRenderer {
     void ForgetGoneMeshes();
     // Points the bound VAO's instance attributes at instance `first` of the bound buffer.
     static void PointInstances(GLsizei first);
+    // Sets the depth test, culling and the mesh program's camera and fog; the view-projection.
+    glm::mat4 UseCamera(const platform::CameraView& camera, int width, int height,
+                        const glm::vec3& horizon);
+    void DrawSky(const glm::vec3& sky, const glm::vec3& horizon);
+    // Fills `generalOrder_` with the general meshes' instances, those of one mesh side by side.
+    void OrderGeneralMeshes(const platform::FrameView& view);
+    // Every solid (or every see-through) instance: one shape after the other, then one general
+    // mesh after the other.
+    void DrawMeshes(const platform::FrameView& view, const glm::vec3& eye, bool seeThrough);
+    // The solid (or see-through) instances of `batch_` with `mesh`, in drawing order.
+    void DrawBatch(ShapeMesh& mesh, const glm::vec3& eye, bool seeThrough);
+    // Draws `order_` with `mesh`: unmirrored instances in one draw, mirrored ones in another.
+    void DrawOrdered(ShapeMesh& mesh);
+    // `staging_` into the bound array buffer, grown when `items` outnumber its `capacity`.
+    void Upload(std::size_t items, std::size_t& capacity);
+    void DrawParticles(const std::vector<platform::ParticleView>& particles,
+                       const glm::mat4& viewProj, const glm::quat& cameraRotation);
     // One instance to draw, sorted: unmirrored ones first, then by `key`.
     struct Ordered {
         bool mirrored = false;

@@ -16,6 +16,7 @@
 #include "gameplay/props_work.h"
 #include "gameplay/rotate_cam.h"
 #include "gameplay/scroll_texture.h"
+#include "level/level_outcome.h"
 #include "platform/core/animator.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"

@@ -12,6 +12,7 @@
 #include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
 #include "level/kvt_game_controller.h"
+#include "level/level_outcome.h"
 #include "level/level_tracks.h"
 #include "platform/core/animator.h"
 #include "platform/core/game_object.h"

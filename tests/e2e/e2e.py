@@ -151,11 +151,16 @@ def a_recorded_run_replays_to_the_same_end_state(data):
     check(digest(os.path.join(rec, "SavedGame.json")) == digest(os.path.join(rep,
                                                                           "SavedGame.json")),
           "replay saved other progress")
-    # A damaged replay is refused with a message, before anything runs.
-    with open(replay, "r+") as f:
-        text = f.read()
-        f.seek(0)
-        f.write(text.replace("f ", "f 1", 1))
+    # The replay is JSON Lines: a header, then the frames.
+    with open(replay) as f:
+        lines = [json.loads(l) for l in f]
+    check(lines[0]["replay"] == 2 and lines[0]["mode"] == "career" and lines[0]["level"] == 3,
+          f"replay header: {lines[0]}")
+    # A damaged replay is refused with a message, before anything runs: here one frame more of
+    # the first input, written as any editor would.
+    lines[1]["frames"] += 1
+    with open(replay, "w") as f:
+        f.write("".join(json.dumps(l) + "\n" for l in lines))
     p = subprocess.run([BIN, "--headless", "--data-dir", rep, "--replay", replay],
                        capture_output=True, text=True, timeout=600)
     check(p.returncode != 0 and "damaged" in p.stderr, f"damaged replay: {p.stderr}")

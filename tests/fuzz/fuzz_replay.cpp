@@ -1,6 +1,7 @@
-// Replay files. The input is the body of a replay; it is stamped with its own digest first, so
-// that the fuzzer gets past the check into the parser (a wrong digest is refused up front). A
-// replay that parses must write out as a replay that parses again to the same text.
+// Replay files. The input is the body of a replay (its header and frame lines); it is stamped
+// with its own digest line first, so that the fuzzer gets past the check into the parser (a wrong
+// digest is refused up front). A replay that parses must write out as a replay that parses again
+// to the same text.
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
@@ -8,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
-    const std::string text = body + "sha256 " + platform::Sha256Hex(body) + "\n";
+    const std::string text = body + "{\"sha256\":\"" + platform::Sha256Hex(body) + "\"}\n";
     std::string error;
     auto replay = game::Replay::Parse(text, "1.0", error);
     if (!replay) {

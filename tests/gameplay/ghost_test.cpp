@@ -40,6 +40,13 @@ TEST(Ghost, TrackInterpolatesAndRefusesDamagedFiles) {
           R"({"level":3,"car":0,"interval":0.1,"duration":1,"poses":[]})"}) {
         EXPECT_FALSE(GhostTrack::Parse(bad, error)) << bad;
     }
+    // Whole numbers past an int once wrapped round: the first file read as level 3's ghost, the
+    // second as a run with car 0.
+    const char* kPose = R"(,"interval":0.1,"duration":1,"poses":[[0,0,0,0,0,0,1]]})";
+    for (const std::string& wrapped : {R"({"level":4294967299,"car":0)" + std::string(kPose),
+                                       R"({"level":3,"car":4294967296)" + std::string(kPose)}) {
+        EXPECT_FALSE(GhostTrack::Parse(wrapped, error)) << wrapped;
+    }
 }
 
 // A car the ghost can follow, without physics: only its pose and its control switch count.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/input/input.h"
 #include "platform/input/mobile_controls.h"
+#include "platform/storage/storage.h"
 #include "runs/replay.h"
 #include "support/test_scene.h"
 
@@ -27,7 +29,18 @@ Replay Sample() {
     r.frames[11].input.taps = {"Canvas/Controls/Nitro Button"};
     r.frames[50].input.keys = 1u << 3;
     r.frames[50].seconds = 0.0213f;
+    // A float whose shortest decimal form is long: it must still come back bit for bit.
+    r.frames[60].input.wheel = std::nextafter(1.0f / 3.0f, 1.0f);
     return r;
+}
+
+// A replay file around `body` (its lines after the header), stamped with its own digest.
+std::string Stamped(const std::string& body) {
+    const std::string text =
+        "{\"replay\":2,\"version\":\"1.2.3\",\"mode\":\"time\",\"level\":4,\"car\":2,"
+        "\"seed\":77}\n" +
+        body;
+    return text + "{\"sha256\":\"" + platform::Sha256Hex(text) + "\"}\n";
 }
 
 TEST(Replay, RoundTripsExactlyAndStaysCompact) {
@@ -58,7 +71,7 @@ TEST(Replay, ForeignOrDamagedReplaysAreRefusedWithAClearMessage) {
     EXPECT_EQ(error, "the replay was recorded by version 1.2.3, this is 1.2.4");
 
     std::string flipped = text;
-    flipped[flipped.find("f 10")] = 'g';
+    flipped.replace(flipped.find("\"keys\":0"), 8, "\"keys\":1");
     EXPECT_FALSE(Replay::Parse(flipped, "1.2.3", error));
     EXPECT_EQ(error, "the replay is damaged (its digest does not match)");
 
@@ -70,7 +83,57 @@ TEST(Replay, ForeignOrDamagedReplaysAreRefusedWithAClearMessage) {
     Replay bad = Sample();
     bad.mode = "racing";
     EXPECT_FALSE(Replay::Parse(bad.Serialize(), "1.2.3", error));
-    EXPECT_EQ(error, "replay line 3: unknown mode 'racing'");
+    EXPECT_EQ(error, "replay line 1: $.mode: unknown mode 'racing'");
+}
+
+TEST(Replay, OtherFormatsAreRefusedNamingTheirFormat) {
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"stuntyard-replay 1\nversion 1.2.3\nmode time\nlevel 4\ncar 2\nseed 77\nsha256 00\n",
+         "the replay has format 1, this game reads format 2"},
+        {"{\"replay\":3,\"version\":\"1.2.3\"}\n{\"sha256\":\"00\"}\n",
+         "the replay has format 3, this game reads format 2"},
+        {"{\"replay\":\"2\"}\n", "the replay has format \"2\", this game reads format 2"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Replay::Parse(c.text, "1.2.3", error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(Replay, AFaultyLineIsNamedWithItsField) {
+    const std::string frame =
+        "\"seconds\":0.0166,\"keys\":0,\"buttons\":0,\"scheme\":0,\"wheel\":0,\"tilt\":0,"
+        "\"brake\":0,\"steer\":0";
+    const struct {
+        std::string body;
+        std::string error;
+    } cases[] = {
+        {"{\"frames\":2," + frame + ",\"throttle\":1.5}\n",
+         "replay line 2: $.throttle: 1.5 is outside 0 to 1"},
+        {"{\"frames\":2," + frame + ",\"throttle\":0,\"taps\":[\"Canvas/Play\"]}\n",
+         "replay line 2: $.taps: taps belong to a single frame"},
+        {"{\"frames\":1," + frame + ",\"throttle\":0,\"taps\":[\"\"]}\n",
+         "replay line 2: $.taps[0]: is not an object path"},
+        {"{\"frames\":1," + frame + "}\n", "replay line 2: $.throttle: is missing"},
+        {"{\"frames\":1," + frame + ",\"throttle\":0,\"nitro\":1}\n",
+         "replay line 2: $.nitro: is not a known field"},
+        {"\n{\"frames\":1,\n", "replay line 3: not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Replay::Parse(Stamped(c.body), "1.2.3", error)) << c.body;
+        EXPECT_EQ(error, c.error) << c.body;
+    }
+    std::string error;
+    auto two =
+        Replay::Parse(Stamped("{\"frames\":2," + frame + ",\"throttle\":1}\n"), "1.2.3", error);
+    ASSERT_TRUE(two) << error;
+    ASSERT_EQ(two->frames.size(), 2u);
+    EXPECT_EQ(two->frames[1].input.analog.throttle, 1.0f);
 }
 
 TEST(Replay, CaptureAndApplyCarryEveryHeldInput) {

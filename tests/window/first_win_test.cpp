@@ -14,6 +14,7 @@
 #include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
 #include "level/level_file.h"
+#include "level/level_outcome.h"
 #include "level/level_tracks.h"
 #include "platform/core/game_object.h"
 #include "platform/input/mobile_controls.h"

@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 std::string Join(const std::string& path, std::string_view key) {
-    return path + "." + std::string(key);
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
 
 std::string Range(double lo, double hi) {
@@ -31,16 +31,27 @@ int HexDigit(char c) {
 
 }  // namespace
 
+ContentReader::ContentReader(std::string file)
+    : wording_([file = std::move(file)](const std::string& path, std::string_view what) {
+          return file + ": " + path + ": " + std::string(what);
+      }) {}
+
+ContentReader::ContentReader(Wording wording, Report report)
+    : wording_(std::move(wording)), report_(std::move(report)) {}
+
 void ContentReader::Fail(const std::string& path, std::string_view what) {
-    if (failed_)
+    if (stopped())
         return;
-    failed_ = true;
-    error_ = file_ + ": " + path + ": " + std::string(what);
+    std::string line = wording_(path, what);
+    if (faults_++ == 0)
+        error_ = line;
+    if (report_)
+        report_(line);
 }
 
 const Json* ContentReader::Member(const Json& object, const std::string& path, std::string_view key,
                                   bool required) {
-    if (failed_)
+    if (stopped())
         return nullptr;
     if (!object.is_object()) {
         Fail(path, "is not an object");
@@ -118,6 +129,24 @@ std::string ContentReader::String(const Json& object, const std::string& path, s
     return v->get<std::string>();
 }
 
+std::vector<bool> ContentReader::Bools(const Json& object, const std::string& path,
+                                       std::string_view key,
+                                       std::optional<std::vector<bool>> fallback) {
+    const Json* v = Array(object, path, key, !fallback);
+    if (!v)
+        return fallback.value_or(std::vector<bool>());
+    std::vector<bool> out;
+    out.reserve(v->size());
+    for (std::size_t i = 0; i < v->size(); ++i) {
+        if (!(*v)[i].is_boolean()) {
+            Fail(Index(Join(path, key), i), "is not true or false");
+            return {};
+        }
+        out.push_back((*v)[i].get<bool>());
+    }
+    return out;
+}
+
 glm::vec3 ContentReader::Vec3(const Json& object, const std::string& path, std::string_view key,
                               float lo, float hi, std::optional<glm::vec3> fallback) {
     const Json* v = Member(object, path, key, !fallback);
@@ -127,27 +156,39 @@ glm::vec3 ContentReader::Vec3(const Json& object, const std::string& path, std::
 }
 
 glm::vec3 ContentReader::Vec3Value(const Json& value, const std::string& at, float lo, float hi) {
-    if (failed_)
+    float out[3] = {0.0f, 0.0f, 0.0f};
+    if (!NumbersInto(value, at, lo, hi, out, "three"))
         return glm::vec3(0.0f);
-    if (!value.is_array() || value.size() != 3) {
-        Fail(at, "is not an array of three numbers");
-        return glm::vec3(0.0f);
+    return glm::vec3(out[0], out[1], out[2]);
+}
+
+bool ContentReader::NumbersValue(const Json& value, const std::string& at, float lo, float hi,
+                                 std::span<float> out) {
+    return NumbersInto(value, at, lo, hi, out, std::to_string(out.size()));
+}
+
+bool ContentReader::NumbersInto(const Json& value, const std::string& at, float lo, float hi,
+                                std::span<float> out, std::string_view countWord) {
+    if (stopped())
+        return false;
+    if (!value.is_array() || value.size() != out.size()) {
+        Fail(at, "is not an array of " + std::string(countWord) + " numbers");
+        return false;
     }
-    glm::vec3 out(0.0f);
-    for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
         const Json& n = value[i];
         if (!n.is_number()) {
             Fail(Index(at, i), "is not a number");
-            return glm::vec3(0.0f);
+            return false;
         }
         const double number = n.get<double>();
         if (!std::isfinite(number) || number < lo || number > hi) {
             Fail(Index(at, i), "is outside " + Range(lo, hi));
-            return glm::vec3(0.0f);
+            return false;
         }
-        out[static_cast<glm::length_t>(i)] = static_cast<float>(number);
+        out[i] = static_cast<float>(number);
     }
-    return out;
+    return true;
 }
 
 glm::vec4 ContentReader::Colour(const Json& object, const std::string& path, std::string_view key,
@@ -190,6 +231,30 @@ const Json* ContentReader::Array(const Json& object, const std::string& path, st
     return v;
 }
 
+void ContentReader::Items(const Json& object, const std::string& path, std::string_view key,
+                          std::string_view item, const std::function<void(const Json&)>& each) {
+    const Json* v = Member(object, path, key);
+    if (!v)
+        return;
+    if (!v->is_array()) {
+        Fail(Join(path, key), "is not a list of " + std::string(item) + "s");
+        return;
+    }
+    for (std::size_t i = 0; i < v->size() && !stopped(); ++i)
+        each((*v)[i]);
+}
+
+void ContentReader::Strings(const Json& object, const std::string& path, std::string_view key,
+                            std::string_view item,
+                            const std::function<void(const std::string&)>& each) {
+    Items(object, path, key, item, [&](const Json& value) {
+        if (!value.is_string())
+            Fail(Join(path, key), "holds a value that is not a " + std::string(item));
+        else
+            each(value.get<std::string>());
+    });
+}
+
 const Json* ContentReader::Object(const Json& object, const std::string& path, std::string_view key,
                                   bool required) {
     const Json* v = Member(object, path, key, required);
@@ -209,7 +274,7 @@ void ContentReader::OnlyKnown(const Json& object, const std::string& path,
 
 void ContentReader::OnlyKnown(const Json& object, const std::string& path,
                               const std::vector<std::string_view>& known) {
-    if (failed_ || !object.is_object())
+    if (stopped() || !object.is_object())
         return;
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool found = false;
