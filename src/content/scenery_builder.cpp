@@ -48,7 +48,8 @@ void Tree(GameObject* o, bool pine) {
     Part(o, MeshShape::Sphere, {0, 5.6f, 0}, {1.0f, 1.6f, 1.0f}, 0x2f6434);
 }
 
-void Dress(GameObject* o, SceneryKind kind) {
+// `ground`: the material of the ground the item stands on (hills are made of it).
+void Dress(GameObject* o, SceneryKind kind, std::string_view ground) {
     switch (kind) {
         case SceneryKind::Tree:
         case SceneryKind::Pine:
@@ -85,17 +86,18 @@ void Dress(GameObject* o, SceneryKind kind) {
             Part(o, MeshShape::Box, {0, 30.0f, 0}, {18.0f, 60.0f, 18.0f}, 0x4a5060, "concrete");
             break;
         case SceneryKind::Hill:
-            Part(o, MeshShape::Sphere, {0, 0, 0}, {170.0f, 60.0f, 150.0f}, 0x4a7a3a, "grass");
+            Part(o, MeshShape::Sphere, {0, 0, 0}, {170.0f, 60.0f, 150.0f}, 0x4a7a3a,
+                 ground == "water" || ground.empty() ? "grass" : ground);
             break;
     }
 }
 
-void PlaceItem(const SceneryItem& item, GameObject* parent, int index) {
+void PlaceItem(const SceneryItem& item, GameObject* parent, int index, std::string_view ground) {
     GameObject* o = pieces::Object("Scenery" + std::to_string(index), parent);
     o->transform().SetLocalPosition(item.position);
     o->transform().SetLocalEulerAngles({0.0f, item.yawDegrees, 0.0f});
     o->transform().SetLocalScale(glm::vec3(item.scale));
-    Dress(o, item.kind);
+    Dress(o, item.kind, ground);
 }
 
 bool NearAPiece(glm::vec2 p, const std::vector<Piece>& pieces, float clearance) {
@@ -156,8 +158,9 @@ void BuildLevelLook(const LevelLook& look, const std::vector<Piece>& pieces, Gam
                     float density) {
     GameObject* root = pieces::Object("Scenery", parent);
     int index = 0;
+    const std::string_view material = look.ground ? look.ground->material : "";
     for (const SceneryItem& item : look.scenery)
-        PlaceItem(item, root, index++);
+        PlaceItem(item, root, index++, material);
     if (!look.ground)
         return;
     const GroundLook& ground = *look.ground;
@@ -174,7 +177,7 @@ void BuildLevelLook(const LevelLook& look, const std::vector<Piece>& pieces, Gam
         std::vector<SceneryItem> items = ScatterScenery(scatter, pieces, ground.height);
         const auto kept = static_cast<std::size_t>(std::lround(share * items.size()));
         for (std::size_t i = 0; i < kept; ++i)
-            PlaceItem(items[i], root, index++);
+            PlaceItem(items[i], root, index++, material);
     }
     if (look.horizon) {
         const SceneryHorizon& ring = *look.horizon;
@@ -189,7 +192,7 @@ void BuildLevelLook(const LevelLook& look, const std::vector<Piece>& pieces, Gam
                 {middle.x + std::sin(a) * r, ground.height, middle.y + std::cos(a) * r},
                 unit(random) * 360.0f,
                 0.7f + 0.6f * unit(random)};
-            PlaceItem(item, root, index++);
+            PlaceItem(item, root, index++, material);
         }
     }
 }

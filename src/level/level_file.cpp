@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "level/surface_material.h"
 #include "platform/storage/content_reader.h"
 
 namespace game {
@@ -47,7 +48,8 @@ Volume ReadVolume(platform::ContentReader& r, const platform::Json& o, const std
 
 Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::string& path) {
     Piece p;
-    r.OnlyKnown(o, path, {"type", "position", "rotation", "size", "colour", "mass", "ground"});
+    r.OnlyKnown(o, path,
+                {"type", "position", "rotation", "size", "colour", "mass", "ground", "material"});
     const std::string type = r.String(o, path, "type");
     if (type == "box")
         p.type = PieceType::Box;
@@ -66,6 +68,9 @@ Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::
     p.colour = r.Colour(o, path, "colour", glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
     p.mass = r.Float(o, path, "mass", 0.0f, 100000.0f, 0.0f);
     p.ground = r.Bool(o, path, "ground", p.mass == 0.0f);
+    p.material = r.String(o, path, "material", std::string());
+    if (r.ok() && !p.material.empty() && !FindSurfaceMaterial(p.material))
+        r.Fail(path + ".material", "unknown material \"" + p.material + "\"");
     return p;
 }
 
@@ -278,11 +283,12 @@ RoutePoint ReadRoutePoint(platform::ContentReader& r, const platform::Json& o,
 
 // The known members, the level's number, its name and the car's start.
 void ReadHeader(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
-    r.OnlyKnown(root, "$", {"$schema", "level",        "name",         "start",        "pieces",
-                            "items",   "checkpoints",  "failVolumes",  "coins",        "nitros",
-                            "hurdles", "landingZones", "objectives",   "isTimeBased",  "Minutes",
-                            "Seconds", "GiveReward",   "RewardLevels", "RewardAmount", "cutScenes",
-                            "ambient", "route",        "magnetCoins",  "props",        "tutorial"});
+    r.OnlyKnown(root, "$",
+                {"$schema",      "level",       "name",    "start",   "pieces",      "items",
+                 "checkpoints",  "failVolumes", "coins",   "nitros",  "hurdles",     "landingZones",
+                 "objectives",   "isTimeBased", "Minutes", "Seconds", "GiveReward",  "RewardLevels",
+                 "RewardAmount", "cutScenes",   "ambient", "route",   "magnetCoins", "props",
+                 "tutorial",     "ground",      "scenery"});
     level.number = r.Int(root, "$", "level", 1, 96);
     level.name = r.String(root, "$", "name", std::string());
     level.start = PlacementMember(r, root, "$", "start");
@@ -320,13 +326,14 @@ void ReadGoals(platform::ContentReader& r, const platform::Json& root, LevelFile
     level.RewardAmount = r.Int(root, "$", "RewardAmount", 0, 1000000);
 }
 
-// The intro's shots, the ambient track and the autopilot's route.
+// The intro's shots, the ambient track, the autopilot's route and the look around the track.
 void ReadIntroAndRoute(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
     level.cutScenes = ReadList<CutSceneShot>(r, root, "cutScenes", true, ReadShot);
     RequireSome(r, level.cutScenes, "$.cutScenes", "the intro needs at least one shot");
     level.ambient = r.String(root, "$", "ambient");
     level.route = ReadList<RoutePoint>(r, root, "route", true, ReadRoutePoint);
     RequireSome(r, level.route, "$.route", "the autopilot needs at least one waypoint");
+    ReadLevelLook(r, root, level.look);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "level/level_look.h"
 #include "level/level_records.h"
 
 namespace game {
@@ -34,6 +35,8 @@ struct Piece {
     float mass = 0.0f;
     // On the surface layer that landings count on.
     bool ground = true;
+    // What it is made of (see surface_material.h); empty: its type's own.
+    std::string material;
 };
 
 // A volume: a box at a placement (triggers are axis boxes in their own frame).
@@ -152,6 +155,7 @@ struct LevelFile {
     // Name of the level's ambient track.
     std::string ambient;
     std::vector<RoutePoint> route;
+    LevelLook look;
 };
 
 // Reads a level file. A broken file gives nullopt and one line in `error`: the file, the JSON

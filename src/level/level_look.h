@@ -6,6 +6,12 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/storage/json.h"
+
+namespace platform {
+class ContentReader;
+}
+
 namespace game {
 
 // What a level looks like around its track, beyond its pieces: the ground far below (or
@@ -55,5 +61,9 @@ struct LevelLook {
 
 // "tree", "pine", ...; nullopt for a name that is none of them.
 std::optional<SceneryKind> ParseSceneryKind(const std::string& name);
+
+// The level file's "ground" and "scenery" members into `look` (both optional: no ground is a
+// level that floats in the sky).
+void ReadLevelLook(platform::ContentReader& r, const platform::Json& root, LevelLook& look);
 
 }  // namespace game

@@ -105,7 +105,10 @@ bool DesktopApp::Open(std::string* error) {
         return false;
     }
     ApplyVSync();
-    renderer_ = std::make_unique<SceneRenderer>();
+    renderer_ = std::make_unique<SceneRenderer>(
+        options_.textureFolder.empty()
+            ? platform::PathJoin(game::GameConfig::ContentDir(), "textures")
+            : options_.textureFolder);
     std::string shaderError;
     if (!renderer_->ok(&shaderError)) {
         if (error)

@@ -33,6 +33,8 @@ struct DesktopOptions {
     int benchFrames = 0;
     // Where the widgets' pictures are; empty: the content folder's resources/.
     std::string pictureFolder;
+    // Where the world's textures are; empty: the content folder's textures/.
+    std::string textureFolder;
 };
 
 // What one drawn frame cost, for the overlay and the bench mode.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -9,17 +10,22 @@
 
 #include "platform/render/frame_view.h"
 #include "platform/render/mesh.h"
+#include "window/shadow_map.h"
+#include "window/texture_library.h"
 
 namespace desktop {
 
-// Draws a frame view's 3D part with OpenGL 3.3: the sky, every mesh instance as its primitive
-// shape or its general mesh (one instanced draw per shape or mesh; a general mesh is uploaded
-// the first time it is drawn and freed once no renderer holds it) lit by one sun (flat faces,
-// smooth curves), back faces culled, and particle puffs as camera-facing billboards. Needs a
-// current GL context from construction to destruction.
+// Draws a frame view's 3D part with OpenGL 3.3: the sky dome (gradient, sun disc, stars,
+// clouds), every mesh instance as its primitive shape or its general mesh (one instanced draw
+// per shape or mesh; a general mesh is uploaded the first time it is drawn and freed once no
+// renderer holds it) lit per pixel by the sun and the hemisphere ambient, shadowed through the
+// sun's shadow map, textured from the texture library and fogged by distance; back faces
+// culled; and particles as soft camera-facing sprites. Needs a current GL context from
+// construction to destruction.
 class SceneRenderer {
   public:
-    SceneRenderer();
+    // `textureFolder`: where the surface textures and the particle sprite are.
+    explicit SceneRenderer(std::string textureFolder);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -39,31 +45,45 @@ class SceneRenderer {
         GLsizei indexCount = 0;
         std::size_t instanceCapacity = 0;
     };
-    void BuildShape(ShapeMesh& mesh, const std::vector<float>& vertices,
-                    const std::vector<unsigned>& indices);
+    // A batch of solid instances uploaded once a frame and drawn twice: into the shadow map
+    // and onto the screen.
+    struct SolidBatch {
+        ShapeMesh* mesh = nullptr;
+        GLsizei firstMirrored = 0;
+        GLsizei total = 0;
+    };
+    void BuildShape(ShapeMesh& mesh, int shape);
+    static void MakeInstanceBuffer(ShapeMesh& mesh);
     static void FreeShape(ShapeMesh& mesh);
     // The general mesh's buffers, uploaded on first use.
     ShapeMesh& Uploaded(const platform::Mesh& mesh);
     void ForgetGoneMeshes();
     // Points the bound VAO's instance attributes at instance `first` of the bound buffer.
     static void PointInstances(GLsizei first);
-    // Sets the depth test, culling and the mesh program's camera and fog; the view-projection.
-    glm::mat4 UseCamera(const platform::CameraView& camera, int width, int height,
-                        const glm::vec3& horizon);
-    void DrawSky(const glm::vec3& sky, const glm::vec3& horizon);
     // Fills `generalOrder_` with the general meshes' instances, those of one mesh side by side.
     void OrderGeneralMeshes(const platform::FrameView& view);
-    // Every solid (or every see-through) instance: one shape after the other, then one general
-    // mesh after the other.
-    void DrawMeshes(const platform::FrameView& view, const glm::vec3& eye, bool seeThrough);
-    // The solid (or see-through) instances of `batch_` with `mesh`, in drawing order.
-    void DrawBatch(ShapeMesh& mesh, const glm::vec3& eye, bool seeThrough);
-    // Draws `order_` with `mesh`: unmirrored instances in one draw, mirrored ones in another.
-    void DrawOrdered(ShapeMesh& mesh);
+    // Hands each batch of the view (each shape, then each general mesh) to `each` in `batch_`.
+    template <typename Each>
+    void ForEachBatch(const platform::FrameView& view, Each&& each);
+    // Sorts and uploads the solid (or see-through) instances of `batch_` for `mesh`; false
+    // when there are none.
+    bool PrepareBatch(ShapeMesh& mesh, const glm::vec3& eye, bool seeThrough);
+    void PrepareSolid(const platform::FrameView& view);
+    // The light's view of the solid batches.
+    void DrawShadows(const glm::mat4& lightViewProj);
+    // Sets the depth test, culling and the mesh program's camera, light and fog; the
+    // view-projection.
+    glm::mat4 UseCamera(const platform::FrameView& view, int width, int height,
+                        const glm::mat4& lightViewProj, bool shadows);
+    void DrawSolid();
+    void DrawSeeThrough(const platform::FrameView& view);
+    void DrawSky(const platform::FrameView& view, const glm::mat4& inverseViewProj);
+    // Draws `order_`'s upload with `mesh`: unmirrored instances in one draw, mirrored ones in
+    // another.
+    void DrawInstances(ShapeMesh& mesh, GLsizei firstMirrored, GLsizei total);
     // `staging_` into the bound array buffer, grown when `items` outnumber its `capacity`.
     void Upload(std::size_t items, std::size_t& capacity);
-    void DrawParticles(const std::vector<platform::ParticleView>& particles,
-                       const glm::mat4& viewProj, const glm::quat& cameraRotation);
+    void DrawParticles(const platform::FrameView& view, const glm::mat4& viewProj);
     // One instance to draw, sorted: unmirrored ones first, then by `key`.
     struct Ordered {
         bool mirrored = false;
@@ -72,13 +92,18 @@ class SceneRenderer {
     };
 
     GLuint meshProgram_ = 0;
+    GLuint shadowProgram_ = 0;
     GLuint skyProgram_ = 0;
     GLuint particleProgram_ = 0;
     struct {
-        GLint viewProj = -1, eye = -1, fogColor = -1, fogScale = -1;
+        GLint viewProj = -1, lightViewProj = -1, eye = -1, sunDirection = -1, sunLight = -1,
+              ambientSky = -1, ambientGround = -1, fogColor = -1, fog = -1, shadowTaps = -1,
+              shadowTexel = -1;
     } meshUniforms_;
+    GLint shadowLightViewProj_ = -1;
     struct {
-        GLint sky = -1, horizon = -1;
+        GLint inverseViewProj = -1, zenith = -1, horizon = -1, ground = -1, sunDirection = -1,
+              sunColor = -1, sunVisible = -1, stars = -1, clouds = -1, time = -1;
     } skyUniforms_;
     struct {
         GLint viewProj = -1, right = -1, up = -1;
@@ -97,6 +122,10 @@ class SceneRenderer {
     std::vector<const platform::MeshInstance*> batch_;
     std::vector<float> staging_;
     std::vector<Ordered> order_;
+    std::vector<SolidBatch> solid_;
+    std::vector<const platform::ParticleView*> particleOrder_;
+    TextureLibrary textures_;
+    ShadowMap shadow_;
     std::string error_;
     int drawCalls_ = 0;
 };

@@ -28,7 +28,7 @@ class Shapes : public ::testing::Test {
         if (!window_test::HaveDisplay())
             GTEST_SKIP() << window_test::kNoDisplay;
         static platform::Sky sky;
-        sky.zenith = glm::vec3(0.05f);
+        sky.zenith = sky.horizon = glm::vec3(0.05f);
         platform::RenderSettings::SetSkybox(&sky);
         platform::GameObject* camera = platform::GameObject::Create("Main Camera");
         camera->AddComponent<platform::Camera>();

@@ -92,12 +92,8 @@ void FrameViewBuilder::FillSky(const Sky* sky) {
     v.fog = {};
     if (!sky)
         return;
-    v.sky = {true,
-             sky->zenith,
-             sky->horizon,
-             std::clamp(sky->stars, 0.0f, 1.0f),
-             std::clamp(sky->clouds, 0.0f, 1.0f),
-             glm::vec4(sky->zenith, 1.0f)};
+    v.sky = {true, sky->zenith, sky->horizon, std::clamp(sky->stars, 0.0f, 1.0f),
+             std::clamp(sky->clouds, 0.0f, 1.0f)};
     v.light.direction = sky->SunDirection();
     v.light.color = sky->sunColor;
     // A sun below the horizon lights nothing and casts no shadow.

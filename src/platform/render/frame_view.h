@@ -43,8 +43,6 @@ struct SkyView {
     glm::vec3 horizon{0.08f, 0.09f, 0.12f};
     float stars = 0.0f;   // 0..1
     float clouds = 0.0f;  // 0..1
-    // The zenith as one colour, for a front end that draws the sky flat.
-    glm::vec4 color{0.08f, 0.09f, 0.12f, 1.0f};
 };
 
 // The one directional light (the sun, casting shadows when `strength` is above 0) and the
