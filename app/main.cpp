@@ -46,6 +46,7 @@ void AddLevelOptions(cxxopts::Options& options) {
         "level", "with --mode: the level's number within its track, as on its button",
         cxxopts::value<int>())("level-file", "play this level file", cxxopts::value<std::string>())(
         "autopilot", "the autopilot drives the level's route")(
+        "sky", "with a level: the sky, 0 to 5 as on the level selection", cxxopts::value<int>())(
         "trace", "headless level run: print the car's place and speed every second");
 }
 
@@ -164,6 +165,8 @@ std::optional<game::LevelStartRequest> LevelRequest(const cxxopts::ParseResult& 
     if (args.count("level-file"))
         request.file = args["level-file"].as<std::string>();
     request.autopilot = args.count("autopilot") > 0;
+    if (args.count("sky"))
+        request.sky = args["sky"].as<int>();
     return request;
 }
 
