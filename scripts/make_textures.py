@@ -148,7 +148,7 @@ def sand(rng):
     warp = noise(rng, 4, octaves=2)
     ripples = np.sin((v * 24 + warp * 3) * 2 * np.pi) * 0.5 + 0.5
     base = 0.45 + 0.25 * ripples + 0.3 * (noise(rng, 16) - 0.5) + grain(rng, 0.25)
-    return mix((196, 164, 110), (236, 212, 160), np.clip(base, 0, 1))
+    return mix((168, 138, 92), (210, 184, 134), np.clip(base, 0, 1))
 
 
 def snow(rng):
