@@ -247,6 +247,10 @@ int Main(int argc, char** argv) {
     if (desktop::PrintVersionIfAsked(args))
         return 0;
     desktop::UseInstalledContent();
+    if (std::string error = desktop::QualityOptionError(args); !error.empty()) {
+        std::fprintf(stderr, "stuntyard: %s\n", error.c_str());
+        return kBadStart;
+    }
     if (args.count("seconds")) {
         if (std::string error = game::CheckRunSeconds(args["seconds"].as<float>());
             !error.empty()) {

@@ -83,11 +83,15 @@ void Dress(GameObject* o, SceneryKind kind, std::string_view ground) {
             break;
         }
         case SceneryKind::Tower:
-            Part(o, MeshShape::Box, {0, 30.0f, 0}, {18.0f, 60.0f, 18.0f}, 0x4a5060, "concrete");
+            Part(o, MeshShape::Box, {0, 30.0f, 0}, {18.0f, 60.0f, 18.0f}, 0x4a5060, "concrete")
+                ->GetComponent<platform::MeshRenderer>()
+                ->castShadows = false;
             break;
         case SceneryKind::Hill:
             Part(o, MeshShape::Sphere, {0, 0, 0}, {170.0f, 60.0f, 150.0f}, 0x4a7a3a,
-                 ground == "water" || ground.empty() ? "grass" : ground);
+                 ground == "water" || ground.empty() ? "grass" : ground)
+                ->GetComponent<platform::MeshRenderer>()
+                ->castShadows = false;
             break;
     }
 }
@@ -169,6 +173,7 @@ void BuildLevelLook(const LevelLook& look, const std::vector<Piece>& pieces, Gam
     plane->transform().SetLocalPosition({middle.x, ground.height - 0.5f, middle.y});
     const glm::vec3 size(kGroundMetres, 1.0f, kGroundMetres);
     pieces::Look(plane, MeshShape::Box, size, Rgb(0x4a6a3a));
+    plane->GetComponent<platform::MeshRenderer>()->castShadows = false;
     if (const SurfaceMaterial* surface = FindSurfaceMaterial(ground.material))
         DressSurface(plane->GetComponent<platform::MeshRenderer>()->material, *surface, size);
 

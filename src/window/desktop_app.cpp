@@ -23,6 +23,8 @@
 #include "platform/engine/frame_view_builder.h"
 #include "platform/input/input.h"
 #include "platform/input/mobile_controls.h"
+#include "platform/render/render_settings.h"
+#include "platform/storage/player_prefs.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
@@ -98,6 +100,7 @@ DesktopApp::~DesktopApp() {
 }
 
 bool DesktopApp::Open(std::string* error) {
+    UseQuality();
     std::string why;
     if (!OpenWindow(why)) {
         if (error)
@@ -122,6 +125,16 @@ bool DesktopApp::Open(std::string* error) {
                                                                    : options_.controlsPath);
     UpdateCanvas();
     return true;
+}
+
+void DesktopApp::UseQuality() {
+    // The command line's choice for this run, else the player's (the options screen keeps it
+    // in the prefs), else medium.
+    platform::Quality level = platform::Quality::Medium;
+    const int saved = platform::PlayerPrefs::GetInt(kQualityKey, static_cast<int>(level));
+    if (saved >= 0 && saved <= static_cast<int>(platform::Quality::High))
+        level = static_cast<platform::Quality>(saved);
+    platform::RenderSettings::SetQuality(options_.quality.value_or(level));
 }
 
 bool DesktopApp::OpenWindow(std::string& why) {
@@ -149,6 +162,9 @@ bool DesktopApp::OpenWindow(std::string& why) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const int samples = platform::RenderSettings::quality().msaaSamples;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
     if (!MakeWindow()) {
         why = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;

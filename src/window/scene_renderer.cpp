@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/render_quality.h"
 #include "window/primitive_shapes.h"
 #include "window/scene_shaders.h"
 
@@ -29,9 +31,9 @@ constexpr float kShadowRadius = 45.0f;
 // That point, ahead of the camera: the chase camera's car and the road just past it.
 constexpr float kShadowFocusAhead = 14.0f;
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
+GLuint Compile(GLenum type, std::initializer_list<const char*> sources, std::string& error) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.begin(), nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -43,8 +45,9 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
     return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+// `fragment`: the fragment program's sources, one after the other.
+GLuint Link(const char* vertex, std::initializer_list<const char*> fragment, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, {vertex}, error);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
@@ -78,32 +81,21 @@ glm::mat4 Projection(const platform::CameraView& cam, int width, int height) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(textureFolder)) {
-    meshProgram_ = Link(shaders::kMeshVertex, shaders::kMeshFragment, error_);
-    shadowProgram_ = Link(shaders::kShadowVertex, shaders::kShadowFragment, error_);
-    skyProgram_ = Link(shaders::kSkyVertex, shaders::kSkyFragment, error_);
-    particleProgram_ = Link(shaders::kParticleVertex, shaders::kParticleFragment, error_);
+    shadowProgram_ = Link(shaders::kShadowVertex, {shaders::kShadowFragment}, error_);
+    SkyProgramFor(false, false);
+    particleProgram_ = Link(shaders::kParticleVertex, {shaders::kParticleFragment}, error_);
+    // The program of the default quality is built now, so a driver that rejects it says so
+    // at start-up; the others when a quality asks for them.
+    MeshProgramFor(platform::RenderQuality{}.shadowTaps);
     // Uniform places are looked up once; what never changes is set once.
     auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
-    const GLuint m = meshProgram_;
-    meshUniforms_ = {at(m, "uViewProj"),      at(m, "uLightViewProj"), at(m, "uEye"),
-                     at(m, "uSunDirection"),  at(m, "uSunLight"),      at(m, "uAmbientSky"),
-                     at(m, "uAmbientGround"), at(m, "uFogColor"),      at(m, "uFog"),
-                     at(m, "uShadowTaps"),    at(m, "uShadowTexel")};
     shadowLightViewProj_ = at(shadowProgram_, "uLightViewProj");
-    const GLuint s = skyProgram_;
-    skyUniforms_ = {
-        at(s, "uInverseViewProj"), at(s, "uZenith"),   at(s, "uHorizon"),    at(s, "uGround"),
-        at(s, "uSunDirection"),    at(s, "uSunColor"), at(s, "uSunVisible"), at(s, "uStars"),
-        at(s, "uClouds"),          at(s, "uTime")};
     particleUniforms_ = {at(particleProgram_, "uViewProj"), at(particleProgram_, "uRight"),
                          at(particleProgram_, "uUp")};
     // What a mesh does not carry per vertex it reads from these constants: the shapes have no
     // vertex colour, the general meshes lay their own texture coordinates.
     glVertexAttrib4f(9, 1.0f, 1.0f, 1.0f, 1.0f);
     glVertexAttrib3f(11, 3.0f, 3.0f, 0.0f);
-    glUseProgram(meshProgram_);
-    glUniform1i(at(m, "uTextures"), 0);
-    glUniform1i(at(m, "uShadowMap"), 1);
     glUseProgram(particleProgram_);
     glUniform1i(at(particleProgram_, "uPuffs"), kPuffsPerSystem);
     glUniform1i(at(particleProgram_, "uSprite"), 0);
@@ -136,9 +128,11 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &particleBuffer_);
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteVertexArrays(1, &skyVao_);
-    glDeleteProgram(meshProgram_);
+    for (const MeshProgram& p : meshPrograms_)
+        glDeleteProgram(p.id);
     glDeleteProgram(shadowProgram_);
-    glDeleteProgram(skyProgram_);
+    for (const SkyProgram& p : skyPrograms_)
+        glDeleteProgram(p.id);
     glDeleteProgram(particleProgram_);
 }
 
@@ -146,6 +140,52 @@ bool SceneRenderer::ok(std::string* error) const {
     if (error)
         *error = error_;
     return error_.empty();
+}
+
+SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps) {
+    const int variant = taps <= 0 ? 0 : taps < 4 ? 1 : taps < 9 ? 2 : 3;
+    MeshProgram& p = meshPrograms_[static_cast<std::size_t>(variant)];
+    if (p.id)
+        return p;
+    static const char* const kPrefixes[] = {
+        "#version 330 core\n#define SHADOW_TAPS 0\n", "#version 330 core\n#define SHADOW_TAPS 1\n",
+        "#version 330 core\n#define SHADOW_TAPS 4\n", "#version 330 core\n#define SHADOW_TAPS 9\n"};
+    p.id = Link(shaders::kMeshVertex,
+                {kPrefixes[static_cast<std::size_t>(variant)], shaders::kMeshFragment}, error_);
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.viewProj = at("uViewProj");
+    p.lightViewProj = at("uLightViewProj");
+    p.eye = at("uEye");
+    p.sunDirection = at("uSunDirection");
+    p.sunLight = at("uSunLight");
+    p.ambientSky = at("uAmbientSky");
+    p.ambientGround = at("uAmbientGround");
+    p.fogColor = at("uFogColor");
+    p.fog = at("uFog");
+    p.shadowTexel = at("uShadowTexel");
+    glUseProgram(p.id);
+    glUniform1i(at("uTextures"), 0);
+    glUniform1i(at("uShadowMap"), 1);
+    glUseProgram(0);
+    return p;
+}
+
+SceneRenderer::SkyProgram& SceneRenderer::SkyProgramFor(bool stars, bool clouds) {
+    const std::size_t variant = (stars ? 1 : 0) + (clouds ? 2 : 0);
+    SkyProgram& p = skyPrograms_[variant];
+    if (p.id)
+        return p;
+    static const char* const kPrefixes[] = {
+        "#version 330 core\n#define STARS 0\n#define CLOUDS 0\n",
+        "#version 330 core\n#define STARS 1\n#define CLOUDS 0\n",
+        "#version 330 core\n#define STARS 0\n#define CLOUDS 1\n",
+        "#version 330 core\n#define STARS 1\n#define CLOUDS 1\n"};
+    p.id = Link(shaders::kSkyVertex, {kPrefixes[variant], shaders::kSkyFragment}, error_);
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p = {p.id,          at("uInverseViewProj"), at("uZenith"),   at("uHorizon"),
+         at("uGround"), at("uSunDirection"),    at("uSunColor"), at("uSunVisible"),
+         at("uStars"),  at("uClouds"),          at("uTime")};
+    return p;
 }
 
 void SceneRenderer::BuildShape(ShapeMesh& mesh, int shape) {
@@ -350,11 +390,14 @@ bool SceneRenderer::PrepareBatch(ShapeMesh& mesh, const glm::vec3& eye, bool see
             continue;
         glm::vec3 d = glm::vec3(m.model[3]) - eye;
         bool mirrored = glm::determinant(glm::mat3(m.model)) < 0.0f;
-        order_.push_back({mirrored, seeThrough ? -glm::dot(d, d) : glm::dot(d, d), &m});
+        order_.push_back(
+            {!m.castsShadow, mirrored, seeThrough ? -glm::dot(d, d) : glm::dot(d, d), &m});
     }
     if (order_.empty())
         return false;
     std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) {
+        if (a.noShadow != b.noShadow)
+            return !a.noShadow;
         return a.mirrored != b.mirrored ? !a.mirrored : a.key < b.key;
     });
     staging_.clear();
@@ -378,14 +421,18 @@ bool SceneRenderer::PrepareBatch(ShapeMesh& mesh, const glm::vec3& eye, bool see
 void SceneRenderer::PrepareSolid(const platform::FrameView& view) {
     solid_.clear();
     ForEachBatch(view, [&](ShapeMesh& mesh) {
-        if (!PrepareBatch(mesh, view.camera.position, false))
-            return;
-        auto firstMirrored =
-            static_cast<GLsizei>(std::find_if(order_.begin(), order_.end(),
-                                              [](const Ordered& o) { return o.mirrored; }) -
-                                 order_.begin());
-        solid_.push_back({&mesh, firstMirrored, static_cast<GLsizei>(order_.size())});
+        if (PrepareBatch(mesh, view.camera.position, false))
+            solid_.push_back({&mesh, Runs()});
     });
+}
+
+std::array<GLsizei, 4> SceneRenderer::Runs() const {
+    std::array<GLsizei, 4> ends{};
+    for (const Ordered& o : order_)
+        ++ends[static_cast<std::size_t>((o.noShadow ? 2 : 0) + (o.mirrored ? 1 : 0))];
+    for (std::size_t i = 1; i < ends.size(); ++i)
+        ends[i] += ends[i - 1];
+    return ends;
 }
 
 void SceneRenderer::DrawShadows(const glm::mat4& lightViewProj) {
@@ -401,8 +448,10 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProj) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(shadowLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const SolidBatch& b : solid_)
-        DrawInstances(*b.mesh, b.firstMirrored, b.total);
+    for (const SolidBatch& b : solid_) {
+        DrawRun(*b.mesh, 0, b.ends[0], false);
+        DrawRun(*b.mesh, b.ends[0], b.ends[1], true);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
 }
@@ -416,8 +465,9 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
     // Only the faces turned towards the camera are drawn: half the pixels of a closed shape.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glUseProgram(meshProgram_);
-    const auto& u = meshUniforms_;
+    mesh_ = &MeshProgramFor(shadows ? std::max(view.quality.shadowTaps, 1) : 0);
+    const MeshProgram& u = *mesh_;
+    glUseProgram(u.id);
     const platform::LightView& light = view.light;
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -429,7 +479,6 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
     glUniform3fv(u.ambientGround, 1, glm::value_ptr(light.ambientGround));
     glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fog.color));
     glUniform2f(u.fog, view.fog.start, 1.0f / std::max(view.fog.end - view.fog.start, 1.0f));
-    glUniform1i(u.shadowTaps, shadows ? std::max(view.quality.shadowTaps, 1) : 0);
     glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow_.texture() : 0);
@@ -439,9 +488,9 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
 }
 
 void SceneRenderer::DrawSolid() {
-    glUseProgram(meshProgram_);
+    glUseProgram(mesh_->id);
     for (const SolidBatch& b : solid_)
-        DrawInstances(*b.mesh, b.firstMirrored, b.total);
+        DrawRuns(*b.mesh, b.ends);
     glFrontFace(GL_CCW);
 }
 
@@ -449,40 +498,39 @@ void SceneRenderer::DrawSeeThrough(const platform::FrameView& view) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glUseProgram(meshProgram_);
+    glUseProgram(mesh_->id);
     ForEachBatch(view, [&](ShapeMesh& mesh) {
-        if (!PrepareBatch(mesh, view.camera.position, true))
-            return;
-        auto firstMirrored =
-            static_cast<GLsizei>(std::find_if(order_.begin(), order_.end(),
-                                              [](const Ordered& o) { return o.mirrored; }) -
-                                 order_.begin());
-        DrawInstances(mesh, firstMirrored, static_cast<GLsizei>(order_.size()));
+        if (PrepareBatch(mesh, view.camera.position, true))
+            DrawRuns(mesh, Runs());
     });
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-void SceneRenderer::DrawInstances(ShapeMesh& mesh, GLsizei firstMirrored, GLsizei total) {
+void SceneRenderer::DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, 4>& ends) {
+    GLsizei from = 0;
+    for (std::size_t run = 0; run < ends.size(); ++run) {
+        DrawRun(mesh, from, ends[run], run % 2 == 1);
+        from = ends[run];
+    }
+}
+
+void SceneRenderer::DrawRun(ShapeMesh& mesh, GLsizei from, GLsizei to, bool mirrored) {
+    if (to <= from)
+        return;
     glBindVertexArray(mesh.vao);
     // The view turns the engine's left-handed world into GL's right-handed one, which flips
-    // every winding: an outward face arrives clockwise.
-    glFrontFace(GL_CW);
-    if (firstMirrored > 0) {
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                firstMirrored);
-        ++drawCalls_;
-    }
-    if (firstMirrored < total) {
-        glFrontFace(GL_CCW);
+    // every winding: an outward face arrives clockwise, and a mirrored one counter-clockwise.
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    if (from > 0) {
         glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-        PointInstances(firstMirrored);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                total - firstMirrored);
-        PointInstances(0);
-        ++drawCalls_;
+        PointInstances(from);
     }
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, to - from);
+    if (from > 0)
+        PointInstances(0);
+    ++drawCalls_;
 }
 
 void SceneRenderer::DrawSky(const platform::FrameView& view, const glm::mat4& inverseViewProj) {
@@ -492,9 +540,10 @@ void SceneRenderer::DrawSky(const platform::FrameView& view, const glm::mat4& in
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    glUseProgram(skyProgram_);
-    const auto& u = skyUniforms_;
     const platform::SkyView& sky = view.sky;
+    const SkyProgram& u =
+        SkyProgramFor(sky.present && sky.stars > 0.0f, sky.present && sky.clouds > 0.0f);
+    glUseProgram(u.id);
     glUniformMatrix4fv(u.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
     glUniform3fv(u.zenith, 1, glm::value_ptr(sky.zenith));
     glUniform3fv(u.horizon, 1, glm::value_ptr(sky.horizon));

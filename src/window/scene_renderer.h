@@ -47,10 +47,11 @@ class SceneRenderer {
     };
     // A batch of solid instances uploaded once a frame and drawn twice: into the shadow map
     // and onto the screen.
+    // Its instances in four runs: shadow casters unmirrored, casters mirrored, the rest
+    // unmirrored, the rest mirrored; `ends` closes each run.
     struct SolidBatch {
         ShapeMesh* mesh = nullptr;
-        GLsizei firstMirrored = 0;
-        GLsizei total = 0;
+        std::array<GLsizei, 4> ends{};
     };
     void BuildShape(ShapeMesh& mesh, int shape);
     static void MakeInstanceBuffer(ShapeMesh& mesh);
@@ -78,33 +79,44 @@ class SceneRenderer {
     void DrawSolid();
     void DrawSeeThrough(const platform::FrameView& view);
     void DrawSky(const platform::FrameView& view, const glm::mat4& inverseViewProj);
-    // Draws `order_`'s upload with `mesh`: unmirrored instances in one draw, mirrored ones in
-    // another.
-    void DrawInstances(ShapeMesh& mesh, GLsizei firstMirrored, GLsizei total);
+    // Draws instances `from` to `to` of `mesh`'s upload, `mirrored` or not, in one call.
+    void DrawRun(ShapeMesh& mesh, GLsizei from, GLsizei to, bool mirrored);
+    void DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, 4>& ends);
+    // The runs of `order_` (see SolidBatch) after PrepareBatch.
+    std::array<GLsizei, 4> Runs() const;
     // `staging_` into the bound array buffer, grown when `items` outnumber its `capacity`.
     void Upload(std::size_t items, std::size_t& capacity);
     void DrawParticles(const platform::FrameView& view, const glm::mat4& viewProj);
-    // One instance to draw, sorted: unmirrored ones first, then by `key`.
+    // One instance to draw, sorted: shadow casters first, unmirrored ones first, then by `key`.
     struct Ordered {
+        bool noShadow = false;
         bool mirrored = false;
         float key = 0.0f;
         const platform::MeshInstance* instance = nullptr;
     };
 
-    GLuint meshProgram_ = 0;
-    GLuint shadowProgram_ = 0;
-    GLuint skyProgram_ = 0;
-    GLuint particleProgram_ = 0;
-    struct {
+    // The lit program, one for each number of shadow taps, with its uniform places.
+    struct MeshProgram {
+        GLuint id = 0;
         GLint viewProj = -1, lightViewProj = -1, eye = -1, sunDirection = -1, sunLight = -1,
-              ambientSky = -1, ambientGround = -1, fogColor = -1, fog = -1, shadowTaps = -1,
-              shadowTexel = -1;
-    } meshUniforms_;
-    GLint shadowLightViewProj_ = -1;
-    struct {
+              ambientSky = -1, ambientGround = -1, fogColor = -1, fog = -1, shadowTexel = -1;
+    };
+    // Built on first use.
+    MeshProgram& MeshProgramFor(int taps);
+    std::array<MeshProgram, 4> meshPrograms_{};
+    MeshProgram* mesh_ = nullptr;  // this frame's
+    GLuint shadowProgram_ = 0;
+    // The sky's program with and without stars and clouds (index: stars + 2 * clouds), each
+    // with its uniform places; built on first use.
+    struct SkyProgram {
+        GLuint id = 0;
         GLint inverseViewProj = -1, zenith = -1, horizon = -1, ground = -1, sunDirection = -1,
               sunColor = -1, sunVisible = -1, stars = -1, clouds = -1, time = -1;
-    } skyUniforms_;
+    };
+    SkyProgram& SkyProgramFor(bool stars, bool clouds);
+    std::array<SkyProgram, 4> skyPrograms_{};
+    GLuint particleProgram_ = 0;
+    GLint shadowLightViewProj_ = -1;
     struct {
         GLint viewProj = -1, right = -1, up = -1;
     } particleUniforms_;

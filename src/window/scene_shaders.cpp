@@ -28,8 +28,10 @@ flat out float vStripes;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
-    vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
     vec4 axes = vec4(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz), 1.0);
+    // A model is turned and scaled, never sheared: its normal matrix is the turn with the
+    // scale divided out twice, which spares an inverse per vertex.
+    vec3 n = normalize(mat3(model) * (aNormal / (axes.xyz * axes.xyz)));
     vec2 metres = aUV * vec2(axes[int(aUVAxes.x)], axes[int(aUVAxes.y)]);
     vUV = metres * iTexture.zw + iTexture.xy;
     bool side = aUVAxes.z > 0.5 && abs(aNormal.y) < 0.5;
@@ -45,7 +47,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -63,30 +65,35 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
-uniform int uShadowTaps;  // 0: no shadow map
 uniform float uShadowTexel;
 out vec4 fragColor;
 
+// Software renderers run both sides of a branch, so the number of taps is fixed when the
+// program is built (SHADOW_TAPS 0, 1, 4 or 9) rather than chosen per pixel.
 float Sunlit() {
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (uShadowTaps == 0 || p.z > 1.0)
-        return 1.0;
     p.z -= 0.0015;
-    if (uShadowTaps == 1)
-        return texture(uShadowMap, p);
-    // Each lookup already weighs four texels; a few of them around the point soften the edge.
+#if SHADOW_TAPS == 1
+    return texture(uShadowMap, p);
+#elif SHADOW_TAPS == 4
+    // Each lookup already weighs four texels; four of them around the point soften the edge.
     float sum = 0.0;
-    if (uShadowTaps < 9) {
-        for (int i = 0; i < 4; ++i) {
-            vec2 o = vec2((i & 1) == 0 ? -0.75 : 0.75, i < 2 ? -0.75 : 0.75) * uShadowTexel;
-            sum += texture(uShadowMap, vec3(p.xy + o, p.z));
-        }
-        return sum * 0.25;
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2((i & 1) == 0 ? -0.75 : 0.75, i < 2 ? -0.75 : 0.75) * uShadowTexel;
+        sum += texture(uShadowMap, vec3(p.xy + o, p.z));
     }
+    return sum * 0.25;
+#else
+    float sum = 0.0;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
             sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 1.25 * uShadowTexel, p.z));
     return sum / 9.0;
+#endif
+#endif
 }
 
 void main() {
@@ -101,9 +108,7 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 toEye = uEye - vWorld;
     float distance = length(toEye);
-    vec3 h = normalize(uSunDirection + toEye / max(distance, 1e-4));
-    float shine = pow(max(dot(n, h), 0.0), 40.0) * 0.18 * light;
-    vec3 color = base * (ambient + uSunLight * light) + uSunLight * shine;
+    vec3 color = base * (ambient + uSunLight * light);
     float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }
@@ -138,9 +143,11 @@ void main() {
 )";
 
 // The gradient by the height of the direction looked in, the sun's disc with a glow round it,
-// stars twinkling on a grid of directions, and clouds as soft bands of value noise on a plane
-// high above; below the horizon a haze that darkens towards the ground's ambient colour.
-const char* const kSkyFragment = R"(#version 330 core
+// stars twinkling on a grid of directions (with STARS), and clouds as soft bands of value noise
+// on a plane high above (with CLOUDS); below the horizon a haze that darkens towards the
+// ground's ambient colour. No version line: it follows one that defines STARS and CLOUDS, as
+// software renderers run both sides of a branch.
+const char* const kSkyFragment = R"(
 in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -167,19 +174,23 @@ void main() {
     vec3 color;
     if (up >= 0.0) {
         color = mix(uHorizon, uZenith, pow(up, 0.55));
-        if (uStars > 0.0) {
+#if STARS
+        {
             vec3 cell = floor(d * 180.0);
             float star = step(1.0 - 0.012 * uStars, hash(cell));
             float twinkle = 0.6 + 0.4 * sin(uTime * 3.0 + hash(cell + 5.0) * 40.0);
             color += vec3(star * twinkle * smoothstep(0.02, 0.25, up) * uStars);
         }
-        if (uClouds > 0.0) {
+#endif
+#if CLOUDS
+        {
             vec2 p = d.xz / max(up, 0.05) * 1.6 + vec2(uTime * 0.01, 0.0);
             float n = noise(p) * 0.65 + noise(p * 2.7) * 0.35;
             float cover = smoothstep(1.0 - uClouds, 1.15 - uClouds * 0.5, n) * smoothstep(0.0, 0.2, up);
             vec3 cloud = mix(uHorizon, vec3(1.0), 0.55) * (0.75 + 0.25 * uSunVisible);
             color = mix(color, cloud, cover * 0.85);
         }
+#endif
     } else {
         color = mix(uHorizon, uGround, smoothstep(0.0, 0.35, -up));
     }

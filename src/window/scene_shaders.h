@@ -8,7 +8,8 @@ namespace desktop::shaders {
 // their own texture; per instance: 1-4 the model matrix, 5 the colour, 6 the texture offset
 // and scale, 10 the texture layers.
 
-// Lit, textured, shadowed and fogged surfaces.
+// Lit, textured, shadowed and fogged surfaces. The fragment program has no version line: it
+// follows one that defines SHADOW_TAPS.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // Depth only, from the sun.

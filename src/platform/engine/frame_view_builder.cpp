@@ -141,6 +141,7 @@ void FrameViewBuilder::Visit(GameObject& object, bool active, const Placement& p
             instance.texture = TextureIndex(mesh->material.texture);
             instance.sideTexture = TextureIndex(mesh->material.sideTexture);
             instance.textureScale = mesh->material.textureScale;
+            instance.castsShadow = mesh->castShadows;
             auto shape = static_cast<std::size_t>(mesh->shape);
             if (mesh->mesh) {
                 instance.mesh = mesh->mesh.get();

@@ -76,6 +76,7 @@ struct MeshInstance {
     int texture = -1;
     int sideTexture = -1;
     glm::vec2 textureScale{1.0f};
+    bool castsShadow = true;
 };
 
 constexpr int kMeshShapeCount = 4;
