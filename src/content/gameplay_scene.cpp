@@ -10,6 +10,7 @@
 #include "content/model_looks.h"
 #include "content/rate_us_builder.h"
 #include "content/road_builder.h"
+#include "content/scenery_builder.h"
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
 #include "gameplay/angle_adjust.h"
@@ -26,6 +27,7 @@
 #include "gameplay/spin.h"
 #include "level/kvt_game_controller.h"
 #include "level/level_tracks.h"
+#include "level/surface_material.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/animator.h"
 #include "platform/core/checked.h"
@@ -38,6 +40,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/render_settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -669,6 +672,7 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
         zone.placement = level.landingZones[i].placement;
         zone.size = level.landingZones[i].size;
         zone.colour = glm::vec4(0.95f, 0.55f, 0.15f, 1.0f);
+        zone.material = "checker";
         pieces::LevelPiece(zone, "LandingZone" + std::to_string(i), root);
     }
     for (std::size_t i = 0; i < level.checkpoints.size(); ++i) {
@@ -686,6 +690,8 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
                                            root, f.volume, "GameFail");
         if (f.water) {
             Look(o, platform::MeshShape::Box, f.volume.size, glm::vec4(0.1f, 0.35f, 0.8f, 0.8f));
+            DressSurface(o->GetComponent<platform::MeshRenderer>()->material,
+                         *FindSurfaceMaterial("water"), f.volume.size);
             o->AddComponent<ScrollTexture>();  // the water flows
         }
     }
@@ -714,6 +720,8 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
         hurdle->SetTag("Hurdle");
     }
     BuildMovingProps(level, root);
+    BuildLevelLook(level.look, level.pieces, root,
+                   platform::RenderSettings::quality().sceneryDensity);
     return root;
 }
 

@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/render/frame_view.h"
+#include "platform/render/render_quality.h"
 #include "window/controls_config.h"
 
 namespace platform {
@@ -34,6 +35,10 @@ struct DesktopOptions {
     int benchFrames = 0;
     // Where the widgets' pictures are; empty: the content folder's resources/.
     std::string pictureFolder;
+    // Where the world's textures are; empty: the content folder's textures/.
+    std::string textureFolder;
+    // The quality to draw at; unset: the one kept in the prefs (medium when none is).
+    std::optional<platform::Quality> quality;
 };
 
 // What one drawn frame cost, for the overlay and the bench mode.
@@ -58,6 +63,9 @@ struct FloorComparison {
 // the engine's frame view and sends input back.
 class DesktopApp {
   public:
+    // The prefs key of the player's quality: 0 low, 1 medium, 2 high.
+    static constexpr const char* kQualityKey = "GraphicsQuality";
+
     DesktopApp(platform::Engine& engine, DesktopOptions options);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
@@ -91,6 +99,8 @@ class DesktopApp {
 
   private:
     // SDL on a desktop session's display, the window and its GL 3.3 context; false with why not.
+    // Sets the quality the world is drawn at, before the window asks for its multisampling.
+    void UseQuality();
     bool OpenWindow(std::string& why);
     // Full screen on the desktop's size or windowed at the size asked for.
     bool MakeWindow();

@@ -30,7 +30,8 @@ class Shapes : public ::testing::Test {
     void SetUp() override {
         if (!window_test::HaveDisplay())
             GTEST_SKIP() << window_test::kNoDisplay;
-        static platform::Material sky{"sky", {0.05f, 0.05f, 0.05f, 1.0f}, {}};
+        static platform::Sky sky;
+        sky.zenith = sky.horizon = glm::vec3(0.05f);
         platform::RenderSettings::SetSkybox(&sky);
         platform::GameObject* camera = platform::GameObject::Create("Main Camera");
         camera->AddComponent<platform::Camera>();
