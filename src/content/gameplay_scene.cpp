@@ -17,6 +17,7 @@
 #include "gameplay/camera_follow.h"
 #include "gameplay/camera_rig.h"
 #include "gameplay/car_collision.h"
+#include "gameplay/car_effects.h"
 #include "gameplay/count_down.h"
 #include "gameplay/count_down_pop.h"
 #include "gameplay/driving_hud.h"
@@ -797,6 +798,49 @@ void MakeDrivingFeel(Build& b) {
     b.made.keys = keys;
 }
 
+// Skid marks the chosen car can leave at once; the oldest is reused first.
+constexpr int kSkidMarks = 160;
+
+// The chosen car's smoke, skid marks, landing puff and its squeal, wind and thump.
+void MakeCarEffects(Build& b) {
+    GameObject* const* chosen = platform::CheckedAt(b.made.cars, b.session.CurrentPlayer, "cars");
+    if (!chosen)
+        return;
+    GameObject* car = *chosen;
+    auto* effects = car->AddComponent<CarEffects>();
+    auto* vehicle = car->GetComponent<platform::VehicleController>();
+    for (std::size_t i = 0; i < 2; ++i) {
+        platform::WheelCollider* wheel = vehicle->wheels[platform::VehicleController::RearLeft + i];
+        if (!wheel)
+            continue;
+        GameObject* smoke = Object("TyreSmoke", &wheel->gameObject());
+        smoke->transform().SetLocalPosition({0.0f, -wheel->suspensionDistance, 0.0f});
+        effects->smoke[i] = smoke->AddComponent<platform::ParticleSystem>();
+    }
+    GameObject* puff = Object("LandingPuff", car);
+    puff->transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
+    effects->landingPuff = puff->AddComponent<platform::ParticleSystem>();
+    GameObject* marks = Object("SkidMarks");
+    for (int i = 0; i < kSkidMarks; ++i) {
+        GameObject* mark = Object("Mark", marks);
+        auto* strip = mark->AddComponent<platform::MeshRenderer>();
+        strip->size = {0.3f, 0.01f, 0.5f};
+        strip->material.color = glm::vec4(0.05f, 0.05f, 0.05f, 0.0f);
+        strip->enabled = false;
+        effects->skidMarks.push_back(strip);
+    }
+    auto loop = [&](const char* name, const char* clip, float seconds) {
+        auto* source = Object(name, car)->AddComponent<platform::AudioSource>();
+        source->clip = b.content.Clip(clip, seconds);
+        source->loop = true;
+        return source;
+    };
+    effects->squeal = loop("Squeal", "tyre_squeal", 0.5f);
+    effects->wind = loop("Wind", "wind_rush", 2.0f);
+    effects->body = car->GetComponent<platform::AudioSource>();
+    effects->thump = b.content.Clip("landing_thump", 0.4f);
+}
+
 }  // namespace
 
 GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
@@ -870,6 +914,7 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     MakeFinale(b);
     SetAutopilot(b);
     MakeDrivingFeel(b);
+    MakeCarEffects(b);
     return b.made;
 }
 

@@ -8,8 +8,10 @@
 #include "content/game_scenes.h"
 #include "gameplay/camera_rig.h"
 #include "gameplay/car_collision.h"
+#include "gameplay/car_effects.h"
 #include "gameplay/game_play_manager.h"
 #include "level/level_outcome.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input.h"
@@ -17,6 +19,8 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/vehicle_controller.h"
 #include "platform/render/frame_view.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "runs/level_start.h"
 #include "session/game_manager.h"
 #include "support/test_scene.h"
@@ -182,6 +186,39 @@ TEST(CameraRig, AWallBetweenTheCarAndTheCameraPullsTheCameraInFrontOfIt) {
     level.scene.Step(0.2f, kFrame);
     const glm::vec3 eye = level.View().camera.position;
     EXPECT_GT(eye.z, carAt.z - 3.0f + 0.25f) << "the camera went behind the wall";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CarEffects, AHardTurnAtSpeedSmokesAndLeavesSkidMarksThatFade) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    auto* effects = level.car->GetComponent<game::CarEffects>();
+    ASSERT_NE(effects, nullptr);
+    auto marksShown = [&] {
+        int n = 0;
+        for (const platform::MeshRenderer* mark : effects->skidMarks)
+            n += mark->enabled ? 1 : 0;
+        return n;
+    };
+    platform::Input::SetKey(KeyCode::UpArrow, true);
+    level.scene.Step(3.5f, kFrame);
+    EXPECT_FALSE(effects->sliding());
+    EXPECT_EQ(marksShown(), 0);
+    platform::Input::SetKey(KeyCode::RightArrow, true);
+    platform::Input::SetKey(KeyCode::DownArrow, true);
+    level.scene.Step(0.4f, kFrame);
+    EXPECT_TRUE(effects->sliding());
+    EXPECT_TRUE(effects->smoke[0]->isPlaying());
+    EXPECT_GT(marksShown(), 4);
+    EXPECT_GT(effects->squeal->volume, 0.0f);
+    for (KeyCode k : {KeyCode::UpArrow, KeyCode::RightArrow, KeyCode::DownArrow})
+        platform::Input::SetKey(k, false);
+    level.scene.Step(effects->skidSeconds + 1.0f, kFrame);
+    EXPECT_FALSE(effects->smoke[0]->isPlaying());
+    EXPECT_EQ(marksShown(), 0);
 }
 
 }  // namespace
