@@ -776,6 +776,12 @@ void MakeDashboard(Build& b, GameObject* holder) {
     hint->fontSize = 56;
     hint->color = glm::vec4(1.0f, 0.25f, 0.2f, 1.0f);
     hud->wrongWay->SetActive(false);
+    hud->checkpointFlash = Object("CheckpointFlash", dashboard);
+    platform::Text* flash = Label("Text", hud->checkpointFlash, "Checkpoint!", {0.5f, 0.5f},
+                                  {0.0f, 60.0f}, {400.0f, 60.0f});
+    flash->fontSize = 44;
+    flash->color = glm::vec4(0.3f, 1.0f, 0.4f, 1.0f);
+    hud->checkpointFlash->SetActive(false);
     ListGates(b, *hud);
     MakeRouteMap(b, dashboard, *hud);
     dashboard->SetActive(false);
@@ -800,6 +806,23 @@ void MakeDrivingFeel(Build& b) {
 
 // Skid marks the chosen car can leave at once; the oldest is reused first.
 constexpr int kSkidMarks = 160;
+
+// Sparks at the body, a coin sparkle that goes where a coin was taken, and a nitro streak
+// behind each rear corner.
+void MakeFlashes(Build& b, GameObject& car, CarEffects& effects) {
+    effects.sparks = Object("Sparks", &car)->AddComponent<platform::ParticleSystem>();
+    effects.coinSparkle = Object("CoinSparkle")->AddComponent<platform::ParticleSystem>();
+    effects.knock = b.content.Clip("impact_hit", 0.5f);
+    effects.director = b.made.director;
+    const CarRecord* spec = ChosenCar(b);
+    const glm::vec3 body = spec ? spec->bodySize : glm::vec3(1.8f, 0.6f, 4.0f);
+    for (std::size_t i = 0; i < 2; ++i) {
+        GameObject* streak = Object("NitroStreak", &car);
+        streak->transform().SetLocalPosition(
+            {(i == 0 ? -0.5f : 0.5f) * body.x, 0.0f, -0.5f * body.z});
+        effects.streaks[i] = streak->AddComponent<platform::ParticleSystem>();
+    }
+}
 
 // The chosen car's smoke, skid marks, landing puff and its squeal, wind and thump.
 void MakeCarEffects(Build& b) {
@@ -839,6 +862,7 @@ void MakeCarEffects(Build& b) {
     effects->wind = loop("Wind", "wind_rush", 2.0f);
     effects->body = car->GetComponent<platform::AudioSource>();
     effects->thump = b.content.Clip("landing_thump", 0.4f);
+    MakeFlashes(b, *car, *effects);
 }
 
 }  // namespace

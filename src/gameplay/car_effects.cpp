@@ -6,11 +6,13 @@
 
 #include <glm/glm.hpp>
 
+#include "gameplay/game_play_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/vehicle_controller.h"
@@ -31,6 +33,19 @@ constexpr float kLoudestFall = 12.0f;
 // Braking this hard at this speed locks the wheels into a skid as well.
 constexpr float kLockBrake = 0.6f;
 constexpr float kLockKmh = 40.0f;
+constexpr float kSparkSeconds = 0.25f;
+constexpr float kSparkleSeconds = 0.4f;
+// A hit this hard, m/s, knocks at full volume.
+constexpr float kLoudestImpact = 15.0f;
+
+// Stops `system` once `seconds` has run down.
+void RunDown(platform::ParticleSystem* system, float& seconds, float dt) {
+    if (seconds <= 0.0f)
+        return;
+    seconds -= dt;
+    if (seconds <= 0.0f && system)
+        system->Stop();
+}
 
 }  // namespace
 
@@ -72,6 +87,7 @@ void CarEffects::Update() {
     Slide(dt);
     FadeMarks(dt);
     Land(dt, grounded > 0);
+    Flashes(dt);
     if (squeal) {
         // Rising with the slip; a locked skid squeals at half volume whatever the slip.
         const float bySlip = std::clamp((slip_ - slipFrom) / 6.0f, 0.0f, 1.0f) * 0.8f;
@@ -135,6 +151,39 @@ void CarEffects::FadeMarks(float dt) {
         mark->material.color.a = kMarkAlpha * std::max(left, 0.0f);
         mark->enabled = left > 0.0f;
     }
+}
+
+void CarEffects::Flashes(float dt) {
+    RunDown(sparks, sparkSeconds_, dt);
+    RunDown(coinSparkle, sparkleSeconds_, dt);
+    const bool burning = director && director->useNitro;
+    for (platform::ParticleSystem* streak : streaks) {
+        if (streak && streak->isPlaying() != burning)
+            burning ? streak->Play() : streak->Stop();
+    }
+}
+
+// A coin sparkles where it was; any other hit of the body sparks and knocks by its strength.
+void CarEffects::OnCollisionEnter(const platform::Collision& collision) {
+    if (collision.gameObject && collision.gameObject->CompareTag("Coin")) {
+        if (coinSparkle) {
+            coinSparkle->transform().SetPosition(collision.gameObject->transform().position());
+            coinSparkle->Play();
+            sparkleSeconds_ = kSparkleSeconds;
+        }
+        return;
+    }
+    const float impact = glm::length(collision.relativeVelocity);
+    if (impact < impactFrom)
+        return;
+    if (sparks) {
+        if (!collision.contacts.empty())
+            sparks->transform().SetPosition(collision.contacts.front().point);
+        sparks->Play();
+        sparkSeconds_ = kSparkSeconds;
+    }
+    if (body && knock)
+        body->PlayOneShot(knock, std::clamp(impact / kLoudestImpact, 0.2f, 1.0f));
 }
 
 // After a real flight the first wheel down puffs dust and thumps, louder the faster it fell.

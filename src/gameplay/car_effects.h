@@ -12,13 +12,18 @@ class ParticleSystem;
 class RigidBody;
 class VehicleController;
 struct AudioClip;
+struct Collision;
 }  // namespace platform
 
 namespace game {
 
+class GamePlayManager;
+
 // What the car's sliding, speed and landings look and sound like: tyre smoke from the rear
 // wheels and fading skid marks while it slides, a puff and a thump when it lands from a
-// flight, a squeal that rises with the sideways slip and wind that rises with speed. The skid
+// flight, a squeal that rises with the sideways slip and wind that rises with speed, sparks
+// and a knock as loud as the hit when the body strikes something, a sparkle where a coin was
+// taken and streaks behind the car while the nitro burns. The skid
 // marks are a pool made with the scene and reused oldest first, so driving allocates nothing.
 class CarEffects : public platform::Behaviour {
   public:
@@ -30,6 +35,15 @@ class CarEffects : public platform::Behaviour {
     // Plays the landing thump.
     platform::AudioSource* body = nullptr;
     const platform::AudioClip* thump = nullptr;
+    const platform::AudioClip* knock = nullptr;
+    platform::ParticleSystem* sparks = nullptr;
+    // Not on the car: it is moved to each coin taken.
+    platform::ParticleSystem* coinSparkle = nullptr;
+    std::array<platform::ParticleSystem*, 2> streaks{};
+    // Whose nitro burn the streaks show.
+    GamePlayManager* director = nullptr;
+    // Closing speed, m/s, from which a hit of the body sparks and knocks.
+    float impactFrom = 3.0f;
 
     // Sideways speed, m/s, from which the tyres slide.
     float slipFrom = 2.5f;
@@ -42,6 +56,7 @@ class CarEffects : public platform::Behaviour {
 
     void Start() override;
     void Update() override;
+    void OnCollisionEnter(const platform::Collision& collision) override;
 
     // Sideways slip of the last frame, m/s; whether the tyres slid.
     float slip() const { return slip_; }
@@ -53,6 +68,7 @@ class CarEffects : public platform::Behaviour {
     void LayMarks();
     void FadeMarks(float dt);
     void Land(float dt, bool grounded);
+    void Flashes(float dt);
 
     platform::VehicleController* vehicle_ = nullptr;
     platform::RigidBody* rigid_ = nullptr;
@@ -64,6 +80,8 @@ class CarEffects : public platform::Behaviour {
     float airSeconds_ = 0.0f;
     float fallSpeed_ = 0.0f;
     float puffSeconds_ = 0.0f;
+    float sparkSeconds_ = 0.0f;
+    float sparkleSeconds_ = 0.0f;
 };
 
 }  // namespace game

@@ -73,6 +73,7 @@ glm::vec2 DrivingHud::MapPoint(glm::vec3 world) const {
 void DrivingHud::Update() {
     WriteTexts();
     CheckHeading(platform::Time::deltaTime());
+    FlashOnGate(platform::Time::deltaTime());
     if (!car)
         return;
     if (carDot)
@@ -107,6 +108,16 @@ void DrivingHud::WriteTexts() {
         n += Clock(line + n, sizeof line - static_cast<std::size_t>(n), best);
     }
     Write(timesText, line, n);
+}
+
+void DrivingHud::FlashOnGate(float dt) {
+    const int now = passed();
+    if (now > lastPassed_)
+        flashLeft_ = flashSeconds;
+    lastPassed_ = now;
+    flashLeft_ = std::max(flashLeft_ - dt, 0.0f);
+    if (checkpointFlash && checkpointFlash->activeSelf() != (flashLeft_ > 0.0f))
+        checkpointFlash->SetActive(flashLeft_ > 0.0f);
 }
 
 // Driving away from the next gate for a while shows the hint; turning back hides it at once.

@@ -44,6 +44,9 @@ class DrivingHud : public platform::Behaviour {
     platform::Text* checkpointText = nullptr;
     platform::Text* timesText = nullptr;
     platform::GameObject* wrongWay = nullptr;
+    // Shown for a moment when a gate is passed.
+    platform::GameObject* checkpointFlash = nullptr;
+    float flashSeconds = 0.8f;
     // The map: world X and Z inside [mapMin, mapMax] fill `mapSize` pixels from the map's bottom
     // left corner.
     platform::RectTransform* carDot = nullptr;
@@ -67,8 +70,11 @@ class DrivingHud : public platform::Behaviour {
   private:
     void WriteTexts();
     void CheckHeading(float dt);
+    void FlashOnGate(float dt);
 
     float awaySeconds_ = 0.0f;
+    int lastPassed_ = 0;
+    float flashLeft_ = 0.0f;
 };
 
 }  // namespace game

@@ -89,6 +89,10 @@ TEST(DrivingHud, ShowsTheSpeedTheCheckpointsAndTheTimeToBeat) {
         level.scene.Frame(kFrame);
     level.scene.Frame(kFrame);
     EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Checkpoints"), "Checkpoints 1/1");
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/CheckpointFlash/Text"), "Checkpoint!");
+    level.scene.Step(1.0f, kFrame);
+    EXPECT_EQ(platform::FindWidget(level.View(), "Canvas/HUD/Dashboard/CheckpointFlash/Text"),
+              nullptr);
     const platform::WidgetView* hint =
         platform::FindWidget(level.View(), "Canvas/HUD/Dashboard/WrongWay/Text");
     EXPECT_EQ(hint, nullptr);
@@ -219,6 +223,29 @@ TEST(CarEffects, AHardTurnAtSpeedSmokesAndLeavesSkidMarksThatFade) {
     level.scene.Step(effects->skidSeconds + 1.0f, kFrame);
     EXPECT_FALSE(effects->smoke[0]->isPlaying());
     EXPECT_EQ(marksShown(), 0);
+}
+
+TEST(CarEffects, DrivingIntoAWallSparksAndKnocksByTheStrengthOfTheHit) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    auto* effects = level.car->GetComponent<game::CarEffects>();
+    const glm::vec3 carAt = level.car->transform().position();
+    GameObject* wall = level.scene.Make("Wall");
+    wall->transform().SetPosition(carAt + glm::vec3(0.0f, 1.0f, 25.0f));
+    wall->AddComponent<platform::BoxCollider>()->size = {20.0f, 4.0f, 0.5f};
+    const std::size_t before = effects->body->oneShots().size();
+    platform::Input::SetKey(KeyCode::UpArrow, true);
+    bool sparked = false;
+    for (int i = 0; i < 6 * 60 && !sparked; ++i) {
+        level.scene.Frame(kFrame);
+        sparked = effects->sparks->isPlaying();
+    }
+    platform::Input::SetKey(KeyCode::UpArrow, false);
+    EXPECT_TRUE(sparked);
+    ASSERT_GT(effects->body->oneShots().size(), before);
+    EXPECT_EQ(effects->body->oneShots().back(), effects->knock);
+    level.scene.Step(0.5f, kFrame);
+    EXPECT_FALSE(effects->sparks->isPlaying());
 }
 
 }  // namespace
