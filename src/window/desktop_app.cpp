@@ -60,10 +60,6 @@ std::optional<platform::KeyCode> DirectKey(SDL_Keycode key) {
             return platform::KeyCode::N;
         case SDLK_p:
             return platform::KeyCode::P;
-        case SDLK_r:
-            return platform::KeyCode::R;
-        case SDLK_c:
-            return platform::KeyCode::C;
         case SDLK_LSHIFT:
             return platform::KeyCode::LeftShift;
         default:
@@ -780,13 +776,20 @@ void DesktopApp::ApplyInput() {
         // (a script or the autopilot may drive through the same input).
         padAnalog_ = !pads_.empty();
     }
+    WriteActionKeys();
+}
+
+void DesktopApp::WriteActionKeys() {
     for (int i = 0; i < static_cast<int>(Action::Count); ++i) {
         auto action = static_cast<Action>(i);
         std::optional<platform::KeyCode> key = ControlsConfig::GameKey(action);
         if (!key)
             continue;
-        bool held = keyHeld_.count(action) || padButtons_.count(action);
-        platform::Input::SetKey(*key, held);
+        const bool held = keyHeld_.count(action) || padButtons_.count(action);
+        bool& written = actionKeyWritten_[static_cast<std::size_t>(i)];
+        if (held != written)
+            platform::Input::SetKey(*key, held);
+        written = held;
     }
 }
 

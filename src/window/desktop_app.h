@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -115,6 +116,7 @@ class DesktopApp {
     void AddGamepad(int deviceIndex);
     void RemoveGamepad(SDL_JoystickID id);
     void ApplyInput();
+    void WriteActionKeys();
     void ReleaseTapped();
     void Draw();
     void Redraw();
@@ -154,6 +156,9 @@ class DesktopApp {
     std::set<Action> pressedThisFrame_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::set<Action> padButtons_;
+    // What the window last wrote into each action's game key: it writes only changes, so a
+    // key that a script holds is not let go by the window each frame.
+    std::array<bool, static_cast<std::size_t>(Action::Count)> actionKeyWritten_{};
     bool padAnalog_ = false;   // a pad's sticks and triggers were last applied
     glm::ivec2 stickPush_{0};  // where a stick leans on the menus, one step per push
 

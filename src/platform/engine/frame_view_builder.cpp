@@ -26,12 +26,6 @@ namespace platform {
 
 namespace {
 
-// The engine note rises from idle to about two octaves up at top speed.
-float EnginePitch(float speedKmh) {
-    float s = std::isfinite(speedKmh) ? std::fabs(speedKmh) : 0.0f;
-    return std::clamp(0.8f + s / 90.0f, 0.8f, 3.0f);
-}
-
 // A pop: grows from nothing past its size and settles back (ease-out with overshoot).
 float PopCurve(float t) {
     if (t >= 1.0f)
@@ -165,7 +159,8 @@ void FrameViewBuilder::Visit(GameObject& object, bool active, const Placement& p
             if (car->useControlScheme)
                 view_.driving = true;
             if (car->engineSound)
-                pitches_.emplace_back(car->engineSound, EnginePitch(car->speed()));
+                pitches_.emplace_back(car->engineSound, VehicleController::EnginePitch(
+                                                            car->speed(), car->tuning.maxSpeedKmh));
         }
         if (object.GetComponent<RectTransform>())
             VisitWidget(object, parent, pop, placed, childPop);
