@@ -162,7 +162,9 @@ void BuildLevelLook(const LevelLook& look, const std::vector<Piece>& pieces, Gam
                     float density) {
     GameObject* root = pieces::Object("Scenery", parent);
     int index = 0;
-    const std::string_view material = look.ground ? look.ground->material : "";
+    std::string_view material;
+    if (look.ground)
+        material = look.ground->material;
     for (const SceneryItem& item : look.scenery)
         PlaceItem(item, root, index++, material);
     if (!look.ground)

@@ -155,6 +155,26 @@ TEST(FrameView, MaterialsPointAtTheirTexturesByAStableIndexAndTheQualityTravels)
     EXPECT_EQ(w.instances(MeshShape::Box)[2].texture, 2);
 }
 
+// Each quality level by its name, each costing more than the one below it; a name that is
+// none of them is not taken for the default.
+TEST(FrameView, QualityLevelsAreNamedAndEachCostsMoreThanTheOneBelow) {
+    const Quality levels[] = {Quality::Low, Quality::Medium, Quality::High};
+    for (std::size_t i = 0; i < std::size(levels); ++i) {
+        SCOPED_TRACE(std::string(QualityName(levels[i])));
+        EXPECT_EQ(ParseQuality(QualityName(levels[i])), levels[i]);
+        const RenderQuality q = RenderQuality::For(levels[i]);
+        EXPECT_EQ(q.level, levels[i]);
+        if (i == 0)
+            continue;
+        const RenderQuality below = RenderQuality::For(levels[i - 1]);
+        EXPECT_GT(q.shadowMapSize, below.shadowMapSize);
+        EXPECT_GE(q.shadowTaps, below.shadowTaps);
+        EXPECT_GT(q.sceneryDensity, below.sceneryDensity);
+    }
+    EXPECT_FALSE(ParseQuality("ultra"));
+    EXPECT_FALSE(ParseQuality("Medium"));
+}
+
 TEST(FrameView, AGeneralMeshIsListedApartWithItsMeshAndKeepsOnlyWholeValidTriangles) {
     TestScene scene;
     // Two triangles, one naming a vertex that does not exist, and a stray index.
