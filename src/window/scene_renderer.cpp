@@ -274,6 +274,8 @@ SceneRenderer::ShapeMesh& SceneRenderer::Uploaded(const platform::Mesh& mesh) {
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
     gl.indexCount = static_cast<GLsizei>(indices.size());
+    gl.centre = (mesh.boundsMin() + mesh.boundsMax()) * 0.5f;
+    gl.radius = glm::length(mesh.boundsMax() - mesh.boundsMin()) * 0.5f;
     MakeInstanceBuffer(gl);
     glBindVertexArray(0);
     return gl;
@@ -318,17 +320,23 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     }
     ForgetGoneMeshes();
     OrderGeneralMeshes(view);
-    PrepareSolid(view);
-
     const platform::CameraView& cam = view.camera;
     const bool shadows = view.quality.shadowMapSize > 0 && view.light.strength > 0.0f;
+    const glm::vec3 ahead = cam.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    // What lies outside the camera's view is left out, unless it casts a shadow into the
+    // shadow map's square (a ball around it, the square's half diagonal wide).
+    volume_ = ViewVolume(ViewProjection(cam, width, height), cam.position,
+                         static_cast<float>(height) / glm::radians(cam.fieldOfView),
+                         view.fog.end > 0.0f ? view.fog.end : cam.farClip);
+    shadowCentre_ = cam.position + ahead * kShadowFocusAhead;
+    shadowReach_ = shadows ? kShadowRadius * 1.42f : 0.0f;
+    PrepareSolid(view);
+
     glm::mat4 lightViewProj(1.0f);
     if (shadows) {
         shadow_.Resize(view.quality.shadowMapSize);
-        const glm::vec3 ahead = cam.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
         lightViewProj =
-            ShadowMap::Fit(view.light.direction, cam.position + ahead * kShadowFocusAhead,
-                           kShadowRadius, shadow_.size());
+            ShadowMap::Fit(view.light.direction, shadowCentre_, kShadowRadius, shadow_.size());
         DrawShadows(lightViewProj);
     }
     glViewport(0, 0, width, height);
@@ -380,6 +388,24 @@ void SceneRenderer::ForEachBatch(const platform::FrameView& view, Each&& each) {
     }
 }
 
+int SceneRenderer::RunOf(const ShapeMesh& mesh, const platform::MeshInstance& m,
+                         bool seeThrough) const {
+    const glm::mat3 basis(m.model);
+    const float stretch =
+        std::sqrt(std::max(glm::dot(basis[0], basis[0]),
+                           std::max(glm::dot(basis[1], basis[1]), glm::dot(basis[2], basis[2]))));
+    const glm::vec3 centre = glm::vec3(m.model * glm::vec4(mesh.centre, 1.0f));
+    const float radius = mesh.radius * stretch;
+    // Smaller than a pixel shows nothing worth its triangles.
+    const bool inView =
+        volume_.Sees(centre, radius) && volume_.PixelsAcross(centre, radius) >= 1.0f;
+    const bool shadowing = !seeThrough && m.castsShadow && shadowReach_ > 0.0f &&
+                           glm::length(centre - shadowCentre_) < shadowReach_ + radius;
+    if (inView)
+        return m.castsShadow ? 1 : 2;
+    return shadowing ? 0 : -1;
+}
+
 bool SceneRenderer::PrepareBatch(ShapeMesh& mesh, const glm::vec3& eye, bool seeThrough) {
     // Near ones first, so the depth test spares the pixels hidden behind them (see-through
     // ones far first, so each blends over what is behind it); a mirrored instance (negative
@@ -389,16 +415,18 @@ bool SceneRenderer::PrepareBatch(ShapeMesh& mesh, const glm::vec3& eye, bool see
         const platform::MeshInstance& m = *candidate;
         if ((m.color.a < 0.999f) != seeThrough)
             continue;
+        const int run = RunOf(mesh, m, seeThrough);
+        if (run < 0)
+            continue;
         glm::vec3 d = glm::vec3(m.model[3]) - eye;
         bool mirrored = glm::determinant(glm::mat3(m.model)) < 0.0f;
-        order_.push_back(
-            {!m.castsShadow, mirrored, seeThrough ? -glm::dot(d, d) : glm::dot(d, d), &m});
+        order_.push_back({run, mirrored, seeThrough ? -glm::dot(d, d) : glm::dot(d, d), &m});
     }
     if (order_.empty())
         return false;
     std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) {
-        if (a.noShadow != b.noShadow)
-            return !a.noShadow;
+        if (a.run != b.run)
+            return a.run < b.run;
         return a.mirrored != b.mirrored ? !a.mirrored : a.key < b.key;
     });
     staging_.clear();
@@ -427,10 +455,10 @@ void SceneRenderer::PrepareSolid(const platform::FrameView& view) {
     });
 }
 
-std::array<GLsizei, 4> SceneRenderer::Runs() const {
-    std::array<GLsizei, 4> ends{};
+std::array<GLsizei, SceneRenderer::kRuns> SceneRenderer::Runs() const {
+    std::array<GLsizei, kRuns> ends{};
     for (const Ordered& o : order_)
-        ++ends[static_cast<std::size_t>((o.noShadow ? 2 : 0) + (o.mirrored ? 1 : 0))];
+        ++ends[static_cast<std::size_t>(o.run * 2 + (o.mirrored ? 1 : 0))];
     for (std::size_t i = 1; i < ends.size(); ++i)
         ends[i] += ends[i - 1];
     return ends;
@@ -449,10 +477,11 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProj) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(shadowLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    for (const SolidBatch& b : solid_) {
-        DrawRun(*b.mesh, 0, b.ends[0], false);
-        DrawRun(*b.mesh, b.ends[0], b.ends[1], true);
-    }
+    // The shadow map's own triangles are not the screen's.
+    countTriangles_ = false;
+    for (const SolidBatch& b : solid_)
+        DrawRuns(*b.mesh, b.ends, 0, 4);
+    countTriangles_ = true;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
 }
@@ -491,7 +520,7 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
 void SceneRenderer::DrawSolid() {
     glUseProgram(mesh_->id);
     for (const SolidBatch& b : solid_)
-        DrawRuns(*b.mesh, b.ends);
+        DrawRuns(*b.mesh, b.ends, 2, kRuns);
     glFrontFace(GL_CCW);
 }
 
@@ -502,19 +531,17 @@ void SceneRenderer::DrawSeeThrough(const platform::FrameView& view) {
     glUseProgram(mesh_->id);
     ForEachBatch(view, [&](ShapeMesh& mesh) {
         if (PrepareBatch(mesh, view.camera.position, true))
-            DrawRuns(mesh, Runs());
+            DrawRuns(mesh, Runs(), 2, kRuns);
     });
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-void SceneRenderer::DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, 4>& ends) {
-    GLsizei from = 0;
-    for (std::size_t run = 0; run < ends.size(); ++run) {
-        DrawRun(mesh, from, ends[run], run % 2 == 1);
-        from = ends[run];
-    }
+void SceneRenderer::DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, kRuns>& ends,
+                             std::size_t first, std::size_t last) {
+    for (std::size_t run = first; run < last; ++run)
+        DrawRun(mesh, run == 0 ? 0 : ends[run - 1], ends[run], run % 2 == 1);
 }
 
 void SceneRenderer::DrawRun(ShapeMesh& mesh, GLsizei from, GLsizei to, bool mirrored) {
@@ -532,7 +559,8 @@ void SceneRenderer::DrawRun(ShapeMesh& mesh, GLsizei from, GLsizei to, bool mirr
     if (from > 0)
         PointInstances(0);
     ++drawCalls_;
-    drawnTriangles_ += static_cast<long long>(mesh.indexCount / 3) * (to - from);
+    if (countTriangles_)
+        drawnTriangles_ += static_cast<long long>(mesh.indexCount / 3) * (to - from);
 }
 
 void SceneRenderer::DrawSky(const platform::FrameView& view, const glm::mat4& inverseViewProj) {

@@ -13,6 +13,7 @@
 #include "window/floor_renderer.h"
 #include "window/shadow_map.h"
 #include "window/texture_library.h"
+#include "window/view_volume.h"
 
 namespace desktop {
 
@@ -55,14 +56,19 @@ class SceneRenderer {
         GLuint instances = 0;
         GLsizei indexCount = 0;
         std::size_t instanceCapacity = 0;
+        // The sphere around every vertex, to cull an instance by.
+        glm::vec3 centre{0.0f};
+        float radius = 0.87f;  // a unit shape's corner
     };
     // A batch of solid instances uploaded once a frame and drawn twice: into the shadow map
     // and onto the screen.
-    // Its instances in four runs: shadow casters unmirrored, casters mirrored, the rest
-    // unmirrored, the rest mirrored; `ends` closes each run.
+    // Its instances in six runs, each unmirrored then mirrored: casters out of the camera's
+    // view (drawn into the shadow map only), casters in view, the rest in view; `ends` closes
+    // each run.
+    static constexpr std::size_t kRuns = 6;
     struct SolidBatch {
         ShapeMesh* mesh = nullptr;
-        std::array<GLsizei, 4> ends{};
+        std::array<GLsizei, kRuns> ends{};
     };
     void BuildShape(ShapeMesh& mesh, int shape);
     static void MakeInstanceBuffer(ShapeMesh& mesh);
@@ -92,15 +98,20 @@ class SceneRenderer {
     void DrawSky(const platform::FrameView& view, const glm::mat4& inverseViewProj);
     // Draws instances `from` to `to` of `mesh`'s upload, `mirrored` or not, in one call.
     void DrawRun(ShapeMesh& mesh, GLsizei from, GLsizei to, bool mirrored);
-    void DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, 4>& ends);
+    // Draws runs `first` to `last` (not included) of a prepared batch.
+    void DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, kRuns>& ends, std::size_t first,
+                  std::size_t last);
+    // Which run an instance joins (see SolidBatch), or -1 when nothing shows it.
+    int RunOf(const ShapeMesh& mesh, const platform::MeshInstance& m, bool seeThrough) const;
     // The runs of `order_` (see SolidBatch) after PrepareBatch.
-    std::array<GLsizei, 4> Runs() const;
+    std::array<GLsizei, kRuns> Runs() const;
     // `staging_` into the bound array buffer, grown when `items` outnumber its `capacity`.
     void Upload(std::size_t items, std::size_t& capacity);
     void DrawParticles(const platform::FrameView& view, const glm::mat4& viewProj);
     // One instance to draw, sorted: shadow casters first, unmirrored ones first, then by `key`.
     struct Ordered {
-        bool noShadow = false;
+        // 0: casts a shadow into the view from outside it, 1: a caster in view, 2: in view.
+        int run = 0;
         bool mirrored = false;
         float key = 0.0f;
         const platform::MeshInstance* instance = nullptr;
@@ -152,6 +163,11 @@ class SceneRenderer {
     std::string error_;
     int drawCalls_ = 0;
     long long drawnTriangles_ = 0;
+    bool countTriangles_ = true;
+    // What the camera takes in this frame, and the ball around the shadow map's square.
+    ViewVolume volume_{glm::mat4(1.0f), glm::vec3(0.0f), 0.0f};
+    glm::vec3 shadowCentre_{0.0f};
+    float shadowReach_ = 0.0f;
 };
 
 }  // namespace desktop
