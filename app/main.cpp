@@ -268,6 +268,10 @@ int Main(int argc, char** argv) {
     platform::DataFolderLock dataFolderLock(engine.config().persistentDataPath);
     if (!dataFolderLock)
         return kBadStart;
+    if (std::string why; !game::progress::FileReadable(why)) {
+        std::fprintf(stderr, "stuntyard: %s\n", why.c_str());
+        return kBadStart;
+    }
     // An error nothing else caught, in a frame or around it, is logged and the progress kept.
     return game::RunGuarded([&] { return RunGame(engine, args, replay); });
 }

@@ -55,7 +55,7 @@ bool RecordIsSound(const SaveData& record, std::string* why) {
           std::pair{"LevelMegaRamp", record.LevelMegaRamp},
           std::pair{"LevelSpecial", record.LevelSpecial},
           std::pair{"LevelTime", record.LevelTime}}) {
-        if (counter < 1)
+        if (counter < 1 || counter > SaveData::kMaxTrackCounter)
             return fault(field);
     }
     if (record.Coins < 0)
