@@ -118,7 +118,6 @@ int RunScripted(platform::Engine& engine, const cxxopts::ParseResult& args,
         run.recordPath = args["record"].as<std::string>();
     if (replay) {
         run.replayPath = args["replay"].as<std::string>();
-        game::GameManager::Instance().CurrentPlayer = replay->car;
         // The recorded inputs drive; the autopilot that may have made them does not.
         game::GameContent::Instance().autopilot = false;
     }
@@ -196,7 +195,8 @@ void TraceCar(const platform::Engine& engine) {
 int RunLevelHeadless(platform::Engine& engine, float seconds, bool trace) {
     constexpr float kFrame = 1.0f / 60.0f;
     game::LevelOutcome outcome;
-    for (float t = 0.0f; t < seconds; t += kFrame) {
+    const long long frames = game::RunFrames(seconds, kFrame);
+    for (long long frame = 0; frame < frames; ++frame) {
         engine.Frame(kFrame);
         if (trace && engine.time().frameCount % 60 == 0)
             TraceCar(engine);
@@ -309,7 +309,8 @@ int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
     }
     if (level) {
         std::string error;
-        if (!game::PrepareLevelStart(*level, &error)) {
+        if (!game::PrepareLevelStart(*level, &error) ||
+            (replay && !game::UseCar(replay->car, &error))) {
             std::fprintf(stderr, "stuntyard: %s\n", error.c_str());
             return kBadStart;
         }

@@ -7,6 +7,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
@@ -142,9 +143,31 @@ int FinishRecording(const HeadlessOptions& options, const Recording& recording, 
     return code;
 }
 
+// A run that went its way but logged errors (scene data faults, a save that failed) did not go
+// well: 1 with the first of them said, else `code`.
+int CodeAfterErrors(platform::Engine& engine, std::size_t logFrom, int code) {
+    if (code != 0)
+        return code;
+    const std::vector<platform::LogLine> lines = engine.LogLines();
+    std::size_t errors = 0;
+    const platform::LogLine* first = nullptr;
+    for (std::size_t i = logFrom; i < lines.size(); ++i) {
+        if (lines[i].level != platform::LogLevel::Error)
+            continue;
+        ++errors;
+        if (!first)
+            first = &lines[i];
+    }
+    if (!first)
+        return code;
+    Complain("the run logged " + std::to_string(errors) + " error(s), the first: " + first->text);
+    return 1;
+}
+
 }  // namespace
 
 int RunHeadless(platform::Engine& engine, const HeadlessOptions& options) {
+    const std::size_t logFrom = engine.LogLines().size();
     std::optional<ScriptRunner> runner;
     std::optional<Replay> replay;
     if (!ReadScript(options, runner) || !ReadReplay(options, replay))
@@ -172,6 +195,7 @@ int RunHeadless(platform::Engine& engine, const HeadlessOptions& options) {
             engine.Frame(seconds);
         }
     }
+    code = CodeAfterErrors(engine, logFrom, code);
     return recording ? FinishRecording(options, *recording, code) : code;
 }
 
