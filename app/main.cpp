@@ -93,7 +93,7 @@ void PrintCarPose() {
 std::optional<game::Replay> ReadReplayHeader(const std::string& path) {
     std::string error;
     std::optional<game::Replay> replay;
-    if (auto text = platform::ReadFile(path, &error))
+    if (auto text = platform::ReadFile(path, &error, game::Replay::kMaxBytes))
         replay = game::Replay::Parse(*text, STUNTYARD_VERSION, error);
     if (!replay)
         std::fprintf(stderr, "stuntyard: %s: %s\n", path.c_str(), error.c_str());

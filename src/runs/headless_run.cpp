@@ -19,6 +19,9 @@ namespace game {
 
 namespace {
 
+// Far more than any script is: a MiB holds tens of thousands of lines.
+constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
+
 void Complain(const std::string& line) {
     std::fprintf(stderr, "stuntyard: %s\n", line.c_str());
 }
@@ -31,7 +34,7 @@ bool ReadScript(const HeadlessOptions& options, std::optional<ScriptRunner>& run
     if (!options.scriptPath)
         return true;
     std::string error;
-    auto text = platform::ReadFile(*options.scriptPath, &error);
+    auto text = platform::ReadFile(*options.scriptPath, &error, kMaxScriptBytes);
     std::optional<Script> script;
     if (text)
         script = Script::Parse(*text, error);
@@ -51,7 +54,7 @@ bool ReadReplay(const HeadlessOptions& options, std::optional<Replay>& replay) {
     if (!options.replayPath)
         return true;
     std::string error;
-    auto text = platform::ReadFile(*options.replayPath, &error);
+    auto text = platform::ReadFile(*options.replayPath, &error, Replay::kMaxBytes);
     if (text)
         replay = Replay::Parse(*text, options.version, error);
     if (!replay) {
@@ -186,6 +189,12 @@ int RunHeadless(platform::Engine& engine, const HeadlessOptions& options) {
             code = 1;
         if (step != Step::Frame || platform::Application::quitRequested())
             break;
+        if (recording && recording->replay.frames.size() >= std::size_t{Replay::kMaxFrames}) {
+            Complain("the recording holds the most frames a replay may have (" +
+                     std::to_string(Replay::kMaxFrames) + ", four hours); the run stops there");
+            code = 1;
+            break;
+        }
         if (recording)
             RecordFrame(*recording, seconds);
         if (options.frame) {

@@ -179,9 +179,10 @@ struct Tally {
 
 // The checks over the whole soak, once every level has passed its own: empty when they hold.
 std::string CheckWholeSoak(const Tally& tally, long lastRss) {
-    // Flat: after the first ten levels (caches, pools, content) it may grow only by noise.
+    // Flat: after the first ten levels (caches, pools, content) it may grow only by noise. A
+    // kilobyte kept a level is 1 MiB over the test command's 1,000 levels, past this budget.
     const long first = tally.firstRss;
-    if (first != 0 && lastRss > first + std::max(4096L, first / 20))
+    if (first != 0 && lastRss > first + std::max(512L, first / 40))
         return "resident memory grew from " + std::to_string(first) + " KiB to " +
                std::to_string(lastRss) + " KiB";
     if (tally.stuck > 0)

@@ -64,6 +64,31 @@ TEST(WriteFileAtomic, FailureLeavesTheOldFileWhole) {
     EXPECT_FALSE(missing.error.empty());
 }
 
+// Files a player names on the command line are read up to a limit: a device that never ends or a
+// huge file is refused with its size named, not read until memory runs out.
+TEST(ReadFile, AFileOverItsLimitIsRefused) {
+    TestScene scene;
+    const std::string path = PathJoin(scene.dataPath(), "script.txt");
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(200000, 'w')));
+    const struct {
+        std::string path;
+        std::size_t limit;
+        bool read;
+    } cases[] = {{path, 200000, true},
+                 {path, 199999, false},
+                 {path, 1000, false},
+                 {"/dev/zero", 1 << 20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
+        std::string error;
+        auto text = ReadFile(c.path, &error, c.limit);
+        EXPECT_EQ(text.has_value(), c.read);
+        if (!c.read) {
+            EXPECT_EQ(error, c.path + " is larger than " + std::to_string(c.limit) + " bytes");
+        }
+    }
+}
+
 TEST(ReadFile, MissingFileGivesTheReason) {
     std::string error;
     EXPECT_FALSE(ReadFile("/nonexistent/stuntyard/file", &error));

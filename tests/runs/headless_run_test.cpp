@@ -14,6 +14,7 @@
 #include "platform/ui/button.h"
 #include "runs/headless_run.h"
 #include "runs/level_start.h"
+#include "runs/replay.h"
 #include "session/game_manager.h"
 #include "support/test_scene.h"
 
@@ -96,6 +97,27 @@ TEST(HeadlessRun, AFailedCommandEndsTheRunWithAnError) {
     EXPECT_LT(scene.engine().time().frameCount, 20);
     options.scriptPath = Write(scene, "typo.txt", "wait 0.1\nwiat 1\n");
     EXPECT_EQ(game::RunHeadless(scene.engine(), options), 1);
+}
+
+// The recorder and the reader share one limit: a run that would record more frames than a
+// replay may hold stops at the limit, and what it wrote reads back.
+TEST(HeadlessRun, ARecordingStopsAtTheLimitTheReaderTakes) {
+    TestScene scene;
+    game::HeadlessOptions options;
+    options.version = "test";
+    options.mode = "career";
+    options.level = 1;
+    options.seconds = game::Replay::kMaxFrames / 60.0 + 10.0;
+    options.recordPath = platform::PathJoin(scene.dataPath(), "long.replay");
+    long long frames = 0;
+    options.frame = [&frames](float) { return ++frames > 0; };
+    EXPECT_EQ(game::RunHeadless(scene.engine(), options), 1);
+    EXPECT_EQ(frames, game::Replay::kMaxFrames);
+    std::string error;
+    auto back =
+        game::Replay::Parse(platform::ReadFile(*options.recordPath).value_or(""), "test", error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->frames.size(), std::size_t{game::Replay::kMaxFrames});
 }
 
 // A replay names its car; one outside the catalogue would play a level with no car at all.

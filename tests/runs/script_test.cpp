@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input/input.h"
@@ -51,6 +52,19 @@ TEST(Script, MalformedLinesAreRefusedWithTheirLineNumber) {
     ASSERT_EQ(script->commands().size(), 2u);
     EXPECT_EQ(script->commands()[1].line, 2);
     EXPECT_EQ(script->commands()[1].text, "1 200");
+
+    // The text is what follows the third word, whatever blanks part the words.
+    const std::pair<const char*, const char*> texts[] = {
+        {"expect\tHUD/Coins\ttext\t1 200", "1 200"},
+        {"expect Menu/text text Start", "Start"},
+        {"expect HUD text the text  here\r", "the text  here"},
+        {"expect HUD text", ""},
+    };
+    for (const auto& [line, text] : texts) {
+        auto one = Script::Parse(line, error);
+        ASSERT_TRUE(one) << error;
+        EXPECT_EQ(one->commands()[0].text, text) << line;
+    }
 }
 
 // Runs a script to its end, a frame at a time, as the headless driver does.

@@ -51,7 +51,7 @@ class AnalyticsSdk : public EngineService {
   public:
     static AnalyticsSdk& Current();
     static constexpr const char* kEventsFile = "analytics.jsonl";
-    static constexpr std::size_t kKeptEvents = 1000;
+    static constexpr std::size_t kKeptEvents = 256;
 
     // Read when a check is started.
     AnalyticsSdkConfig config;

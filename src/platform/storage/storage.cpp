@@ -124,7 +124,8 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> ReadFile(const std::string& path, std::string* error) {
+std::optional<std::string> ReadFile(const std::string& path, std::string* error,
+                                    std::size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (error)
@@ -146,6 +147,12 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* error)
         }
         if (n == 0)
             break;
+        if (static_cast<std::size_t>(n) > maxBytes - data.size()) {
+            ::close(fd);
+            if (error)
+                *error = path + " is larger than " + std::to_string(maxBytes) + " bytes";
+            return std::nullopt;
+        }
         data.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);

@@ -15,8 +15,10 @@ struct IoStatus {
 
 std::string PathJoin(std::string_view folder, std::string_view name);
 bool FileExists(const std::string& path);
-// The whole file, or nullopt with the reason in `error`.
-std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr);
+// The whole file, or nullopt with the reason in `error`. A file of more than `maxBytes` (a
+// device that never ends, such as /dev/zero, included) is refused once that much is read.
+std::optional<std::string> ReadFile(const std::string& path, std::string* error = nullptr,
+                                    std::size_t maxBytes = std::string::npos);
 // Replaces `path` with `bytes` so that a crash at any moment leaves either the old file or the
 // new one, never a mix: temp file in the same folder, write, fsync, rename, fsync the folder.
 // On failure the old file is untouched. A symbolic link at `path` is refused, never replaced
