@@ -11,6 +11,7 @@
 #include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
 #include "level/level_outcome.h"
+#include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -30,6 +31,7 @@
 #include "session/save_data.h"
 #include "window/command_line.h"
 #include "window/desktop_app.h"
+#include "window/screenshot_file.h"
 
 namespace {
 
@@ -130,10 +132,14 @@ int RunScripted(platform::Engine& engine, const cxxopts::ParseResult& args,
         std::string error;
         if (window->Open(&error)) {
             run.frame = [&window](float seconds) { return window->Frame(seconds); };
-            run.screenshot = [&window](const std::string& file, std::string& why) {
-                if (window->SaveScreenshot(file))
+            run.screenshot = [&window](const std::string& name, std::string& why) {
+                std::optional<std::string> file = desktop::ScriptScreenshotFile(
+                    platform::Application::persistentDataPath(), name, why);
+                if (!file)
+                    return false;
+                if (window->SaveScreenshot(*file))
                     return true;
-                why = "cannot write the screenshot " + file;
+                why = "cannot write the screenshot " + *file;
                 return false;
             };
         } else {
