@@ -267,6 +267,9 @@ int Main(int argc, char** argv) {
     // Without a window (and for scripts and replays) every frame lasts the fixed frame time.
     config.headless = args.count("headless") || args.count("script") || args.count("record") ||
                       args.count("replay");
+    // The player's window opens the store and developer pages in the browser; a run without a
+    // player (headless, scripted, replayed) only records the links it would open.
+    config.launchUrls = !config.headless;
     if (args.count("data-dir"))
         config.persistentDataPath = args["data-dir"].as<std::string>();
     config.randomSeed = replay ? replay->seed : args["seed"].as<unsigned long long>();
