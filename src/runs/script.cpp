@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "platform/input/input.h"
@@ -92,7 +93,8 @@ std::string CheckSlider(ScriptCommand& c) {
     if (auto e = Count(c, 2); !e.empty())
         return e;
     double v = 0.0;
-    if (!ParseNumber(c.args[1], v))
+    // The slider keeps its own range; the value must at least be one a float holds.
+    if (!ParseNumber(c.args[1], v) || std::fabs(v) > std::numeric_limits<float>::max())
         return "'slider' needs a number, got '" + c.args[1] + "'";
     c.values[0] = static_cast<float>(v);
     return {};

@@ -67,6 +67,24 @@ TEST(Script, MalformedLinesAreRefusedWithTheirLineNumber) {
     }
 }
 
+// Every number a script sets is refused, with its line, when it is not one the game can use:
+// not a number, infinite, or past what a float holds.
+TEST(Script, NumbersNoRunCanUseAreRefused) {
+    for (const char* bad : {"nan", "inf", "-inf", "1e39", "-1e300", "1e400"}) {
+        for (const std::string& line :
+             {"wait " + std::string(bad), "drive " + std::string(bad) + " 0 0",
+              "drive 0 " + std::string(bad) + " 0", "drive 0 0 " + std::string(bad),
+              "slider Menu/Volume " + std::string(bad)}) {
+            std::string error;
+            EXPECT_FALSE(Script::Parse(line, error)) << line;
+            EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << line << ": " << error;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(Script::Parse("wait -5", error));
+    EXPECT_TRUE(Script::Parse("slider Menu/Volume -5", error)) << error;
+}
+
 // Runs a script to its end, a frame at a time, as the headless driver does.
 Status RunAll(TestScene& scene, ScriptRunner& runner, int maxFrames = 1000) {
     for (int i = 0; i < maxFrames; ++i) {
