@@ -12,6 +12,7 @@
 #include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
 #include "level/level_outcome.h"
+#include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -32,6 +33,7 @@
 #include "session/save_data.h"
 #include "window/command_line.h"
 #include "window/desktop_app.h"
+#include "window/screenshot_file.h"
 
 namespace {
 
@@ -97,7 +99,7 @@ void PrintCarPose() {
 std::optional<game::Replay> ReadReplayHeader(const std::string& path) {
     std::string error;
     std::optional<game::Replay> replay;
-    if (auto text = platform::ReadFile(path, &error))
+    if (auto text = platform::ReadFile(path, &error, game::Replay::kMaxBytes))
         replay = game::Replay::Parse(*text, STUNTYARD_VERSION, error);
     if (!replay)
         std::fprintf(stderr, "stuntyard: %s: %s\n", path.c_str(), error.c_str());
@@ -122,7 +124,6 @@ int RunScripted(platform::Engine& engine, const cxxopts::ParseResult& args,
         run.recordPath = args["record"].as<std::string>();
     if (replay) {
         run.replayPath = args["replay"].as<std::string>();
-        game::GameManager::Instance().CurrentPlayer = replay->car;
         // The recorded inputs drive; the autopilot that may have made them does not.
         game::GameContent::Instance().autopilot = false;
     }
@@ -135,10 +136,14 @@ int RunScripted(platform::Engine& engine, const cxxopts::ParseResult& args,
         std::string error;
         if (window->Open(&error)) {
             run.frame = [&window](float seconds) { return window->Frame(seconds); };
-            run.screenshot = [&window](const std::string& file, std::string& why) {
-                if (window->SaveScreenshot(file))
+            run.screenshot = [&window](const std::string& name, std::string& why) {
+                std::optional<std::string> file = desktop::ScriptScreenshotFile(
+                    platform::Application::persistentDataPath(), name, why);
+                if (!file)
+                    return false;
+                if (window->SaveScreenshot(*file))
                     return true;
-                why = "cannot write the screenshot " + file;
+                why = "cannot write the screenshot " + *file;
                 return false;
             };
         } else {
@@ -202,7 +207,8 @@ void TraceCar(const platform::Engine& engine) {
 int RunLevelHeadless(platform::Engine& engine, float seconds, bool trace) {
     constexpr float kFrame = 1.0f / 60.0f;
     game::LevelOutcome outcome;
-    for (float t = 0.0f; t < seconds; t += kFrame) {
+    const long long frames = game::RunFrames(seconds, kFrame);
+    for (long long frame = 0; frame < frames; ++frame) {
         engine.Frame(kFrame);
         if (trace && engine.time().frameCount % 60 == 0)
             TraceCar(engine);
@@ -271,6 +277,9 @@ int Main(int argc, char** argv) {
     // Without a window (and for scripts and replays) every frame lasts the fixed frame time.
     config.headless = args.count("headless") || args.count("script") || args.count("record") ||
                       args.count("replay");
+    // The player's window opens the store and developer pages in the browser; a run without a
+    // player (headless, scripted, replayed) only records the links it would open.
+    config.launchUrls = !config.headless;
     if (args.count("data-dir"))
         config.persistentDataPath = args["data-dir"].as<std::string>();
     config.randomSeed = replay ? replay->seed : args["seed"].as<unsigned long long>();
@@ -278,6 +287,10 @@ int Main(int argc, char** argv) {
     platform::DataFolderLock dataFolderLock(engine.config().persistentDataPath);
     if (!dataFolderLock)
         return kBadStart;
+    if (std::string why; !game::progress::FileReadable(why)) {
+        std::fprintf(stderr, "stuntyard: %s\n", why.c_str());
+        return kBadStart;
+    }
     // An error nothing else caught, in a frame or around it, is logged and the progress kept.
     return game::RunGuarded([&] { return RunGame(engine, args, replay); });
 }
@@ -315,7 +328,8 @@ int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
     }
     if (level) {
         std::string error;
-        if (!game::PrepareLevelStart(*level, &error)) {
+        if (!game::PrepareLevelStart(*level, &error) ||
+            (replay && !game::UseCar(replay->car, &error))) {
             std::fprintf(stderr, "stuntyard: %s\n", error.c_str());
             return kBadStart;
         }

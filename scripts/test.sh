@@ -22,5 +22,8 @@ else
 fi
 # A short crash loop: the save file survives SIGKILL at random moments (1000 rounds by hand).
 scripts/crash-loop.sh 50
+# A soak of 1,000 levels (under a minute): its checks hold after every level, and resident
+# memory stays within its small budget, which a kilobyte kept a level would pass.
+scripts/soak.sh 1000 1 | tee /dev/stderr | grep -q ': ok$'
 # Every fuzz target for a few seconds, so they keep building and stay sound (minutes by hand).
 FUZZ_JOBS=4 scripts/fuzz.sh 5

@@ -1,9 +1,7 @@
 #include "gameplay/ghost_track.h"
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
@@ -17,6 +15,11 @@ namespace {
 
 // A ghost longer than an hour is not a level run.
 constexpr std::size_t kMaxPoses = 36000;
+// Samples come from frames (a 60th of a second at most) and at least every few seconds; a
+// file outside that was not written by a run.
+constexpr float kMinInterval = 0.001f;
+constexpr float kMaxInterval = 10.0f;
+constexpr float kMaxDuration = 86400.0f;
 
 constexpr int kIntMin = std::numeric_limits<int>::min();
 constexpr int kIntMax = std::numeric_limits<int>::max();
@@ -30,7 +33,11 @@ GhostTrack::Pose GhostTrack::At(float seconds) const {
         return {};
     if (!(seconds > 0.0f) || interval <= 0.0f)
         return poses.front();
-    float index = seconds / interval;
+    const float index = seconds / interval;
+    // Compared as a float first: a long wait over a tiny interval gives an index no integer
+    // holds.
+    if (!(index < static_cast<float>(poses.size() - 1)))
+        return poses.back();
     auto i = static_cast<std::size_t>(index);
     if (i + 1 >= poses.size())
         return poses.back();
@@ -67,12 +74,15 @@ std::optional<GhostTrack> GhostTrack::Parse(std::string_view text, std::string& 
     g.car = r.Int(*j, "$", "car", kIntMin, kIntMax);
     g.interval = r.Float(*j, "$", "interval", -kFloatMax, kFloatMax);
     g.duration = r.Float(*j, "$", "duration", -kFloatMax, kFloatMax);
+    // Infinite or NaN numbers never reach here: the reader takes finite ones only.
     const platform::Json* list = r.Array(*j, "$", "poses");
     if (!r.ok()) {
         error = "a ghost needs level, car, interval, duration and poses";
         return std::nullopt;
     }
-    if (g.interval <= 0.0f || g.duration <= 0.0f || list->empty() || list->size() > kMaxPoses) {
+    if (!(g.interval >= kMinInterval && g.interval <= kMaxInterval) ||
+        !(g.duration > 0.0f && g.duration <= kMaxDuration) || list->empty() ||
+        list->size() > kMaxPoses) {
         error = "ghost interval, duration or pose count out of range";
         return std::nullopt;
     }
@@ -93,13 +103,21 @@ std::optional<GhostTrack> GhostTrack::Parse(std::string_view text, std::string& 
     return g;
 }
 
+namespace {
+
+std::string GhostsFolder() {
+    return platform::PathJoin(platform::Application::persistentDataPath(), "ghosts");
+}
+
+}  // namespace
+
 std::string GhostTrack::PathFor(int level) {
-    return platform::PathJoin(
-        platform::PathJoin(platform::Application::persistentDataPath(), "ghosts"),
-        "level_" + std::to_string(level) + ".json");
+    return platform::PathJoin(GhostsFolder(), "level_" + std::to_string(level) + ".json");
 }
 
 std::optional<GhostTrack> GhostTrack::Load(int level) {
+    // A run killed while it wrote a ghost leaves a temp file, for this level or another.
+    platform::RemoveLeftoverTempFilesIn(GhostsFolder());
     const std::string path = PathFor(level);
     if (!platform::FileExists(path))
         return std::nullopt;
@@ -121,9 +139,10 @@ bool GhostTrack::KeepIfFaster(const GhostTrack& run) {
     if (auto best = Load(run.level); best && best->duration <= run.duration)
         return false;
     const std::string path = PathFor(run.level);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (platform::IoStatus s = platform::WriteFileAtomic(path, run.Serialize()); !s) {
+    platform::IoStatus s = platform::MakeFolder(GhostsFolder());
+    if (s)
+        s = platform::WriteFileAtomic(path, run.Serialize());
+    if (!s) {
         platform::Log::Error("Ghost not saved: " + s.error);
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
@@ -17,6 +18,9 @@
 namespace game {
 
 namespace {
+
+// Far more than any script is: a MiB holds tens of thousands of lines.
+constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
 
 void Complain(const std::string& line) {
     std::fprintf(stderr, "stuntyard: %s\n", line.c_str());
@@ -30,7 +34,7 @@ bool ReadScript(const HeadlessOptions& options, std::optional<ScriptRunner>& run
     if (!options.scriptPath)
         return true;
     std::string error;
-    auto text = platform::ReadFile(*options.scriptPath, &error);
+    auto text = platform::ReadFile(*options.scriptPath, &error, kMaxScriptBytes);
     std::optional<Script> script;
     if (text)
         script = Script::Parse(*text, error);
@@ -50,7 +54,7 @@ bool ReadReplay(const HeadlessOptions& options, std::optional<Replay>& replay) {
     if (!options.replayPath)
         return true;
     std::string error;
-    auto text = platform::ReadFile(*options.replayPath, &error);
+    auto text = platform::ReadFile(*options.replayPath, &error, Replay::kMaxBytes);
     if (text)
         replay = Replay::Parse(*text, options.version, error);
     if (!replay) {
@@ -142,9 +146,31 @@ int FinishRecording(const HeadlessOptions& options, const Recording& recording, 
     return code;
 }
 
+// A run that went its way but logged errors (scene data faults, a save that failed) did not go
+// well: 1 with the first of them said, else `code`.
+int CodeAfterErrors(platform::Engine& engine, std::size_t logFrom, int code) {
+    if (code != 0)
+        return code;
+    const std::vector<platform::LogLine> lines = engine.LogLines();
+    std::size_t errors = 0;
+    const platform::LogLine* first = nullptr;
+    for (std::size_t i = logFrom; i < lines.size(); ++i) {
+        if (lines[i].level != platform::LogLevel::Error)
+            continue;
+        ++errors;
+        if (!first)
+            first = &lines[i];
+    }
+    if (!first)
+        return code;
+    Complain("the run logged " + std::to_string(errors) + " error(s), the first: " + first->text);
+    return 1;
+}
+
 }  // namespace
 
 int RunHeadless(platform::Engine& engine, const HeadlessOptions& options) {
+    const std::size_t logFrom = engine.LogLines().size();
     std::optional<ScriptRunner> runner;
     std::optional<Replay> replay;
     if (!ReadScript(options, runner) || !ReadReplay(options, replay))
@@ -163,6 +189,12 @@ int RunHeadless(platform::Engine& engine, const HeadlessOptions& options) {
             code = 1;
         if (step != Step::Frame || platform::Application::quitRequested())
             break;
+        if (recording && recording->replay.frames.size() >= std::size_t{Replay::kMaxFrames}) {
+            Complain("the recording holds the most frames a replay may have (" +
+                     std::to_string(Replay::kMaxFrames) + ", four hours); the run stops there");
+            code = 1;
+            break;
+        }
         if (recording)
             RecordFrame(*recording, seconds);
         if (options.frame) {
@@ -172,6 +204,7 @@ int RunHeadless(platform::Engine& engine, const HeadlessOptions& options) {
             engine.Frame(seconds);
         }
     }
+    code = CodeAfterErrors(engine, logFrom, code);
     return recording ? FinishRecording(options, *recording, code) : code;
 }
 

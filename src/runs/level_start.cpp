@@ -131,4 +131,15 @@ bool PrepareLevelStart(const LevelStartRequest& request, std::string* error) {
     return true;
 }
 
+bool UseCar(int car, std::string* error) {
+    const int cars = static_cast<int>(GameContent::Instance().cars.size());
+    if (car < 0 || car >= cars) {
+        *error = "car " + std::to_string(car) + " is not in the car catalogue (0 to " +
+                 std::to_string(cars - 1) + ")";
+        return false;
+    }
+    GameManager::Instance().CurrentPlayer = car;
+    return true;
+}
+
 }  // namespace game

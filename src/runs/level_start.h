@@ -21,5 +21,8 @@ struct LevelStartRequest {
 // the progress, and checks that the level exists in the catalogue (reading the file first when
 // one is given). False with one line in `error` when it cannot be played.
 bool PrepareLevelStart(const LevelStartRequest& request, std::string* error);
+// Plays `car` (a replay's) instead of the saved one, after PrepareLevelStart; false with one
+// line in `error` when it is not in the car catalogue.
+bool UseCar(int car, std::string* error);
 
 }  // namespace game

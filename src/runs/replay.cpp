@@ -15,8 +15,7 @@ using platform::Json;
 // Format 1 was a line format of words and hex floats; it began with this word and its number.
 constexpr std::string_view kOldMagic = "stuntyard-replay ";
 constexpr int kFormat = 2;
-// Four hours of frames at 60 fps: far more than any level, small enough to hold in memory.
-constexpr int kMaxFrames = 4 * 60 * 60 * 60;
+constexpr int kMaxFrames = Replay::kMaxFrames;
 
 // One object a line. A float goes in as the double it widens to exactly, and the library writes
 // doubles so that they read back to the same double: the float comes back bit for bit.

@@ -37,6 +37,12 @@ struct ReplayFrame {
 // written so that every float reads back to the same bits.
 class Replay {
   public:
+    // Four hours of frames at 60 fps: far more than any level, small enough to hold in memory.
+    // The recorder stops a run there, so that every recording it writes reads back.
+    static constexpr int kMaxFrames = 4 * 60 * 60 * 60;
+    // The largest replay file read: the most frames, every one different, fit well within it.
+    static constexpr std::size_t kMaxBytes = std::size_t{192} << 20;
+
     std::string version;
     std::string mode;  // career, special, mega, time or free
     int level = 0;     // within the track, as on the level button

@@ -44,6 +44,12 @@ std::string CheckRunSeconds(float seconds) {
     return text.str();
 }
 
+long long RunFrames(float seconds, float frameSeconds) {
+    if (!(seconds > 0.0f) || !(frameSeconds > 0.0f))
+        return 0;
+    return std::llround(static_cast<double>(seconds) / static_cast<double>(frameSeconds));
+}
+
 bool RecordIsSound(const SaveData& record, std::string* why) {
     auto fault = [why](const char* field) {
         if (why)
@@ -55,7 +61,7 @@ bool RecordIsSound(const SaveData& record, std::string* why) {
           std::pair{"LevelMegaRamp", record.LevelMegaRamp},
           std::pair{"LevelSpecial", record.LevelSpecial},
           std::pair{"LevelTime", record.LevelTime}}) {
-        if (counter < 1)
+        if (counter < 1 || counter > SaveData::kMaxTrackCounter)
             return fault(field);
     }
     if (record.Coins < 0)

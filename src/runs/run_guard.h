@@ -15,6 +15,9 @@ constexpr int kRunFailed = 70;
 
 // "" when `seconds` can be run; otherwise the error line for the command line.
 std::string CheckRunSeconds(float seconds);
+// Frames of `frameSeconds` in a run of `seconds`, to the nearest whole frame. A run counts its
+// frames: a float clock summing a 60th of a second drifts by seconds over an hour.
+long long RunFrames(float seconds, float frameSeconds = 1.0f / 60.0f);
 
 // Whether the live record holds only values a later load would take as they stand, so that
 // saving it cannot replace the player's file with damaged progress. `why` names the field.

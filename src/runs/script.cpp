@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "platform/input/input.h"
@@ -93,7 +94,8 @@ std::string CheckSlider(ScriptCommand& c) {
     if (auto e = Count(c, 2); !e.empty())
         return e;
     double v = 0.0;
-    if (!ParseNumber(c.args[1], v))
+    // The slider keeps its own range; the value must at least be one a float holds.
+    if (!ParseNumber(c.args[1], v) || std::fabs(v) > std::numeric_limits<float>::max())
         return "'slider' needs a number, got '" + c.args[1] + "'";
     c.values[0] = static_cast<float>(v);
     return {};
@@ -103,11 +105,20 @@ std::string CheckExpect(ScriptCommand& c, std::string_view raw) {
     if (c.args.size() < 2)
         return "'expect' needs PATH visible|hidden|text TEXT";
     if (c.args[1] == "text") {
-        // The text is the rest of the line after the word "text", spaces kept.
-        std::size_t at = raw.find(" text ");
-        c.text = at == std::string_view::npos ? std::string() : std::string(raw.substr(at + 6));
-        while (!c.text.empty() && (c.text.back() == ' ' || c.text.back() == '\r'))
-            c.text.pop_back();
+        // The text is the rest of the line after its third word ("expect", the path, "text"),
+        // the spacing inside it kept: a path or a text may hold the word "text" too.
+        const std::string_view blank = " \t\r\f\v";
+        std::size_t at = 0;
+        for (int word = 0; word < 3; ++word) {
+            at = raw.find_first_not_of(blank, at);
+            at = at == std::string_view::npos ? raw.size() : raw.find_first_of(blank, at);
+            at = at == std::string_view::npos ? raw.size() : at;
+        }
+        std::string_view rest = raw.substr(at);
+        const std::size_t first = rest.find_first_not_of(blank);
+        rest = first == std::string_view::npos ? std::string_view() : rest.substr(first);
+        rest = rest.substr(0, rest.find_last_not_of(blank) + 1);
+        c.text = std::string(rest);
         return {};
     }
     if (auto e = Count(c, 2); !e.empty())

@@ -107,8 +107,14 @@ std::string StartRandomLevel(Dice& chance, const SaveData& save, SoakLevel& leve
 // shows is its result; taps on its dialogs come after.
 LevelOutcome PlayLevel(platform::Engine& engine, Dice& chance) {
     LevelOutcome result;
-    for (int frames = 0; frames < kMaxFramesPerLevel; ++frames) {
+    // The level's own scene becomes active in the first frame; any later activation is a retry,
+    // the next level or a menu, which is another run.
+    engine.Frame(kFrame);
+    const long long played = engine.scenesActivated();
+    for (int frames = 1; frames < kMaxFramesPerLevel; ++frames) {
         engine.Frame(kFrame);
+        if (engine.scenesActivated() != played)
+            break;
         LevelOutcome now = ReadLevelOutcome();
         if (now.decided && !result.decided)
             result = now;
@@ -119,10 +125,9 @@ LevelOutcome PlayLevel(platform::Engine& engine, Dice& chance) {
         std::vector<platform::Button*> buttons = DialogButtons();
         if (buttons.empty() || chance(3) == 0)
             break;
+        // A retry, the next level or the menu loads a scene from the next frame on (after a
+        // loading screen perhaps): that ends this level, above. A revive plays on.
         buttons[static_cast<std::size_t>(chance(static_cast<int>(buttons.size())))]->Tap();
-        // A retry or the next level is a new run; its own outcome does not count.
-        if (platform::SceneManager::GetActiveScene().name != "GamePlay")
-            break;
     }
     // Let a tapped command, a revive or a scene load settle before looking.
     for (int f = 0; f < 30; ++f)
@@ -174,9 +179,10 @@ struct Tally {
 
 // The checks over the whole soak, once every level has passed its own: empty when they hold.
 std::string CheckWholeSoak(const Tally& tally, long lastRss) {
-    // Flat: after the first ten levels (caches, pools, content) it may grow only by noise.
+    // Flat: after the first ten levels (caches, pools, content) it may grow only by noise. A
+    // kilobyte kept a level is 1 MiB over the test command's 1,000 levels, past this budget.
     const long first = tally.firstRss;
-    if (first != 0 && lastRss > first + std::max(4096L, first / 20))
+    if (first != 0 && lastRss > first + std::max(512L, first / 40))
         return "resident memory grew from " + std::to_string(first) + " KiB to " +
                std::to_string(lastRss) + " KiB";
     if (tally.stuck > 0)

@@ -1,7 +1,9 @@
 #include "session/kvt_save_load.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/application.h"
@@ -22,18 +24,17 @@ SaveData* LiveRecordOrLog(std::string_view operation) {
     return live;
 }
 
-// Whether the last save failed, so that a full disk is reported once and not at every save.
+// Whether the last save failed, so that a full disk is reported once and not at every save; and
+// whether the file could not be read, after which nothing may replace it.
 struct SaveWriteState : platform::EngineService {
     bool failing = false;
+    bool unreadable = false;
 };
 
-// Reads and parses the file; nullopt with the reason when it cannot be used at all.
-std::optional<SaveData> ReadSaveFile(const std::string& path, const SaveData& base,
-                                     std::string* error) {
-    std::optional<std::string> text = platform::ReadFile(path, error);
-    if (!text)
-        return std::nullopt;
-    std::optional<platform::Json> json = platform::ParseJson(*text, error);
+// Parses the file's text; nullopt with the reason when its bytes cannot be used at all.
+std::optional<SaveData> ParseSaveFile(const std::string& text, const SaveData& base,
+                                      std::string* error) {
+    std::optional<platform::Json> json = platform::ParseJson(text, error);
     if (!json)
         return std::nullopt;
     SaveData record = base;
@@ -68,9 +69,24 @@ bool RepairLoadedRecord(SaveData& record, const std::string& path) {
                                ", repaired to " + now);
         repaired = true;
     };
-    if (record.Coins < 0) {
-        warn("Coins", std::to_string(record.Coins), "0");
-        record.Coins = 0;
+    for (auto [field, counter] :
+         {std::pair{"Level", &SaveData::Level}, std::pair{"LevelRace", &SaveData::LevelRace},
+          std::pair{"LevelMegaRamp", &SaveData::LevelMegaRamp},
+          std::pair{"LevelSpecial", &SaveData::LevelSpecial},
+          std::pair{"LevelTime", &SaveData::LevelTime}}) {
+        int& value = record.*counter;
+        const int mended = std::clamp(value, 1, SaveData::kMaxTrackCounter);
+        if (mended != value) {
+            warn(field, std::to_string(value), std::to_string(mended));
+            value = mended;
+        }
+    }
+    for (auto [field, amount] :
+         {std::pair{"Coins", &SaveData::Coins}, std::pair{"Gems", &SaveData::Gems}}) {
+        if (record.*amount < 0) {
+            warn(field, std::to_string(record.*amount), "0");
+            record.*amount = 0;
+        }
     }
     const std::vector<bool> defaults = SaveData::DefaultCars();
     if (record.Cars.size() < defaults.size()) {
@@ -111,13 +127,13 @@ std::string KVT_SaveLoad::HashGenerator(std::string_view saveContent) {
 
 void KVT_SaveLoad::SaveProgress() {
     SaveData* live = LiveRecordOrLog("SaveProgress");
-    if (!live)
+    SaveWriteState& state = platform::Service<SaveWriteState>();
+    if (!live || state.unreadable)
         return;
     const std::string path = GetSavePath();
     std::optional<std::string> previousHash = live->hashOfSaveData;
     live->hashOfSaveData = HashGenerator(SaveObjectJSON());
     platform::IoStatus written = platform::WriteFileAtomic(path, live->ToJsonText());
-    SaveWriteState& state = platform::Service<SaveWriteState>();
     if (!written) {
         // The old file is still whole and still matches the old digest; the next save retries.
         live->hashOfSaveData = std::move(previousHash);
@@ -143,7 +159,17 @@ void KVT_SaveLoad::LoadProgress() {
     }
 
     std::string error;
-    std::optional<SaveData> read = ReadSaveFile(path, *live, &error);
+    std::optional<std::string> text = platform::ReadFile(path, &error);
+    if (!text) {
+        // Not damaged: the bytes may be fine (a permission, a disk error). Starting over would
+        // write the defaults over the player's progress, so the game stops and leaves it.
+        platform::Service<SaveWriteState>().unreadable = true;
+        platform::Log::Error("Save file " + path + " cannot be read (" + error +
+                             "); it is left as it is and the game stops");
+        platform::Application::Quit();
+        return;
+    }
+    std::optional<SaveData> read = ParseSaveFile(*text, *live, &error);
     bool verified = false;
     if (read) {
         *live = std::move(*read);

@@ -26,8 +26,10 @@ class KVT_SaveLoad {
     // Reads the file into the live record and verifies it; a new file when there is none, the
     // defaults and a fresh file when it fails the check or cannot be read (the old one kept as
     // SavedGame.json.bad.1, older copies shifted up to .bad.5). Values that verify but cannot be
-    // played (negative coins, a short car list, a current car outside it) are repaired, each
-    // with a warning, and saved.
+    // played (a track counter below 1 or past every level, negative coins or gems, a short car
+    // list, a current car outside it) are repaired, each with a warning, and saved. A file that
+    // exists but cannot be read (no permission, a disk error) is not damaged: it is left as it
+    // is, an error says why, the application is asked to quit and no later save replaces it.
     static void LoadProgress();
     static void DeleteProgress();
 };

@@ -21,6 +21,16 @@ std::string SavePath() {
     return KVT_SaveLoad::GetSavePath();
 }
 
+bool FileReadable(std::string& why) {
+    const std::string path = KVT_SaveLoad::GetSavePath();
+    std::string error;
+    if (!platform::FileExists(path) || platform::ReadFile(path, &error))
+        return true;
+    why = "the save file cannot be read (" + error +
+          "); it is left as it is: make it readable, or move it away to start a new game";
+    return false;
+}
+
 bool FileVerifies(std::string& why) {
     std::string error;
     auto text = platform::ReadFile(KVT_SaveLoad::GetSavePath(), &error);

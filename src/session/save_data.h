@@ -17,6 +17,8 @@ namespace game {
 struct SaveData {
     // 17 cars; the first two are owned from the start.
     static constexpr int kDefaultCarCount = 17;
+    // Global level numbers end at free driving's 96, so no track counter can be higher.
+    static constexpr int kMaxTrackCounter = 96;
 
     int Level = 1;
     int LevelRace = 1;  // kept in the file, read by nothing

@@ -280,19 +280,25 @@ ControlsConfig ControlsConfig::Load(const std::string& path) {
         if (auto status = platform::WriteFileAtomic(path, defaults.ToJson()); !status)
             platform::Log::Warning("Controls file not written: " + status.error);
     };
+    // The config folder is not the locked data folder: only the leftovers of a game that has
+    // ended are cleared.
+    platform::RemoveTempFilesOfEndedWriters(path);
     if (!platform::FileExists(path)) {
         writeDefaults();
         return defaults;
     }
-    std::string readError;
-    std::optional<std::string> text = platform::ReadFile(path, &readError);
-    std::string why = readError;
-    if (text) {
-        if (std::optional<ControlsConfig> c = FromJson(*text, &why))
-            return *c;
+    std::string why;
+    std::optional<std::string> text = platform::ReadFile(path, &why);
+    if (!text) {
+        // Not broken: its bytes may be fine, so it is neither moved nor written over.
+        platform::Log::Warning("Controls file " + path + " cannot be read (" + why +
+                               "); left as it is, using the default controls");
+        return defaults;
     }
-    std::string bad = path + ".bad";
-    auto moved = platform::RenameFile(path, bad);
+    if (std::optional<ControlsConfig> c = FromJson(*text, &why))
+        return *c;
+    std::string bad;
+    platform::IoStatus moved = platform::KeepAside(path, &bad);
     platform::Log::Warning("Controls file " + path + " is broken (" + why + "); " +
                            (moved ? "kept aside as " + bad + ", " : "") +
                            "using the default controls");

@@ -404,10 +404,21 @@ bool DesktopApp::WriteBackBuffer(const std::string& path) {
     int w = 0;
     int h = 0;
     std::vector<unsigned char> pixels = ReadBackBuffer(&w, &h);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4) == 0) {
-        platform::Log::Warning("Screenshot not written to " + path);
+    // Encoded in memory and written like every other file: whole or not at all, never through
+    // a link.
+    std::string png;
+    const int encoded = stbi_write_png_to_func(
+        [](void* out, void* data, int size) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+        },
+        &png, w, h, 4, pixels.data(), w * 4);
+    platform::IoStatus written = platform::MakeFolder(std::filesystem::path(path).parent_path());
+    if (encoded != 0 && written)
+        written = platform::WriteFileAtomic(path, png);
+    if (encoded == 0 || !written) {
+        platform::Log::Warning("Screenshot not written to " + path +
+                               (written ? "" : ": " + written.error));
         return false;
     }
     return true;

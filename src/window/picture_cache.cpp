@@ -48,7 +48,9 @@ std::optional<PictureCache::Pixels> PictureCache::Decode(std::string_view bytes,
     int w = 0;
     int h = 0;
     int channels = 0;
-    if (!platform::PictureSize(bytes) || !stbi_info_from_memory(data, length, &w, &h, &channels))
+    // The decoder reads many formats (BMP, GIF, PSD, HDR...); pictures are PNG files only.
+    if (!platform::HasPngSignature(bytes) || !platform::PictureSize(bytes) ||
+        !stbi_info_from_memory(data, length, &w, &h, &channels))
         return fail("is not a PNG picture");
     if (w > kLargestSide || h > kLargestSide)
         return fail("is larger than 4096 pixels on a side");

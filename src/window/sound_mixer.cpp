@@ -194,12 +194,12 @@ bool SoundMixer::Open() {
     return true;
 }
 
-void SoundMixer::Lock() {
+void SoundMixer::Lock() const {
     if (device_ != 0)
         SDL_LockAudioDevice(device_);
 }
 
-void SoundMixer::Unlock() {
+void SoundMixer::Unlock() const {
     if (device_ != 0)
         SDL_UnlockAudioDevice(device_);
 }
@@ -212,6 +212,20 @@ std::shared_ptr<const SynthClip> SoundMixer::Clip(const std::string& name, float
     clips_.emplace(name, made);
     return made;
 }
+
+namespace {
+
+// A pitch or volume that is not a number would move a voice's read position to NaN, which no
+// index holds: the audio thread only ever sees values it can play.
+float PlayablePitch(float pitch) {
+    return std::isfinite(pitch) ? std::clamp(pitch, 0.1f, 4.0f) : 1.0f;
+}
+
+float PlayableVolume(float volume) {
+    return std::isfinite(volume) ? volume : 0.0f;
+}
+
+}  // namespace
 
 void SoundMixer::Apply(const platform::AudioView& audio) {
     // Clips are made outside the device lock; the callback never waits on synthesis.
@@ -230,12 +244,13 @@ void SoundMixer::Apply(const platform::AudioView& audio) {
         const platform::AudioCommand& c = audio.commands[i];
         switch (c.kind) {
             case platform::AudioCommandKind::Start:
-                voices_[c.source] = Voice{made[i], 0.0, c.volume, c.pitch, c.loop};
+                voices_[c.source] =
+                    Voice{made[i], 0.0, PlayableVolume(c.volume), PlayablePitch(c.pitch), c.loop};
                 break;
             case platform::AudioCommandKind::Update:
                 if (auto it = voices_.find(c.source); it != voices_.end()) {
-                    it->second.volume = c.volume;
-                    it->second.pitch = c.pitch;
+                    it->second.volume = PlayableVolume(c.volume);
+                    it->second.pitch = PlayablePitch(c.pitch);
                 }
                 break;
             case platform::AudioCommandKind::Stop:
@@ -244,7 +259,7 @@ void SoundMixer::Apply(const platform::AudioView& audio) {
             case platform::AudioCommandKind::OneShot:
                 if (oneShots_.size() >= kMaxOneShots)
                     oneShots_.erase(oneShots_.begin());
-                oneShots_.push_back(Voice{made[i], 0.0, c.volume, 1.0f, false});
+                oneShots_.push_back(Voice{made[i], 0.0, PlayableVolume(c.volume), 1.0f, false});
                 break;
         }
     }
@@ -258,7 +273,10 @@ void SoundMixer::SetSuspended(bool suspended) {
 }
 
 int SoundMixer::voiceCount() const {
-    return static_cast<int>(voices_.size() + oneShots_.size());
+    Lock();
+    const int count = static_cast<int>(voices_.size() + oneShots_.size());
+    Unlock();
+    return count;
 }
 
 void SoundMixer::Mix(float* out, int frames) {

@@ -39,6 +39,7 @@ class SoundMixer {
     void SetSuspended(bool suspended);
     // Adds `frames` stereo frames into `out` (interleaved, cleared by the caller).
     void Mix(float* out, int frames);
+    // Voices playing; takes the device lock, as the audio thread drops finished ones.
     int voiceCount() const;
 
   private:
@@ -50,8 +51,8 @@ class SoundMixer {
         bool loop = false;
     };
     std::shared_ptr<const SynthClip> Clip(const std::string& name, float seconds);
-    void Lock();
-    void Unlock();
+    void Lock() const;
+    void Unlock() const;
 
     std::uint32_t device_ = 0;
     std::map<std::string, std::shared_ptr<const SynthClip>> clips_;

@@ -15,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzzing::Fail("refused without a reason");
         return 0;
     }
+    // The ghost car asks for any moment of a run, however long the player takes.
+    for (float at : {0.0f, ghost->duration, 1.0e6f, 3.0e38f, -1.0f})
+        (void)ghost->At(at);
     const std::string written = ghost->Serialize();
     auto again = game::GhostTrack::Parse(written, error);
     // Poses are normalised on reading, so the text may move in the last digit; it must load.

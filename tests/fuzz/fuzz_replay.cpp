@@ -23,5 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::Fail("a parsed replay does not parse after writing it out");
     if (again->Serialize() != written)
         fuzzing::Fail("a replay written twice differs");
+    // Once a run: the first replay that parses, grown to the most frames a recording may hold,
+    // must still read back (the writer and the reader share one limit). Too costly for every one.
+    static bool limitTried = false;
+    if (!limitTried && !again->frames.empty()) {
+        limitTried = true;
+        game::ReplayFrame filler = again->frames.back();
+        filler.input.taps.clear();
+        again->frames.resize(std::size_t{game::Replay::kMaxFrames}, filler);
+        if (!game::Replay::Parse(again->Serialize(), "1.0", error))
+            fuzzing::Fail("a replay at the frame limit does not read back");
+    }
     return 0;
 }

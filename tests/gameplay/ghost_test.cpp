@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <string>
 
 #include "gameplay/ghost_run.h"
 #include "gameplay/ghost_track.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/vehicle_controller.h"
+#include "platform/storage/data_folder_lock.h"
 #include "platform/storage/storage.h"
 #include "session/game_manager.h"
 #include "support/test_scene.h"
@@ -46,6 +49,31 @@ TEST(Ghost, TrackInterpolatesAndRefusesDamagedFiles) {
     for (const std::string& wrapped : {R"({"level":4294967299,"car":0)" + std::string(kPose),
                                        R"({"level":3,"car":4294967296)" + std::string(kPose)}) {
         EXPECT_FALSE(GhostTrack::Parse(wrapped, error)) << wrapped;
+    }
+}
+
+// Numbers a ghost file can carry that no run writes: refused on reading, and the ghost car never
+// turns them into an index out of range whatever moment it asks for.
+TEST(Ghost, NumbersNoRunWritesAreRefusedAndNeverReachAnIndex) {
+    const char* kTail = R"(,"poses":[[0,0,0,0,0,0,1],[0,0,1,0,0,0,1]]})";
+    for (const char* numbers : {R"({"level":3,"car":0,"interval":1e-30,"duration":1)",
+                                R"({"level":3,"car":0,"interval":1e-4,"duration":1)",
+                                R"({"level":3,"car":0,"interval":1e30,"duration":1)",
+                                R"({"level":3,"car":0,"interval":0.1,"duration":1e30)",
+                                R"({"level":3,"car":0,"interval":0.1,"duration":-1)",
+                                R"({"level":3,"car":0,"interval":0.1,"duration":1e400)"}) {
+        std::string error;
+        EXPECT_FALSE(GhostTrack::Parse(numbers + std::string(kTail), error)) << numbers;
+    }
+    GhostTrack g;
+    g.poses = {{{0, 0, 0}, {}}, {{0, 0, 10}, {}}};
+    for (float interval : {1e-30f, 1e-45f, 0.1f}) {
+        g.interval = interval;
+        for (float at : {3600.0f, 3.0e38f, std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()}) {
+            const float z = g.At(at).position.z;
+            EXPECT_TRUE(z == 0.0f || z == 10.0f) << interval << " at " << at;
+        }
     }
 }
 
@@ -124,6 +152,43 @@ TEST(Ghost, OnlyAFasterWonRunReplacesTheBestAndTheNextAttemptShowsIt) {
     world.Attempt();
     world.Drive(20.0f, 1.0f);
     EXPECT_NEAR(GhostTrack::Load(4)->duration, 1.0f, 0.05f);
+}
+
+// A kill during a ghost write leaves a temp file beside the ghosts; the next ghost read clears
+// them all, for every level. A ghosts folder that is a link is never written through.
+TEST(Ghost, LeftoverTempFilesAreClearedAndALinkedFolderIsNotWrittenThrough) {
+    TestScene scene;
+    platform::DataFolderLock lock(scene.dataPath());
+    ASSERT_TRUE(lock);
+    GhostTrack g;
+    g.level = 4;
+    g.duration = 2.0f;
+    g.poses = {{{0, 0, 0}, {}}};
+    ASSERT_TRUE(GhostTrack::KeepIfFaster(g));
+    const std::string folder = std::filesystem::path(GhostTrack::PathFor(4)).parent_path();
+    const std::string leftovers[] = {GhostTrack::PathFor(4) + ".tmp.4242.17",
+                                     GhostTrack::PathFor(9) + ".tmp.4242.18"};
+    for (const std::string& leftover : leftovers)
+        ASSERT_TRUE(platform::WriteFileAtomic(leftover, "{\"lev"));
+    EXPECT_TRUE(GhostTrack::Load(4));
+    for (const std::string& leftover : leftovers)
+        EXPECT_FALSE(platform::FileExists(leftover)) << leftover;
+    EXPECT_TRUE(platform::FileExists(GhostTrack::PathFor(4)));
+
+    const std::string elsewhere = scene.dataPath() + "/elsewhere";
+    std::filesystem::rename(folder, elsewhere);
+    std::filesystem::create_directory_symlink(elsewhere, folder);
+    scene.ClearLog();
+    g.duration = 1.0f;
+    EXPECT_FALSE(GhostTrack::KeepIfFaster(g));
+    EXPECT_EQ(scene.CountLogPrefix(platform::LogLevel::Error,
+                                   "Ghost not saved: " + folder + " is a symbolic link"),
+              1);
+    std::string error;
+    auto kept =
+        GhostTrack::Parse(platform::ReadFile(elsewhere + "/level_4.json").value_or(""), error);
+    ASSERT_TRUE(kept) << error;
+    EXPECT_EQ(kept->duration, 2.0f);
 }
 
 TEST(Ghost, OtherModesRecordAndShowNothing) {

@@ -51,6 +51,28 @@ TEST_F(ScenesTest, LoadTakesEffectNextFrameAndKeepsPersistentObjects) {
     EXPECT_EQ(GameObject::Find("keeper"), keeper);
 }
 
+// A reload of the active scene (a retry) keeps its name and index; the count of activations is
+// what tells a caller that it took effect, plain or built in steps, and only once it did.
+TEST_F(ScenesTest, EveryActivationIsCountedOnceItTakesEffect) {
+    const long long before = scene.engine().scenesActivated();
+    SceneManager::LoadScene("First");
+    EXPECT_EQ(scene.engine().scenesActivated(), before);
+    scene.Frame();
+    EXPECT_EQ(scene.engine().scenesActivated(), before + 1);
+    SceneManager::LoadScene("First");
+    scene.Frame();
+    EXPECT_EQ(scene.engine().scenesActivated(), before + 2);
+    auto op = SceneManager::LoadSceneAsync("First");
+    for (int f = 0; f < 10 && !op->isDone; ++f) {
+        EXPECT_EQ(scene.engine().scenesActivated(), before + 2);
+        scene.Frame();
+    }
+    ASSERT_TRUE(op->isDone);
+    EXPECT_EQ(scene.engine().scenesActivated(), before + 3);
+    scene.Frame();
+    EXPECT_EQ(scene.engine().scenesActivated(), before + 3);
+}
+
 // Hooks that run while a scene unloads may leave behaviours behind in it: one made by OnDestroy,
 // one added to an object already destroyed. Both go with the scene's memory, so the frame loop
 // must not call them afterwards (ASan flags the freed block otherwise).

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "platform/storage/data_folder_lock.h"
 #include "platform/storage/json.h"
@@ -11,6 +13,7 @@
 #include "platform/storage/storage.h"
 #include "platform/storage/xml.h"
 #include "support/test_scene.h"
+#include "support/unreadable_file.h"
 
 namespace {
 
@@ -59,6 +62,31 @@ TEST(WriteFileAtomic, FailureLeavesTheOldFileWhole) {
     IoStatus missing = WriteFileAtomic(PathJoin(scene.dataPath(), "no/such/folder/x"), "x");
     EXPECT_FALSE(missing.ok);
     EXPECT_FALSE(missing.error.empty());
+}
+
+// Files a player names on the command line are read up to a limit: a device that never ends or a
+// huge file is refused with its size named, not read until memory runs out.
+TEST(ReadFile, AFileOverItsLimitIsRefused) {
+    TestScene scene;
+    const std::string path = PathJoin(scene.dataPath(), "script.txt");
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(200000, 'w')));
+    const struct {
+        std::string path;
+        std::size_t limit;
+        bool read;
+    } cases[] = {{path, 200000, true},
+                 {path, 199999, false},
+                 {path, 1000, false},
+                 {"/dev/zero", 1 << 20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
+        std::string error;
+        auto text = ReadFile(c.path, &error, c.limit);
+        EXPECT_EQ(text.has_value(), c.read);
+        if (!c.read) {
+            EXPECT_EQ(error, c.path + " is larger than " + std::to_string(c.limit) + " bytes");
+        }
+    }
 }
 
 TEST(ReadFile, MissingFileGivesTheReason) {
@@ -179,6 +207,24 @@ TEST(PlayerPrefs, UnreadableFilesAreKeptAsideNotOverwritten) {
     EXPECT_FALSE(FileExists(path + ".bad.6"));
 }
 
+// A settings file that cannot be read may hold good settings: it is neither kept aside nor
+// written over.
+TEST(PlayerPrefs, AFileThatCannotBeReadIsLeftAsItIs) {
+    TestScene scene;
+    const std::string path = PathJoin(scene.dataPath(), "prefs.json");
+    ASSERT_TRUE(WriteFileAtomic(path, "{\"LinkTrue\": 1}"));
+    {
+        testing_support::UnreadableFile unreadable(path);
+        PrefsStore store(path);
+        EXPECT_FALSE(store.HasKey("LinkTrue"));
+        store.SetInt("RateUS", 5);
+    }
+    EXPECT_EQ(scene.CountLogPrefix(LogLevel::Error, "Preferences file " + path + " cannot be read"),
+              1);
+    EXPECT_FALSE(FileExists(path + ".bad.1"));
+    EXPECT_EQ(ReadFile(path).value_or(""), "{\"LinkTrue\": 1}");
+}
+
 // What the game cannot use is neither narrowed nor dropped: it reads as absent, is warned about
 // once, and is written back as it stood at the next change.
 TEST(PlayerPrefs, EntriesThatAreNotIntsAreIgnoredAndKeptAsTheyStand) {
@@ -243,6 +289,76 @@ TEST(PlayerPrefs, LeftoverTempFilesAreClearedByTheLockHolderOnly) {
     EXPECT_FALSE(store.HasKey("RateUS"));
     EXPECT_FALSE(FileExists(leftover));
     EXPECT_TRUE(FileExists(saveTemp));  // the save loader's own
+}
+
+// Whoever wrote a leftover decides whether it may go: any, under the lock of its folder or of one
+// above it; outside a locked folder only those of a writer that has ended. Names that are not
+// the atomic writer's temp files are never touched.
+TEST(LeftoverTempFiles, GoOnlyWhenNoWriterCanStillFinishThem) {
+    TestScene scene;
+    const std::string ghosts = PathJoin(scene.dataPath(), "ghosts");
+    const std::string config = scene.dataPath() + "-config";
+    std::filesystem::create_directory(ghosts);
+    std::filesystem::create_directory(config);
+    // A pid past the kernel's largest never runs; ours always does.
+    const std::string ended = ".tmp.4194305.7";
+    const std::string live = ".tmp." + std::to_string(::getpid()) + ".7";
+    struct Case {
+        std::string folder, name;
+        bool locked, removed;
+    };
+    const Case cases[] = {
+        {ghosts, "level_3.json" + ended, true, true},
+        {ghosts, "level_3.json" + live, true, true},
+        {ghosts, "level_3.json.tmp.notes", true, false},
+        {ghosts, "level_3.json" + ended, false, false},
+        {config, "controls.json" + ended, false, true},
+        {config, "controls.json" + live, false, false},
+        {config, "controls.json.tmp.1.x", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder + "/" + c.name + (c.locked ? " locked" : ""));
+        const std::string leftover = PathJoin(c.folder, c.name);
+        ASSERT_TRUE(WriteFileAtomic(leftover, "{"));
+        {
+            std::optional<DataFolderLock> lock;
+            if (c.locked)
+                lock.emplace(scene.dataPath());
+            if (c.folder == ghosts)
+                RemoveLeftoverTempFilesIn(ghosts);
+            else
+                RemoveTempFilesOfEndedWriters(PathJoin(config, "controls.json"));
+        }
+        EXPECT_EQ(FileExists(leftover), !c.removed);
+        DeleteFile(leftover);
+    }
+    std::filesystem::remove_all(config);
+}
+
+// The game writes its files where it reads them: a link in the place of a file or of a folder it
+// writes into is refused with the path named, and what the link points to is left alone.
+TEST(Storage, LinksAreNeitherReplacedNorWrittenThrough) {
+    TestScene scene;
+    const std::string target = PathJoin(scene.dataPath(), "target");
+    ASSERT_TRUE(WriteFileAtomic(target, "player's own"));
+    std::filesystem::create_directory(target + "-folder");
+    const std::string link = PathJoin(scene.dataPath(), "link");
+    const std::string folderLink = PathJoin(scene.dataPath(), "ghosts");
+    std::filesystem::create_symlink(target, link);
+    std::filesystem::create_directory_symlink(target + "-folder", folderLink);
+    const std::pair<std::string, IoStatus> writes[] = {
+        {link, WriteFileAtomic(link, "new")},
+        {link, AppendLine(link, "new")},
+        {folderLink, MakeFolder(folderLink)},
+    };
+    for (const auto& [path, status] : writes) {
+        EXPECT_FALSE(status);
+        EXPECT_EQ(status.error, path + " is a symbolic link; the game writes through none");
+    }
+    EXPECT_EQ(ReadFile(target).value_or(""), "player's own");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(MakeFolder(PathJoin(scene.dataPath(), "screenshots")));
+    EXPECT_TRUE(MakeFolder(PathJoin(scene.dataPath(), "screenshots")));
 }
 
 TEST(DataFolderLock, OneHolderAtATime) {

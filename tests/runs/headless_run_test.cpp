@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
+#include "content/game_content.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/input/mobile_controls.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
 #include "runs/headless_run.h"
+#include "runs/level_start.h"
+#include "runs/replay.h"
+#include "session/game_manager.h"
 #include "support/test_scene.h"
 
 namespace {
@@ -90,6 +96,64 @@ TEST(HeadlessRun, AFailedCommandEndsTheRunWithAnError) {
     EXPECT_EQ(game::RunHeadless(scene.engine(), options), 1);
     EXPECT_LT(scene.engine().time().frameCount, 20);
     options.scriptPath = Write(scene, "typo.txt", "wait 0.1\nwiat 1\n");
+    EXPECT_EQ(game::RunHeadless(scene.engine(), options), 1);
+}
+
+// The recorder and the reader share one limit: a run that would record more frames than a
+// replay may hold stops at the limit, and what it wrote reads back.
+TEST(HeadlessRun, ARecordingStopsAtTheLimitTheReaderTakes) {
+    TestScene scene;
+    game::HeadlessOptions options;
+    options.version = "test";
+    options.mode = "career";
+    options.level = 1;
+    options.seconds = game::Replay::kMaxFrames / 60.0 + 10.0;
+    options.recordPath = platform::PathJoin(scene.dataPath(), "long.replay");
+    long long frames = 0;
+    options.frame = [&frames](float) { return ++frames > 0; };
+    EXPECT_EQ(game::RunHeadless(scene.engine(), options), 1);
+    EXPECT_EQ(frames, game::Replay::kMaxFrames);
+    std::string error;
+    auto back =
+        game::Replay::Parse(platform::ReadFile(*options.recordPath).value_or(""), "test", error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->frames.size(), std::size_t{game::Replay::kMaxFrames});
+}
+
+// A replay names its car; one outside the catalogue would play a level with no car at all.
+TEST(LevelStart, ARequestedCarMustBeInTheCatalogue) {
+    TestScene scene;
+    const int cars = static_cast<int>(game::GameContent::Instance().cars.size());
+    ASSERT_GT(cars, 1);
+    const std::pair<int, bool> cases[] = {
+        {999, false}, {-1, false}, {cars, false}, {0, true}, {cars - 1, true}};
+    for (const auto& [car, plays] : cases) {
+        SCOPED_TRACE(car);
+        std::string error;
+        ASSERT_TRUE(game::PrepareLevelStart({"career", 1, "", false}, &error)) << error;
+        EXPECT_EQ(game::UseCar(car, &error), plays);
+        if (plays)
+            EXPECT_EQ(game::GameManager::Instance().CurrentPlayer, car);
+        else
+            EXPECT_EQ(error, "car " + std::to_string(car) + " is not in the car catalogue (0 to " +
+                                 std::to_string(cars - 1) + ")");
+    }
+}
+
+// A run that reaches its end but logged errors on the way did not go well: it exits 1, the
+// first error said.
+TEST(HeadlessRun, ARunThatLoggedAnErrorDoesNotExitZero) {
+    TestScene scene;
+    RegisterTrack(scene.engine());
+    game::HeadlessOptions options;
+    options.scriptPath = Write(scene, "plain.txt", "wait 0.1\n");
+    EXPECT_EQ(game::RunHeadless(scene.engine(), options), 0);
+    scene.engine().scenes().Register("Faulty", [] {
+        platform::GameObject::Create("Root");
+        platform::Log::Error("Scene data fault: cars[999] out of range (size 17)");
+    });
+    options.scriptPath = Write(scene, "faulty.txt", "wait 0.1\n");
+    platform::SceneManager::LoadScene("Faulty");
     EXPECT_EQ(game::RunHeadless(scene.engine(), options), 1);
 }
 

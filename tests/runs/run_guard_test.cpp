@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
@@ -34,6 +35,18 @@ TEST(RunOptions, SecondsOutsideARunnableRangeAreRefusedWithTheValue) {
     }
     for (float good : {1.0f / 60.0f, 3.0f, game::kMaxRunSeconds})
         EXPECT_EQ(game::CheckRunSeconds(good), "") << good;
+}
+
+// A level run counts whole frames: an hour is 216,000 of them, not the 3,602 s a float clock
+// summing a 60th of a second reaches.
+TEST(RunOptions, ARunLastsItsSecondsInWholeFrames) {
+    const std::pair<float, long long> cases[] = {{1.0f / 60.0f, 1},
+                                                 {0.1f, 6},
+                                                 {600.0f, 36000},
+                                                 {3600.0f, 216000},
+                                                 {game::kMaxRunSeconds, 5184000}};
+    for (const auto& [seconds, frames] : cases)
+        EXPECT_EQ(game::RunFrames(seconds), frames) << seconds;
 }
 
 class Thrower : public platform::Behaviour {

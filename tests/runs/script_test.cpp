@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "level/level_file.h"
@@ -52,6 +53,37 @@ TEST(Script, MalformedLinesAreRefusedWithTheirLineNumber) {
     ASSERT_EQ(script->commands().size(), 2u);
     EXPECT_EQ(script->commands()[1].line, 2);
     EXPECT_EQ(script->commands()[1].text, "1 200");
+
+    // The text is what follows the third word, whatever blanks part the words.
+    const std::pair<const char*, const char*> texts[] = {
+        {"expect\tHUD/Coins\ttext\t1 200", "1 200"},
+        {"expect Menu/text text Start", "Start"},
+        {"expect HUD text the text  here\r", "the text  here"},
+        {"expect HUD text", ""},
+    };
+    for (const auto& [line, text] : texts) {
+        auto one = Script::Parse(line, error);
+        ASSERT_TRUE(one) << error;
+        EXPECT_EQ(one->commands()[0].text, text) << line;
+    }
+}
+
+// Every number a script sets is refused, with its line, when it is not one the game can use:
+// not a number, infinite, or past what a float holds.
+TEST(Script, NumbersNoRunCanUseAreRefused) {
+    for (const char* bad : {"nan", "inf", "-inf", "1e39", "-1e300", "1e400"}) {
+        for (const std::string& line :
+             {"wait " + std::string(bad), "drive " + std::string(bad) + " 0 0",
+              "drive 0 " + std::string(bad) + " 0", "drive 0 0 " + std::string(bad),
+              "slider Menu/Volume " + std::string(bad)}) {
+            std::string error;
+            EXPECT_FALSE(Script::Parse(line, error)) << line;
+            EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << line << ": " << error;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(Script::Parse("wait -5", error));
+    EXPECT_TRUE(Script::Parse("slider Menu/Volume -5", error)) << error;
 }
 
 // Runs a script to its end, a frame at a time, as the headless driver does.

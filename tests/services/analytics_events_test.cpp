@@ -87,6 +87,21 @@ TEST(AnalyticsEvents, TheEventsFileHoldsOneJsonObjectPerLine) {
     }
 }
 
+// A soak sends thousands of events; memory keeps only the latest, the file every one.
+TEST(AnalyticsEvents, MemoryKeepsTheLatestEventsAndTheFileKeepsThemAll) {
+    TestScene scene;
+    const std::size_t sent = AnalyticsSdk::kKeptEvents * 3;
+    for (std::size_t i = 0; i < sent; ++i) {
+        const std::string name = "level_" + std::to_string(i) + "_started";
+        AnalyticsEvents::Event(name, name, "started");
+    }
+    const std::vector<platform::AnalyticsEvent> kept = AnalyticsSdk::Current().events();
+    ASSERT_EQ(kept.size(), AnalyticsSdk::kKeptEvents);
+    EXPECT_EQ(kept.back().name, "level_" + std::to_string(sent - 1) + "_started");
+    EXPECT_EQ(kept.front().name, "level_" + std::to_string(sent - kept.size()) + "_started");
+    EXPECT_EQ(Lines(platform::PathJoin(scene.dataPath(), AnalyticsSdk::kEventsFile)).size(), sent);
+}
+
 TEST(AnalyticsEvents, StartUpSwitchesCollectionOnWhateverTheDependencyCheckSays) {
     struct Case {
         DependencyStatus status;

@@ -14,14 +14,17 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/application.h"
 #include "platform/storage/data_folder_lock.h"
 #include "platform/storage/json.h"
 #include "platform/storage/storage.h"
 #include "session/game_manager.h"
 #include "session/kvt_save_load.h"
+#include "session/progress.h"
 #include "session/save_data.h"
 #include "session/session_bootstrap.h"
 #include "support/test_scene.h"
+#include "support/unreadable_file.h"
 
 namespace {
 
@@ -404,6 +407,22 @@ TEST(SaveFile, VerifiedValuesThatCannotBePlayedAreRepaired) {
          [](SaveData& s) { s.Coins = 0; }},
         {"lowest coins", [](SaveData& s) { s.Coins = INT_MIN; }, "Coins",
          [](SaveData& s) { s.Coins = 0; }},
+        {"career counter zero", [](SaveData& s) { s.Level = 0; }, "Level",
+         [](SaveData& s) { s.Level = 1; }},
+        {"career counter negative", [](SaveData& s) { s.Level = -5; }, "Level",
+         [](SaveData& s) { s.Level = 1; }},
+        {"career counter past every level", [](SaveData& s) { s.Level = INT_MAX; }, "Level",
+         [](SaveData& s) { s.Level = SaveData::kMaxTrackCounter; }},
+        {"time counter negative (not covered)", [](SaveData& s) { s.LevelTime = -7; }, "LevelTime",
+         [](SaveData& s) { s.LevelTime = 1; }},
+        {"special counter zero (not covered)", [](SaveData& s) { s.LevelSpecial = 0; },
+         "LevelSpecial", [](SaveData& s) { s.LevelSpecial = 1; }},
+        {"race counter lowest (not covered)", [](SaveData& s) { s.LevelRace = INT_MIN; },
+         "LevelRace", [](SaveData& s) { s.LevelRace = 1; }},
+        {"mega ramp counter past every level", [](SaveData& s) { s.LevelMegaRamp = 97; },
+         "LevelMegaRamp", [](SaveData& s) { s.LevelMegaRamp = SaveData::kMaxTrackCounter; }},
+        {"negative gems", [](SaveData& s) { s.Gems = -1; }, "Gems",
+         [](SaveData& s) { s.Gems = 0; }},
         {"current car far past the list", [](SaveData& s) { s.currentCar = 99999; }, "currentCar",
          [](SaveData& s) { s.currentCar = 0; }},
         {"current car negative", [](SaveData& s) { s.currentCar = -1; }, "currentCar",
@@ -444,6 +463,31 @@ TEST(SaveFile, VerifiedValuesThatCannotBePlayedAreRepaired) {
         EXPECT_TRUE(scene.LogTexts(LogLevel::Warning).empty());
         EXPECT_EQ(SaveData::Instance()->ToJsonText(), expected.ToJsonText());
     }
+}
+
+// Only wrong bytes make a file damaged. One that cannot be read at all may hold good progress:
+// it is left as it is, the game is told to stop, and no save of this run replaces it.
+TEST(SaveFile, AFileThatCannotBeReadIsLeftAsItIsAndNothingReplacesIt) {
+    TestScene scene;
+    const std::string path = KVT_SaveLoad::GetSavePath();
+    SaveRecord(FilledRecord());
+    const std::string bytes = FileText(path);
+    scene.ClearLog();
+    std::string why;
+    {
+        testing_support::UnreadableFile unreadable(path);
+        EXPECT_FALSE(game::progress::FileReadable(why));
+        InstallAndLoad();
+        SaveData::Instance()->Coins = 5;
+        KVT_SaveLoad::SaveProgress();
+    }
+    EXPECT_NE(why.find("Permission denied"), std::string::npos) << why;
+    EXPECT_EQ(scene.CountLogPrefix(LogLevel::Error, "Save file " + path + " cannot be read ("), 1);
+    EXPECT_EQ(scene.CountLog(LogLevel::Warning, kWarning), 0);
+    EXPECT_TRUE(platform::Application::quitRequested());
+    EXPECT_FALSE(platform::FileExists(path + ".bad.1"));
+    EXPECT_EQ(FileText(path), bytes);
+    EXPECT_TRUE(game::progress::FileReadable(why));
 }
 
 TEST(SaveFile, MenuResetStartsANewGame) {

@@ -5,6 +5,7 @@
 
 #include "platform/storage/storage.h"
 #include "support/test_scene.h"
+#include "support/unreadable_file.h"
 #include "window/controls_config.h"
 #include "window/pointer_steering.h"
 
@@ -42,6 +43,8 @@ TEST(ControlsFile, FirstRunWritesTheDefaultsAndAChangedFileIsRead) {
     EXPECT_EQ(scene.CountLogPrefix(platform::LogLevel::Warning, ""), 0);
 }
 
+// Each broken file in a row gets its own copy (the newest .bad.1, five at most), so a second one
+// never destroys the first.
 TEST(ControlsFile, ABrokenFileIsKeptAsideWithOneWarningAndTheDefaultsAreUsed) {
     const struct {
         const char* text;
@@ -57,13 +60,14 @@ TEST(ControlsFile, ABrokenFileIsKeptAsideWithOneWarningAndTheDefaultsAreUsed) {
         {R"({"gamepad": {"steer": "sideways"}})", "\"sideways\""},
         {R"({"gamepad": {"buttons": {"nitro": ["z"]}}})", "\"z\""},
     };
+    TestScene scene;
+    const std::string path = platform::PathJoin(scene.dataPath(), "controls.json");
     for (const auto& c : cases) {
-        TestScene scene;
-        std::string path = platform::PathJoin(scene.dataPath(), "controls.json");
+        scene.ClearLog();
         ASSERT_TRUE(platform::WriteFileAtomic(path, c.text));
         ControlsConfig loaded = ControlsConfig::Load(path);
         EXPECT_EQ(loaded.ToJson(), ControlsConfig::Defaults().ToJson()) << c.text;
-        auto bad = platform::ReadFile(path + ".bad");
+        auto bad = platform::ReadFile(path + ".bad.1");
         ASSERT_TRUE(bad) << c.text;
         EXPECT_EQ(*bad, c.text);
         // A fresh file with the defaults takes its place.
@@ -71,8 +75,25 @@ TEST(ControlsFile, ABrokenFileIsKeptAsideWithOneWarningAndTheDefaultsAreUsed) {
         auto warnings = scene.LogTexts(platform::LogLevel::Warning);
         ASSERT_EQ(warnings.size(), 1u) << c.text;
         EXPECT_NE(warnings[0].find(c.named), std::string::npos) << warnings[0];
-        EXPECT_NE(warnings[0].find("controls.json.bad"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("controls.json.bad.1"), std::string::npos) << warnings[0];
     }
+    for (std::size_t copy = 1; copy <= 5; ++copy)
+        EXPECT_EQ(platform::ReadFile(path + ".bad." + std::to_string(copy)).value_or("<none>"),
+                  cases[std::size(cases) - copy].text);
+    EXPECT_FALSE(platform::FileExists(path + ".bad.6"));
+
+    // One that cannot be read is not broken: left as it is, and not written over.
+    ASSERT_TRUE(platform::WriteFileAtomic(path, "{}"));
+    scene.ClearLog();
+    {
+        testing_support::UnreadableFile unreadable(path);
+        EXPECT_EQ(ControlsConfig::Load(path).ToJson(), ControlsConfig::Defaults().ToJson());
+    }
+    EXPECT_EQ(platform::ReadFile(path).value_or(""), "{}");
+    EXPECT_EQ(platform::ReadFile(path + ".bad.1").value_or(""), cases[std::size(cases) - 1].text);
+    EXPECT_EQ(scene.CountLogPrefix(platform::LogLevel::Warning,
+                                   "Controls file " + path + " cannot be read ("),
+              1);
 }
 
 }  // namespace

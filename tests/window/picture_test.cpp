@@ -47,6 +47,18 @@ std::string FlagPng() {
     return png;
 }
 
+// A 2 x 2 BMP the decoder would read as well as a PNG.
+std::string Bmp() {
+    std::string bmp;
+    stbi_write_bmp_to_func(
+        [](void* out, void* data, int size) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+        },
+        &bmp, 2, 2, 4, std::vector<unsigned char>(16, 200).data());
+    return bmp;
+}
+
 TEST(PictureDecode, AWholePngIsReadAndABrokenFileIsRefusedWithoutCrashing) {
     const std::string png = FlagPng();
     ASSERT_GT(png.size(), 60u);
@@ -74,6 +86,8 @@ TEST(PictureDecode, AWholePngIsReadAndABrokenFileIsRefusedWithoutCrashing) {
         {"cut in half", png.substr(0, png.size() / 2)},
         {"cut short of its end", png.substr(0, png.size() - 12)},
         {"too large", huge},
+        {"a BMP", Bmp()},
+        {"a PNG's pixels without its signature", "\x89PNX" + png.substr(5)},
     };
     for (const auto& c : broken) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "window/sound_mixer.h"
@@ -59,6 +60,28 @@ TEST(SoundMixer, PlaysStartsAndOneShotsUntilStoppedPausedOrSuspended) {
     EXPECT_EQ(Loudness(mixer), 0.0f);  // the window is out of focus
     mixer.SetSuspended(false);
     EXPECT_GT(Loudness(mixer), 0.01f);
+}
+
+// Pitches and volumes come from game state; values that are not numbers, or far out, play as
+// something sane and never move a voice outside its clip.
+TEST(SoundMixer, BadPitchesAndVolumesNeverLeaveTheClip) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float bad : {nan, inf, -inf, 1e30f, -1e30f, -2.0f}) {
+        SCOPED_TRACE(bad);
+        SoundMixer mixer;
+        AudioView audio;
+        audio.commands = {{AudioCommandKind::Start, 1, "engine", 1.0f, 0.8f, bad, true},
+                          {AudioCommandKind::Start, 2, "music", 1.0f, bad, 1.0f, true},
+                          {AudioCommandKind::OneShot, 3, "coin", 0.3f, bad, 1.0f, false}};
+        mixer.Apply(audio);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(std::isfinite(Loudness(mixer)));
+        audio.commands = {{AudioCommandKind::Update, 2, "music", 1.0f, 0.5f, bad, true}};
+        mixer.Apply(audio);
+        EXPECT_TRUE(std::isfinite(Loudness(mixer)));
+        EXPECT_GE(mixer.voiceCount(), 2);
+    }
 }
 
 TEST(SoundMixer, ClipsAreMadeFromTheirNamesTheSameWayEveryTime) {

@@ -662,6 +662,7 @@ void Runtime::ActivateAsyncBuild() {
     std::unique_ptr<AsyncBuild> build = std::move(asyncBuild_);
     UnloadScene(*activeScene_);
     activeScene_ = std::move(build->scene);
+    ++scenesActivated_;
     activeScene_->staged_ = false;
     std::vector<Component*> awake;
     awake.swap(activeScene_->stagedAwake_);
@@ -691,6 +692,7 @@ void Runtime::CarryOutPendingLoad() {
     SceneBuildPlanner planScene = *planner;  // the builder may register scenes
     UnloadScene(*activeScene_);
     activeScene_ = std::make_unique<SceneState>(*registry_->NameAt(buildIndex), buildIndex);
+    ++scenesActivated_;
     BeginBuild();
     planScene(plan);
     for (const SceneBuildPlan::Entry& step : plan.steps())

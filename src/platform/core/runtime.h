@@ -94,6 +94,9 @@ class Runtime {
     void RequestLoad(int buildIndex);
     std::shared_ptr<AsyncOperation> RequestLoadAsync(int buildIndex);
     SceneState& activeScene() { return *activeScene_; }
+    // How many scenes have become active so far, so a caller can tell that a load (of the same
+    // scene too, as a retry does) has taken effect.
+    long long scenesActivated() const { return scenesActivated_; }
     SceneState& persistentScene() { return *persistentScene_; }
 
     // Name and tag indexes (active objects only are returned).
@@ -203,6 +206,7 @@ class Runtime {
 
     // A plain load waiting for the start of the next frame.
     std::unique_ptr<int> pendingLoad_;
+    long long scenesActivated_ = 0;
     // The asynchronous load in progress (at most one: the newest request wins), and those a
     // newer request dropped, freed at the end of the frame rather than under the caller.
     struct AsyncBuild;

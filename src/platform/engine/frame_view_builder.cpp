@@ -75,6 +75,10 @@ const FrameView& FrameViewBuilder::Build(Runtime& engine, glm::vec2 canvasSize) 
         // A system not seen playing in this view starts over when it plays again.
         it = it->second.build != builds_ ? particles_.erase(it) : std::next(it);
     }
+    if (engine.scenesActivated() != tweenScenes_) {
+        tweenScenes_ = engine.scenesActivated();
+        std::erase_if(tweens_, [this](const auto& entry) { return entry.second.build != builds_; });
+    }
     EndAudio();
     v.audio.paused = AudioListener::pause();
     v.audio.masterVolume = AudioListener::volume();
@@ -254,6 +258,7 @@ WidgetView& FrameViewBuilder::NextWidget() {
 float FrameViewBuilder::TweenScale(const Tween& tween) {
     auto [it, fresh] = tweens_.try_emplace(&tween);
     TweenRun& run = it->second;
+    run.build = builds_;
     if (tween.restarts() != run.restarts) {
         run.restarts = tween.restarts();
         run.startedAt = now_;

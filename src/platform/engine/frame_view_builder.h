@@ -51,6 +51,7 @@ class FrameViewBuilder : public EngineService {
     struct TweenRun {
         int restarts = 0;
         double startedAt = -1.0;
+        long long build = 0;  // the last Build that saw it
     };
 
     void Visit(GameObject& object, bool active, const Placement& parent, const Pop& pop);
@@ -75,7 +76,10 @@ class FrameViewBuilder : public EngineService {
     std::vector<std::pair<AudioSource*, bool>> sources_;  // this frame's, with their activity
     // The engine sounds' pitches this frame, by source (one per car).
     std::vector<std::pair<const AudioSource*, float>> pitches_;
+    // Keyed by address: the tweens of an unloaded scene are dropped in the first view after a
+    // load, so a new tween at a freed address starts afresh.
     std::unordered_map<const Tween*, TweenRun> tweens_;
+    long long tweenScenes_ = 0;  // the scene activations tweens_ was last pruned at
     struct ParticleRun {
         double since = 0.0;   // real seconds
         long long build = 0;  // the last Build that saw it playing

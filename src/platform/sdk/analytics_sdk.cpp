@@ -114,6 +114,8 @@ void AnalyticsSdk::LogEvent(std::string_view name, std::string_view parameterNam
     {
         std::lock_guard lock(mutex_);
         events_.push_back(std::move(event));
+        if (events_.size() > kKeptEvents)
+            events_.pop_front();
     }
     const std::string path = PathJoin(Application::persistentDataPath(), kEventsFile);
     const bool firstWrite = !fileChecked_;
@@ -130,7 +132,7 @@ void AnalyticsSdk::LogEvent(std::string_view name, std::string_view parameterNam
 
 std::vector<AnalyticsEvent> AnalyticsSdk::events() const {
     std::lock_guard lock(mutex_);
-    return events_;
+    return {events_.begin(), events_.end()};
 }
 
 std::map<std::string, std::string, std::less<>> AnalyticsSdk::userProperties() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -42,14 +43,15 @@ struct AnalyticsSdkConfig {
     float dependencyCheckSeconds = 0.1f;
 };
 
-// The simulated analytics SDK: one per engine. Events and user properties are kept in memory
-// (for tests) and every event is appended as one JSON object per line to "analytics.jsonl" in
-// the data folder. Called from the main thread, except the collection switch, which the
-// dependency check's completion may flip from the SDK's worker thread.
+// The simulated analytics SDK: one per engine. User properties and the latest kKeptEvents events
+// are kept in memory (for tests; a long run must not grow) and every event is appended as one JSON
+// object per line to "analytics.jsonl" in the data folder. Called from the main thread, except the
+// collection switch, which the dependency check's completion may flip from the SDK's worker thread.
 class AnalyticsSdk : public EngineService {
   public:
     static AnalyticsSdk& Current();
     static constexpr const char* kEventsFile = "analytics.jsonl";
+    static constexpr std::size_t kKeptEvents = 256;
 
     // Read when a check is started.
     AnalyticsSdkConfig config;
@@ -71,7 +73,7 @@ class AnalyticsSdk : public EngineService {
   private:
     std::atomic<bool> collectionEnabled_{true};
     mutable std::mutex mutex_;
-    std::vector<AnalyticsEvent> events_;
+    std::deque<AnalyticsEvent> events_;
     std::map<std::string, std::string, std::less<>> userProperties_;
     bool fileChecked_ = false;
     bool appendFailureLogged_ = false;

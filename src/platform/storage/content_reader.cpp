@@ -289,7 +289,7 @@ void ContentReader::OnlyKnown(const Json& object, const std::string& path,
 
 std::optional<Json> ReadContentFile(const std::string& path, ContentReader& reader) {
     std::string error;
-    std::optional<std::string> text = platform::ReadFile(path, &error);
+    std::optional<std::string> text = platform::ReadFile(path, &error, kMaxContentFileBytes);
     if (!text) {
         reader.Fail("$", "cannot be read (" + error + ")");
         return std::nullopt;

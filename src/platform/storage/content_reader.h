@@ -115,7 +115,12 @@ class ContentReader {
     std::size_t faults_ = 0;
 };
 
-// Reads and parses a content file as a JSON object; nullopt with the fault in `reader`.
+// The largest content file read (a level, a car list): shipped ones are a few KiB, so a bigger
+// file is a mistake or not a content file at all (/dev/zero).
+inline constexpr std::size_t kMaxContentFileBytes = std::size_t{16} << 20;
+
+// Reads and parses a content file as a JSON object; nullopt with the fault in `reader`. A file
+// over kMaxContentFileBytes is refused.
 std::optional<Json> ReadContentFile(const std::string& path, ContentReader& reader);
 
 }  // namespace platform

@@ -40,7 +40,13 @@ void PrefsStore::EnsureLoaded() {
         return;
     std::string error;
     auto text = ReadFile(path_, &error);
-    std::optional<Json> json = text ? ParseJson(*text, &error) : std::nullopt;
+    if (!text) {
+        unreadable_ = true;
+        Log::Error("Preferences file " + path_ + " cannot be read (" + error +
+                   "); it is left as it is and no setting is saved");
+        return;
+    }
+    std::optional<Json> json = ParseJson(*text, &error);
     if (!json || !json->is_object()) {
         // Kept aside, so that the next change does not write over settings that might still be
         // recovered by hand.
@@ -94,6 +100,8 @@ void PrefsStore::DeleteKey(std::string_view key) {
 
 void PrefsStore::Save() {
     EnsureLoaded();
+    if (unreadable_)
+        return;
     Json json = Json::object();
     for (const auto& [k, v] : entries_)
         json[k] = v;

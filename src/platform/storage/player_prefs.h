@@ -14,6 +14,8 @@ namespace platform {
 // Entries the game cannot use as an int (text, fractions, numbers beyond the int range, lists)
 // are kept as they are and written back unchanged: a newer build or a player may have put them
 // there. To the game they are absent: HasKey says no and GetInt gives the fallback.
+// A file that exists but cannot be read (a permission, a disk error) is not damaged: it is left
+// as it is, with an error, and this run writes no settings over it.
 class PrefsStore : public EngineService {
   public:
     explicit PrefsStore(std::string path) : path_(std::move(path)) {}
@@ -29,6 +31,7 @@ class PrefsStore : public EngineService {
     void EnsureLoaded();
     std::string path_;
     bool loaded_ = false;
+    bool unreadable_ = false;
     std::map<std::string, Json, std::less<>> entries_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/storage/storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,74 @@ std::string FolderOf(const std::string& path) {
     return folder.empty() ? "." : folder.string();
 }
 
+bool IsSymlink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+IoStatus RefuseLink(const std::string& path) {
+    return {false, path + " is a symbolic link; the game writes through none"};
+}
+
+// WriteFileAtomic names its temp files `<file>.tmp.<pid>.<number>`; the writer's pid, or 0
+// when `name` is not one of them.
+long TempFileWriter(std::string_view name, std::string_view file) {
+    const std::string prefix = std::string(file) + ".tmp.";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    std::string_view rest = name.substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot + 1 == rest.size())
+        return 0;
+    long pid = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (i == dot)
+            continue;
+        if (rest[i] < '0' || rest[i] > '9')
+            return 0;
+        if (i < dot && pid < 100000000)
+            pid = pid * 10 + (rest[i] - '0');
+    }
+    return pid;
+}
+
+// Whether this process holds the lock on `folder` or on a folder above it (ghosts/ lies in the
+// data folder).
+bool HeldHereOrAbove(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path at = std::filesystem::absolute(folder, ec);
+    if (ec)
+        return false;
+    for (;;) {
+        if (DataFolderLock::IsHeld(at.string()))
+            return true;
+        if (!at.has_relative_path())
+            return false;
+        at = at.parent_path();
+    }
+}
+
+// Unlinks every temp file in `folder` of a file named `file` ("" for any file) that `remove`
+// accepts by its writer's pid.
+template <typename Accept>
+void RemoveTempFiles(const std::string& folder, std::string_view file, Accept remove) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::string_view owner = file;
+        if (owner.empty()) {
+            const std::size_t at = name.find(".tmp.");
+            if (at == std::string::npos || at == 0)
+                continue;
+            owner = std::string_view(name).substr(0, at);
+        }
+        if (const long pid = TempFileWriter(name, owner); pid > 0 && remove(pid))
+            ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
 
 std::string PathJoin(std::string_view folder, std::string_view name) {
@@ -55,7 +124,8 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> ReadFile(const std::string& path, std::string* error) {
+std::optional<std::string> ReadFile(const std::string& path, std::string* error,
+                                    std::size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (error)
@@ -77,6 +147,12 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* error)
         }
         if (n == 0)
             break;
+        if (static_cast<std::size_t>(n) > maxBytes - data.size()) {
+            ::close(fd);
+            if (error)
+                *error = path + " is larger than " + std::to_string(maxBytes) + " bytes";
+            return std::nullopt;
+        }
         data.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -84,6 +160,10 @@ std::optional<std::string> ReadFile(const std::string& path, std::string* error)
 }
 
 IoStatus WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    // The rename would replace a link with a plain file; the player's file it pointed to would
+    // stay behind unchanged and the game would read a different one next time.
+    if (IsSymlink(path))
+        return RefuseLink(path);
     const std::string folder = FolderOf(path);
     std::random_device rd;
     const std::string temp =
@@ -117,9 +197,9 @@ IoStatus WriteFileAtomic(const std::string& path, std::string_view bytes) {
 }
 
 IoStatus AppendLine(const std::string& path, std::string_view line) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
-        return Fail("cannot open", path, errno);
+        return errno == ELOOP ? RefuseLink(path) : Fail("cannot open", path, errno);
     std::string text(line);
     text.push_back('\n');
     bool ok = WriteAll(fd, text);
@@ -156,19 +236,35 @@ IoStatus KeepAside(const std::string& path, std::string* keptAs, int copies) {
     return {};
 }
 
+IoStatus MakeFolder(const std::string& folder) {
+    if (IsSymlink(folder))
+        return RefuseLink(folder);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return {};
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+        return Fail("cannot create", folder, errno);
+    return {};
+}
+
 void RemoveLeftoverTempFiles(const std::string& path) {
-    namespace fs = std::filesystem;
     const std::string folder = FolderOf(path);
     if (!DataFolderLock::IsHeld(folder))
         return;
-    const std::string prefix = fs::path(path).filename().string() + ".tmp.";
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            ::unlink(it->path().c_str());
-    }
+    RemoveTempFiles(folder, std::filesystem::path(path).filename().string(),
+                    [](long) { return true; });
+}
+
+void RemoveLeftoverTempFilesIn(const std::string& folder) {
+    if (IsSymlink(folder) || !HeldHereOrAbove(folder))
+        return;
+    RemoveTempFiles(folder, "", [](long) { return true; });
+}
+
+void RemoveTempFilesOfEndedWriters(const std::string& path) {
+    RemoveTempFiles(FolderOf(path), std::filesystem::path(path).filename().string(), [](long pid) {
+        return pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    });
 }
 
 std::string Sha256Hex(std::string_view bytes) {

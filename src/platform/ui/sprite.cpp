@@ -27,6 +27,11 @@ std::optional<std::string> SpriteFile(std::string_view resourceFolder, std::stri
     return path;
 }
 
+bool HasPngSignature(std::string_view bytes) {
+    constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    return bytes.substr(0, kSignature.size()) == kSignature;
+}
+
 std::optional<glm::vec2> PictureSize(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
         return std::nullopt;

@@ -20,6 +20,9 @@ struct Sprite {
 // backslash) or is empty, so that no content file can point the game at any other file.
 std::optional<std::string> SpriteFile(std::string_view resourceFolder, std::string_view name);
 
+// Whether the bytes begin with the eight bytes every PNG file begins with.
+bool HasPngSignature(std::string_view bytes);
+
 // Width and height from a picture file's header, or nullopt when the bytes are not a picture
 // (or its header gives an empty one).
 std::optional<glm::vec2> PictureSize(std::string_view bytes);
