@@ -18,10 +18,15 @@
 
 #include "bench_world.h"
 #include "big_level.h"
+#include "content/game_content.h"
 #include "content/game_scenes.h"
+#include "content/road_builder.h"
+#include "content/road_curve.h"
 #include "level/level_outcome.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/frame_view.h"
+#include "platform/storage/json.h"
+#include "platform/storage/storage.h"
 #include "runs/level_start.h"
 
 namespace {
@@ -223,6 +228,116 @@ BENCHMARK(BM_LevelFrame)
     ->Arg(1)
     ->Arg(10)
     ->Arg(100)
+    ->Iterations(1)
+    ->UseManualTime();
+
+// The heaviest level the game ships (most pieces, volumes and pickups), played as the game
+// plays it: the gameplay scene with its controller, cars, HUD and dialogs, the autopilot at the
+// wheel. One drive from the end of the intro to the outcome (or two minutes); every frame of
+// it timed on its own.
+const game::LevelFile* HeaviestLevel() {
+    const game::LevelFile* heaviest = nullptr;
+    std::size_t most = 0;
+    for (const auto& [number, level] : game::GameContent::Instance().levels) {
+        std::size_t things = level.pieces.size() + level.items.size() + level.checkpoints.size() +
+                             level.failVolumes.size() + level.coins.size() + level.nitros.size() +
+                             level.hurdles.size() + level.landingZones.size() +
+                             level.objectives.size();
+        if (!heaviest || things > most) {
+            heaviest = &level;
+            most = things;
+        }
+    }
+    return heaviest;
+}
+
+// The same level with each road replaced by a flat box of the road's area at its start, for
+// the cost of the roads' meshes and triangle surfaces against plain boxes. Written next to the
+// engine's data; its path, or "" when the level has no road.
+std::string WithRoadsAsBoxes(const game::LevelFile& level, const std::string& folder) {
+    std::optional<std::string> text = platform::ReadFile(level.path);
+    std::optional<platform::Json> json = text ? platform::ParseJson(*text) : std::nullopt;
+    if (!json || level.roads.empty())
+        return "";
+    std::size_t road = 0;
+    for (platform::Json& piece : (*json)["pieces"]) {
+        if (piece.value("type", "") != "road" || road >= level.roads.size())
+            continue;
+        float area = 0.0f, width = 8.0f;
+        glm::vec3 at(0.0f);
+        for (const auto& part : game::RoadParts(level.roads[road])) {
+            const game::RoadCurve curve(part);
+            if (curve.empty())
+                continue;
+            width = part.front().width;
+            at = part.front().position;
+            area += curve.length() * width;
+        }
+        piece = {{"type", "box"},
+                 {"position", {at.x, at.y - 0.15f, at.z}},
+                 {"size", {width, 0.3f, std::max(area / width, 0.1f)}}};
+        ++road;
+    }
+    const std::string path = folder + "/roads_as_boxes.json";
+    return platform::WriteFileAtomic(path, platform::DumpJson(*json)) ? path : "";
+}
+
+void BM_ShippedLevelFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        platform::EngineConfig config;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "stuntyard-bench-XXXXXX").string();
+        config.persistentDataPath = ::mkdtemp(pattern.data()) ? pattern : "/tmp/stuntyard-bench";
+        config.echoLog = false;
+        config.randomSeed = 12345;
+        platform::Engine engine(config);
+        const game::LevelFile* level = HeaviestLevel();
+        std::string error;
+        std::string path = level ? level->path : "";
+        if (level && state.range(0) != 0)
+            path = WithRoadsAsBoxes(*level, config.persistentDataPath);
+        if (path.empty() || !game::PrepareLevelStart({"", std::nullopt, path, true}, &error)) {
+            state.SkipWithError(("no level to play: " + error).c_str());
+            return;
+        }
+        game::RegisterGameScenes(engine.scenes());
+        platform::SceneManager::LoadScene("GamePlay");
+        // The intro cut scenes and the countdown.
+        for (int i = 0; i < 60 * 15 && !game::ReadLevelOutcome().decided; ++i)
+            engine.Frame(kFrame);
+
+        std::vector<double> micros;
+        micros.reserve(60 * 120);
+        g_ours = 0;
+        g_bullet = 0;
+        double total = 0.0;
+        while (micros.size() < 60 * 120 && !game::ReadLevelOutcome().decided) {
+            g_counting = true;
+            auto start = std::chrono::steady_clock::now();
+            engine.Frame(kFrame);
+            auto end = std::chrono::steady_clock::now();
+            g_counting = false;
+            double seconds = std::chrono::duration<double>(end - start).count();
+            total += seconds;
+            micros.push_back(seconds * 1e6);
+        }
+        state.SetIterationTime(total);
+        if (micros.empty())
+            continue;
+        auto perFrame = [&](double n) { return n / static_cast<double>(micros.size()); };
+        state.counters["frames"] = static_cast<double>(micros.size());
+        state.counters["allocs_game"] = perFrame(static_cast<double>(g_ours));
+        state.counters["allocs_bullet"] = perFrame(static_cast<double>(g_bullet));
+        std::sort(micros.begin(), micros.end());
+        state.counters["median_us"] = micros[micros.size() / 2];
+        state.counters["p90_us"] = micros[micros.size() * 9 / 10];
+        state.SetLabel(level->path.substr(level->path.rfind('/') + 1));
+    }
+}
+BENCHMARK(BM_ShippedLevelFrame)
+    ->ArgName("roads_as_boxes")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->UseManualTime();
 

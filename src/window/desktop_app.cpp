@@ -1,4 +1,5 @@
 #include "window/desktop_app.h"
+#include "window/editor_panel.h"
 
 #include "window/pointer_steering.h"
 
@@ -202,6 +203,7 @@ void DesktopApp::OpenWidgets() {
     ImGui::GetStyle().AntiAliasedFill = false;
     ImGui::GetStyle().AntiAliasedLines = false;
     painter_ = std::make_unique<WidgetPainter>();
+    editor_ = std::make_unique<EditorPanel>();
     painter_->UsePictures(options_.pictureFolder.empty()
                               ? platform::PathJoin(game::GameConfig::ContentDir(), "resources")
                               : options_.pictureFolder);
@@ -266,6 +268,7 @@ void DesktopApp::Draw() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     painter_->Paint(*view_, scale_, focusPath_, pressedPath_);
+    editor_->Draw(*view_, pixelWidth_, pixelHeight_);
     if (showFps_) {
         ImGui::SetNextWindowPos(ImVec2(8, 8));
         ImGui::SetNextWindowBgAlpha(0.6f);
@@ -332,6 +335,7 @@ void DesktopApp::Redraw() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     painter_->Paint(*view_, scale_, focusPath_, pressedPath_);
+    editor_->Draw(*view_, pixelWidth_, pixelHeight_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -415,6 +419,11 @@ std::string DesktopApp::NextScreenshotPath() const {
 }
 
 void DesktopApp::HandleEvent(const SDL_Event& e) {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    if (editor_->HandleEvent(e, windowWidth, windowHeight))
+        return;
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;

@@ -19,6 +19,7 @@ class Engine;
 
 namespace desktop {
 
+class EditorPanel;
 class SceneRenderer;
 class SoundMixer;
 class WidgetPainter;
@@ -122,6 +123,7 @@ class DesktopApp {
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<WidgetPainter> painter_;
     std::unique_ptr<SoundMixer> mixer_;
+    std::unique_ptr<EditorPanel> editor_;
     const platform::FrameView* view_ = nullptr;
     platform::FrameView empty_;
 

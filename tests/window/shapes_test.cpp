@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "content/road_curve.h"
+#include "content/road_mesh.h"
+#include "content/road_presets.h"
 #include "open_window.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
@@ -166,6 +169,32 @@ TEST_F(Shapes, AGeneralMeshShowsItsPaintedPartsAndIsSharedBetweenRenderers) {
         EXPECT_LT(glm::length(Hue(Seen({x + 0.5f, 0.0f, 10.0f})) - Hue(green)), 0.05f) << x;
     }
     EXPECT_LT(glm::length(Seen({0.0f, 0.0f, 10.0f})), 0.2f) << "the sky between the panels";
+}
+
+// A loop built as a level builds it, seen side on: the road's own colour at its top and at its
+// bottom, and the sky through the middle of it.
+TEST_F(Shapes, ALoopShowsAsALoop) {
+    game::RoadPreset loop;
+    loop.kind = game::RoadPresetKind::Loop;
+    loop.position = {-20.0f, -10.0f, 50.0f};
+    loop.heading = 90.0f;  // along +x, across the lens; its exit moves toward the camera
+    loop.radius = 10.0f;
+    game::RoadLook look;
+    look.colour = {0.9f, 0.45f, 0.1f, 1.0f};
+    const game::RoadMesh mesh =
+        game::BuildRoadMesh(game::RoadCurve(game::ExpandRoadPreset(loop).at(0)), look);
+    for (const game::RoadChunk& chunk : mesh.chunks) {
+        platform::GameObject* o = platform::GameObject::Create("Loop");
+        o->AddComponent<platform::MeshRenderer>()->mesh = chunk.mesh;
+    }
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    Keep("loop");
+    // Half way round, the road has moved half its sideways shift (5 m) toward the camera.
+    const glm::vec3 top(-10.0f, 10.0f, 45.0f), middle(-10.0f, 0.0f, 45.0f);
+    EXPECT_LT(glm::length(Hue(Seen(top)) - Hue(glm::vec3(look.colour))), 0.08f);
+    EXPECT_LT(glm::length(Seen(middle)), 0.2f) << "the sky through the loop";
+    EXPECT_LT(glm::length(Hue(Seen({-10.0f, -9.5f, 50.0f})) - Hue(glm::vec3(look.colour))), 0.08f)
+        << "the road at its bottom";
 }
 
 }  // namespace

@@ -48,15 +48,30 @@ float MaxOf(glm::vec3 v) {
     return std::max(v.x, std::max(v.y, v.z));
 }
 
-// Bullet's triangle shape reads its triangles from a mesh it does not own; this one owns it.
+// Bullet's triangle shape reads its triangles from a mesh it does not own; this one owns it,
+// and the map of which edges are inside the surface: a box sliding over a smooth surface of
+// many triangles would otherwise catch on the edges between them as if on a step.
 class OwnedTriangleMeshShape : public btBvhTriangleMeshShape {
   public:
     explicit OwnedTriangleMeshShape(std::unique_ptr<btTriangleMesh> mesh)
-        : btBvhTriangleMeshShape(mesh.get(), true), mesh_(std::move(mesh)) {}
+        : btBvhTriangleMeshShape(mesh.get(), true),
+          mesh_(std::move(mesh)),
+          edges_(std::make_unique<btTriangleInfoMap>()) {
+        btGenerateInternalEdgeInfo(this, edges_.get());
+    }
 
   private:
     std::unique_ptr<btTriangleMesh> mesh_;
+    std::unique_ptr<btTriangleInfoMap> edges_;
 };
+
+// Bends a contact's normal on an inner edge of a triangle surface to the surface's own.
+bool SmoothInnerEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                      const btCollisionObjectWrapper* b, int partB, int indexB) {
+    btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+    btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+    return true;
+}
 
 std::unique_ptr<btCollisionShape> MakeTriangleShape(const TriangleMeshCollider& c,
                                                     glm::vec3 scale) {
@@ -234,6 +249,8 @@ WorldState::WorldState() {
     // Only objects awake get their bounding boxes refreshed by a step: bodies, and static
     // objects for the one step after they were placed or moved (see Wake).
     world.setForceUpdateAllAabbs(false);
+    // Bullet calls it for contacts with objects that ask (the triangle surfaces, see Attach).
+    gContactAddedCallback = SmoothInnerEdges;
 }
 
 WorldState::~WorldState() {
@@ -690,6 +707,8 @@ void WorldState::Attach(ColliderState& c) {
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (c.trigger)
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (col.shape() == ColliderShape::TriangleMesh)
+            flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         c.object->setCollisionFlags(flags);
         c.object->setWorldTransform(pose);
         world.addCollisionObject(c.object.get(), c.trigger ? filter::kTrigger : filter::kStatic,

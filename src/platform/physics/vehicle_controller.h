@@ -57,6 +57,9 @@ class VehicleController : public Behaviour {
   private:
     friend class WheelCollider;
     bool WheelGrounded(int index) const;
+    // The wheel's suspension length (metres), steering and roll (radians); false, leaving them
+    // as they are, while the vehicle is not built.
+    bool WheelPose(int index, float* suspensionLength, float* steer, float* roll) const;
     void Build();
     void Teardown();
 
