@@ -43,7 +43,12 @@ flat out float vTextured;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
-    vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
+    // The normal through the inverse transpose of the model's turn and stretch, which for a
+    // model of turned and scaled axes is the model itself over the squares of its axes'
+    // lengths: three dot products instead of a matrix inverse at every vertex.
+    mat3 axes = mat3(model);
+    vec3 stretch = vec3(dot(axes[0], axes[0]), dot(axes[1], axes[1]), dot(axes[2], axes[2]));
+    vec3 n = normalize(axes * (aNormal / max(stretch, vec3(1e-12))));
     float diffuse = max(dot(n, uSunDirection), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vToEye = uEye - world.xyz;
@@ -561,9 +566,16 @@ void SceneRenderer::DrawSky(const glm::vec3& sky, const glm::vec3& horizon) {
 }
 
 void SceneRenderer::OrderGeneralMeshes(const platform::FrameView& view) {
+    // Only the instances in view are sorted: in a big world most of them are not.
     generalOrder_.clear();
-    for (const platform::MeshInstance& m : view.generalMeshes)
-        generalOrder_.push_back(&m);
+    for (const platform::MeshInstance& m : view.generalMeshes) {
+        if (!m.mesh)
+            continue;
+        const glm::vec3 centre = (m.mesh->boundsMin() + m.mesh->boundsMax()) * 0.5f;
+        const float radius = glm::length(m.mesh->boundsMax() - m.mesh->boundsMin()) * 0.5f;
+        if (PixelsInView(centre, radius, m.model) >= kDropPixels)
+            generalOrder_.push_back(&m);
+    }
     std::sort(generalOrder_.begin(), generalOrder_.end(),
               [](const platform::MeshInstance* a, const platform::MeshInstance* b) {
                   return std::less<>()(a->mesh, b->mesh);
@@ -597,17 +609,19 @@ void SceneRenderer::DrawMeshes(const platform::FrameView& view, const glm::vec3&
     glFrontFace(GL_CCW);
 }
 
-const SceneRenderer::ShapeMesh* SceneRenderer::Pick(const ShapeMesh& mesh,
-                                                    const platform::MeshInstance& m) const {
-    const glm::mat3 basis(m.model);
+float SceneRenderer::PixelsInView(glm::vec3 centre, float radius, const glm::mat4& model) const {
+    const glm::mat3 basis(model);
     const float stretch =
         std::sqrt(std::max(glm::dot(basis[0], basis[0]),
                            std::max(glm::dot(basis[1], basis[1]), glm::dot(basis[2], basis[2]))));
-    const glm::vec3 centre = glm::vec3(m.model * glm::vec4(mesh.centre, 1.0f));
-    const float radius = mesh.radius * stretch;
-    if (!volume_.Sees(centre, radius))
-        return nullptr;
-    const float pixels = volume_.PixelsAcross(centre, radius);
+    const glm::vec3 at = glm::vec3(model * glm::vec4(centre, 1.0f));
+    const float reach = radius * stretch;
+    return volume_.Sees(at, reach) ? volume_.PixelsAcross(at, reach) : 0.0f;
+}
+
+const SceneRenderer::ShapeMesh* SceneRenderer::Pick(const ShapeMesh& mesh,
+                                                    const platform::MeshInstance& m) const {
+    const float pixels = PixelsInView(mesh.centre, mesh.radius, m.model);
     if (pixels < kDropPixels)
         return nullptr;
     return mesh.lower && pixels < kLowerDetailPixels ? mesh.lower : &mesh;

@@ -80,7 +80,8 @@ class SceneRenderer {
     glm::mat4 UseCamera(const platform::CameraView& camera, int width, int height,
                         const glm::vec3& horizon);
     void DrawSky(const glm::vec3& sky, const glm::vec3& horizon);
-    // Fills `generalOrder_` with the general meshes' instances, those of one mesh side by side.
+    // Fills `generalOrder_` with the general meshes' instances in view, those of one mesh side
+    // by side.
     void OrderGeneralMeshes(const platform::FrameView& view);
     // Every solid (or every see-through) instance: one shape after the other, then one general
     // mesh after the other.
@@ -93,6 +94,9 @@ class SceneRenderer {
     // The mesh an instance is drawn with: `mesh`, its lower detail when small on the screen,
     // or nullptr when out of view or smaller than a pixel.
     const ShapeMesh* Pick(const ShapeMesh& mesh, const platform::MeshInstance& instance) const;
+    // How many pixels across a sphere of the mesh's space shows when `model` places it; 0 when
+    // it is out of the view volume.
+    float PixelsInView(glm::vec3 centre, float radius, const glm::mat4& model) const;
     // Lays out `batch_` by mesh for the shapes and the general meshes of `view`, calling
     // `each(mesh, generalMesh)` once per batch (generalMesh is nullptr for a shape).
     template <class Each>
