@@ -1,8 +1,8 @@
 // Levels many times the heaviest shipped one, made in code so that no big file is kept: the
 // heaviest level is laid out `copies` times side by side on a grid, each copy with everything
-// it holds (pieces, loose crates, coins, props, pickups, volumes). The first copy stays where
-// it was and keeps the start, the route, the finish and the intro, so that the game plays it as
-// it plays the shipped level while the others fill the world around it.
+// it holds (pieces, roads, active pieces, loose crates, coins, props, pickups, volumes). The first
+// copy stays where it was and keeps the start, the route, the finish and the intro, so that the
+// game plays it as it plays the shipped level while the others fill the world around it.
 #pragma once
 
 #include <algorithm>
@@ -21,10 +21,11 @@ namespace bench {
 
 // How much a level asks of the physics and the frame loop: its pieces, props and volumes.
 inline std::size_t LevelWeight(const game::LevelFile& level) {
-    return level.pieces.size() + level.items.size() + level.checkpoints.size() +
-           level.failVolumes.size() + level.coins.size() + level.magnetCoins.size() +
-           level.props.size() + level.nitros.size() + level.hurdles.size() +
-           level.landingZones.size() + level.objectives.size();
+    return level.pieces.size() + level.roads.size() + level.boostPads.size() +
+           level.platforms.size() + level.seesaws.size() + level.items.size() +
+           level.checkpoints.size() + level.failVolumes.size() + level.coins.size() +
+           level.magnetCoins.size() + level.props.size() + level.nitros.size() +
+           level.hurdles.size() + level.landingZones.size() + level.objectives.size();
 }
 
 // The shipped level with the most pieces, props and volumes; nullptr when none loaded.
@@ -48,6 +49,13 @@ inline glm::vec4 Footprint(const game::LevelFile& level) {
         lo = glm::min(lo, at - reach);
         hi = glm::max(hi, at + reach);
     }
+    for (const game::RoadPiece& road : level.roads) {
+        for (const game::RoadPoint& point : road.points) {
+            glm::vec2 at(point.position.x, point.position.z);
+            lo = glm::min(lo, at - point.width);
+            hi = glm::max(hi, at + point.width);
+        }
+    }
     return {lo, hi};
 }
 
@@ -68,6 +76,26 @@ inline game::LevelFile MakeBigLevel(const game::LevelFile& base, int copies) {
         auto volume = [](game::Volume& v) -> game::Placement& { return v.placement; };
         for (const game::Piece& p : base.pieces)
             big.pieces.push_back(moved(p, piece));
+        for (game::RoadPiece road : base.roads) {
+            for (game::RoadPoint& point : road.points)
+                point.position += shift;
+            if (road.preset)
+                road.preset->position += shift;
+            big.roads.push_back(road);
+        }
+        for (game::BoostPadPiece pad : base.boostPads) {
+            pad.volume.placement.position += shift;
+            big.boostPads.push_back(pad);
+        }
+        for (game::MovingPlatformPiece platform : base.platforms) {
+            for (glm::vec3& point : platform.points)
+                point += shift;
+            big.platforms.push_back(platform);
+        }
+        for (game::SeesawPiece seesaw : base.seesaws) {
+            seesaw.placement.position += shift;
+            big.seesaws.push_back(seesaw);
+        }
         for (game::LevelItem item : base.items) {
             item.piece.placement.position += shift;
             item.spawnPoint.position += shift;

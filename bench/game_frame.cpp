@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -57,6 +58,14 @@ void BulletFree(void* p) {
 }
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// This thread's CPU seconds: on a machine shared with other work, wall time stretches with the
+// load while CPU time does not (the big levels and the frame view are timed this way).
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 constexpr int kCountedFrames = 600;
 
 void BM_GameFrame(benchmark::State& state) {
@@ -111,7 +120,7 @@ int CountObjects(const platform::GameObject& object) {
 // The heaviest level the game ships (most pieces, props and volumes), or a level `copies`
 // times as big (big_level.h), played as the game plays it: the gameplay scene with its
 // controller, cars, HUD and dialogs, the autopilot at the wheel. One drive from the end of the
-// intro to the outcome (or two minutes); every frame of it timed on its own.
+// intro to the outcome (or two minutes); every frame of it timed on its own, in CPU time.
 void BM_LevelFrame(benchmark::State& state) {
     const int copies = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -143,11 +152,10 @@ void BM_LevelFrame(benchmark::State& state) {
         double total = 0.0;
         while (micros.size() < 60 * 120 && !game::ReadLevelOutcome().decided) {
             g_counting = true;
-            auto start = std::chrono::steady_clock::now();
+            double start = ThreadSeconds();
             engine.Frame(kFrame);
-            auto end = std::chrono::steady_clock::now();
+            double seconds = ThreadSeconds() - start;
             g_counting = false;
-            double seconds = std::chrono::duration<double>(end - start).count();
             total += seconds;
             micros.push_back(seconds * 1e6);
         }
@@ -167,8 +175,8 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 // The frame view a window draws from (Engine::UpdateFrameView) after each frame: of the main
 // menu, or of the gameplay scene on the heaviest level or one `copies` times as big, the
-// autopilot driving. Only the view is timed; its heap allocations are counted apart. A view
-// allocates only when something in it changed (a new widget, a text grown longer, a renamed or
+// autopilot driving. Only the view is timed (CPU time); its heap allocations are counted apart. A
+// view allocates only when something in it changed (a new widget, a text grown longer, a renamed or
 // re-parented object), so the share of views that allocate at all is given too.
 void BM_FrameView(benchmark::State& state) {
     const int copies = static_cast<int>(state.range(0));
@@ -206,11 +214,11 @@ void BM_FrameView(benchmark::State& state) {
         engine.Frame(kFrame);
         g_ours = 0;
         g_counting = true;
-        auto start = std::chrono::steady_clock::now();
+        double start = ThreadSeconds();
         const platform::FrameView& view = engine.UpdateFrameView(canvas);
-        auto end = std::chrono::steady_clock::now();
+        double seconds = ThreadSeconds() - start;
         g_counting = false;
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(seconds);
         allocations += g_ours;
         allocating += g_ours > 0 ? 1 : 0;
         ++views;

@@ -134,10 +134,14 @@ void FrameViewBuilder::Visit(GameObject& object, bool active, const Placement& p
             MeshInstance instance;
             instance.model = glm::scale(object.transform().localToWorldMatrix(), mesh->size);
             instance.color = mesh->material.color;
-            auto offset = mesh->material.textureOffsets.find("_MainTex");
-            instance.textured = offset != mesh->material.textureOffsets.end();
-            if (instance.textured)
-                instance.textureOffset = offset->second;
+            // Most materials have no offsets: no key to make and look up for them.
+            const auto& offsets = mesh->material.textureOffsets;
+            if (!offsets.empty()) {
+                auto offset = offsets.find("_MainTex");
+                instance.textured = offset != offsets.end();
+                if (instance.textured)
+                    instance.textureOffset = offset->second;
+            }
             instance.texture = TextureIndex(mesh->material.texture);
             instance.sideTexture = TextureIndex(mesh->material.sideTexture);
             instance.textureScale = mesh->material.textureScale;
