@@ -374,7 +374,12 @@ void MakeDialogs(Build& b) {
     b.dialogs = Object("Dialogs", b.canvas);
     MakeReviveDialog(b);
     MakeLevelCompleteDialog(b);
-    ui.FinalComplete = MakeEndDialog("FinalComplete", "Every level done!", controller, b.dialogs);
+    // The free yard is the catalogue's last level, so its gate ends the run through this
+    // dialog; a player who has only driven around has not done every level.
+    const bool freeDrive = b.number == TrackTable(Track::Free).offset;
+    ui.FinalComplete =
+        MakeEndDialog("FinalComplete", freeDrive ? "Free drive over" : "Every level done!",
+                      controller, b.dialogs);
     ui.LevelFailed = MakeEndDialog("LevelFailed", "Level failed", controller, b.dialogs);
     MakeReason(b);
     MakePauseMenu(b);
