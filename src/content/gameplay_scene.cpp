@@ -629,8 +629,20 @@ void SetAutopilot(Build& b) {
     Autopilot* autopilot = b.made.autopilot;
     autopilot->GP = b.made.director;
     if (b.played) {
-        for (const RoutePoint& point : b.played->route)
-            autopilot->route.push_back({point.position, point.speedKmh, point.nitro});
+        // The route's speeds are the starting car's; a car with a higher top speed drives them
+        // as much faster, so the autopilot's times tell the cars apart. Jump run-ups are not
+        // scaled: a jump needs its speed, not more.
+        const auto& cars = b.content.cars;
+        const auto* mine = platform::CheckedAt(cars, GameManager::Instance().CurrentPlayer, "cars");
+        const float scale = mine && !cars.empty()
+                                ? mine->tuning.maxSpeedKmh / cars.front().tuning.maxSpeedKmh
+                                : 1.0f;
+        for (const RoutePoint& point : b.played->route) {
+            float speed = point.speedKmh;
+            if (!point.jump && mine)
+                speed = std::min(speed * scale, 0.95f * mine->tuning.maxSpeedKmh);
+            autopilot->route.push_back({point.position, speed, point.nitro});
+        }
     }
     autopilot->SetEnabled(b.content.autopilot);
 }

@@ -265,11 +265,12 @@ CutSceneShot ReadShot(platform::ContentReader& r, const platform::Json& o,
 
 RoutePoint ReadRoutePoint(platform::ContentReader& r, const platform::Json& o,
                           const std::string& path) {
-    r.OnlyKnown(o, path, {"position", "speed", "nitro"});
+    r.OnlyKnown(o, path, {"position", "speed", "nitro", "jump"});
     RoutePoint point;
     point.position = r.Vec3(o, path, "position", -kWorld, kWorld);
     point.speedKmh = r.Float(o, path, "speed", 1.0f, 400.0f);
     point.nitro = r.Bool(o, path, "nitro", false);
+    point.jump = r.Bool(o, path, "jump", false);
     return point;
 }
 
