@@ -22,9 +22,11 @@
 #include "gameplay/scroll_texture.h"
 #include "level/kvt_game_controller.h"
 #include "level/level_tracks.h"
+#include "menus/back_key.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/animator.h"
 #include "platform/core/checked.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
@@ -444,6 +446,18 @@ void MakeDrivingHud(Build& b) {
             controller->Game_Elements.PauseMenu->SetActive(true);
             controller->PauseGame();
         });
+    // The back key pauses a level in play and resumes a paused one; over the other dialogs
+    // (revive, outcome) it does nothing, as their own buttons decide.
+    Object("BackKey", b.hud)->AddComponent<BackKey>()->onBack = [controller, pause] {
+        GameObject* menu = controller->Game_Elements.PauseMenu;
+        if (menu && menu->activeSelf()) {
+            menu->SetActive(false);
+            controller->ResumeGame();
+        } else if (menu && pause->activeInHierarchy() && platform::Time::timeScale() > 0.0f) {
+            menu->SetActive(true);
+            controller->PauseGame();
+        }
+    };
     // Small: it only holds the pause sign, and the corner is the chase camera's view.
     pause->GetComponent<platform::RectTransform>()->sizeDelta = {80.0f, 60.0f};
     pause->transform()

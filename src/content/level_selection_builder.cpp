@@ -8,6 +8,7 @@
 #include "content/selection_widgets.h"
 #include "content/widget_builder.h"
 #include "level/level_file.h"
+#include "menus/back_key.h"
 #include "menus/kvt_level_selection.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -299,6 +300,7 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
     // Before the notice and the loading screen, which cover it.
     made.back = ButtonOf("Back", canvas, "Back", {0.0f, 1.0f}, {100.0f, -40.0f},
                          [screen] { screen->BackBtn(); });
+    widgets::Object("BackKey")->AddComponent<BackKey>()->onBack = [screen] { screen->BackBtn(); };
 
     MakeSkies(made, data.skies, canvas, content);
     made.closeNotice = MakeNotice(screen, canvas, content);

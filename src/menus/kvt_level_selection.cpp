@@ -88,10 +88,6 @@ void KVT_LevelSelection::CreateRewardRecords() {
 }
 
 void KVT_LevelSelection::Update() {
-    if (platform::Application::platform() == platform::RuntimePlatform::Android &&
-        platform::Input::GetKey(platform::KeyCode::Escape)) {
-        platform::SceneManager::LoadScene(SceneName(PreviousScene));
-    }
     if (async && FillBar) {
         FillBar->SetFillAmount(async->progress);
         // The last tenth is the switch itself; the bar reads full from there.
@@ -297,6 +293,19 @@ void KVT_LevelSelection::ShowAds(int id) {
 }
 
 void KVT_LevelSelection::BackBtn() {
+    // One step back: from a level grid or the sky choice to the mode list, from the mode list
+    // to the previous screen.
+    if ((LevelSelection && LevelSelection->activeSelf()) ||
+        (skySelection && skySelection->activeSelf())) {
+        for (Track track : {Track::Career, Track::Special, Track::MegaRamp, Track::Time})
+            Show(GridOf(track).panel, false);
+        Show(LevelSelection, false);
+        Show(skySelection, false);
+        Show(levelSelection, true);
+        Show(modeSelection, true);
+        LevelButtons.clear();
+        return;
+    }
     platform::SceneManager::LoadScene(SceneName(PreviousScene));
 }
 

@@ -22,6 +22,8 @@
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/frame_view.h"
 #include "platform/render/mesh_renderer.h"
@@ -180,6 +182,26 @@ TEST(ShippedGamePlay, ALevelLostByTheClockAfterADirectStartIsRevivedByAVideo) {
     EXPECT_FALSE(game::GameManager::Instance().GameStatus.has_value());
     EXPECT_FALSE(ui.ReasonObject->activeSelf());
     EXPECT_FALSE(ui.Timer->activeSelf());
+}
+
+// The back key (Escape) pauses a level in play and resumes it.
+TEST(ShippedGamePlay, TheBackKeyPausesAndResumesTheLevel) {
+    ShippedLevel level("career", 2);
+    auto* controller =
+        GameObject::FindWithTag("GameController")->GetComponent<game::KVT_GameController>();
+    level.scene.Step(8.0f, 1.0f / 60.0f);
+    auto press = [&] {
+        platform::Input::SetKey(platform::KeyCode::Escape, true);
+        level.scene.Frame(1.0f / 60.0f);
+        platform::Input::SetKey(platform::KeyCode::Escape, false);
+        level.scene.Frame(1.0f / 60.0f);
+    };
+    press();
+    EXPECT_TRUE(controller->Game_Elements.PauseMenu->activeSelf());
+    EXPECT_EQ(platform::Time::timeScale(), 0.0f);
+    press();
+    EXPECT_FALSE(controller->Game_Elements.PauseMenu->activeSelf());
+    EXPECT_EQ(platform::Time::timeScale(), 1.0f);
 }
 
 TEST(ShippedGamePlay, TheFreeYardHasItsClockMagnetCoinsAndMovingProps) {
