@@ -512,7 +512,8 @@ void MakeCountDown(Build& b) {
     for (int i = 0; i < 4; ++i) {
         static const char* kCount[] = {"3", "2", "1", "GO!"};
         GameObject* display = Object("Count" + std::string(kCount[i]), b.hud);
-        Rect(display, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f});
+        // Wide enough for "GO!" on one line, and above the car rather than across it.
+        Rect(display, {0.5f, 0.5f}, {0.0f, 140.0f}, {480.0f, 200.0f});
         display->AddComponent<platform::Animator>()->enabled = false;
         auto* label = display->AddComponent<platform::Text>();
         label->text = kCount[i];
