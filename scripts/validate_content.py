@@ -108,6 +108,16 @@ def main(content):
         for line in lines:
             print(f"{os.path.relpath(path, content)}: {line}")
             bad += 1
+    # A car has one price, wherever it is sold.
+    with open(os.path.join(content, "cars.json")) as f:
+        car_list = json.load(f)["cars"]
+    with open(os.path.join(content, "store_items.json")) as f:
+        for i, item in enumerate(json.load(f)["items"]):
+            car = item["AmountToGive"]
+            if item["ItemKey"] == "Car" and car < len(car_list) and item["Price"] != car_list[car]["Price"]:
+                print(f"store_items.json: $.items[{i}].Price: {item['Price']}, but car {car} costs "
+                      f"{car_list[car]['Price']} in cars.json")
+                bad += 1
     if not any(check is level_check for _, check in files):
         print("no level files found")
         bad += 1

@@ -290,7 +290,7 @@ TEST(BuiltMenu, EveryButtonDoesWhatItSays) {
     ASSERT_TRUE(tap("Canvas/StoreButton"));
     EXPECT_TRUE(shown("Store"));
     scene.Frame();  // the panel binds its items when it first comes up
-    game::SaveData::Instance()->Coins = 2500;
+    game::SaveData::Instance()->Coins = 2000;
     ASSERT_TRUE(tap("Canvas/Store/Item1"));
     EXPECT_TRUE(game::SaveData::Instance()->Cars[2]);
     EXPECT_EQ(game::SaveData::Instance()->Coins, 500);
