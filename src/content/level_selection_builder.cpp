@@ -112,6 +112,9 @@ void MakeModes(LevelSelectionSceneObjects& made) {
             ButtonOf(m.name, screen->modeSelection, m.caption, {0.5f, 0.5f},
                      {(static_cast<float>(i) - 2.0f) * 190.0f, 0.0f},
                      [screen, command = m.command] { (screen->*command)(); }, {170.0f, 60.0f});
+        platform::Transform* label = made.modes[i]->transform().Find("Label");
+        screen->modeCaptions.emplace_back(
+            label ? label->gameObject().GetComponent<platform::Text>() : nullptr, m.caption);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "services/analytics_events.h"
 #include "services/kvt_ads_manager.h"
 #include "session/game_manager.h"
@@ -63,6 +64,15 @@ void KVT_LevelSelection::Start() {
     if (!GameManager::Instance().Initialized)
         InitializeGame();
     CreateRewardRecords();
+    // A closed mode shows its lock before it is tapped.
+    for (std::size_t i = 0; i < modeCaptions.size(); ++i) {
+        auto& [label, caption] = modeCaptions[i];
+        const std::string lock = LockText(static_cast<Track>(i));
+        if (label && !lock.empty()) {
+            label->text = caption + "\n" + lock;
+            label->fontSize = kLockedCaptionFont;
+        }
+    }
     AnalyticsEvents::Event("level_selection_started", "level_selection_started", "started");
 }
 
@@ -94,6 +104,24 @@ void KVT_LevelSelection::Update() {
         if (async->progress >= 0.9f)
             FillBar->SetFillAmount(1.0f);
     }
+}
+
+std::string KVT_LevelSelection::LockText(Track track) {
+    if (ModeOpen(track))
+        return std::string();
+    const int finish = kGateLevel - 1;
+    switch (track) {
+        case Track::MegaRamp:
+            return "Locked: win Special " + std::to_string(finish);
+        case Track::Time:
+            return "Locked: win Mega " + std::to_string(finish);
+        case Track::Free:
+            return "Locked: win Career " + std::to_string(finish);
+        case Track::Career:
+        case Track::Special:
+            break;
+    }
+    return std::string();
 }
 
 bool KVT_LevelSelection::ModeOpen(Track track) {

@@ -299,6 +299,17 @@ TEST(LevelSelectionLoading, WithTheInterstitialTheAdIsShownAndTheLoadWaitsThreeG
     EXPECT_EQ(SceneManager::GetActiveScene().name, "GamePlay");
 }
 
+// A closed mode says so on its button, with what opens it; open modes keep their plain names.
+TEST(LevelSelectionModes, AClosedModeSaysWhatOpensIt) {
+    LevelSelectionWorld world;
+    world.Open(Progress(1, 1, 1));
+    EXPECT_EQ(game::KVT_LevelSelection::LockText(game::Track::Career), "");
+    EXPECT_EQ(game::KVT_LevelSelection::LockText(game::Track::MegaRamp),
+              "Locked: win Special " + std::to_string(game::KVT_LevelSelection::kGateLevel - 1));
+    world.Open(Progress(1, game::KVT_LevelSelection::kGateLevel, 1));
+    EXPECT_EQ(game::KVT_LevelSelection::LockText(game::Track::MegaRamp), "");
+}
+
 // Back is one step: from a level grid to the mode list, and from there to the previous screen.
 TEST(LevelSelectionBack, BackLeavesAGridForTheModesAndThenTheScreen) {
     LevelSelectionWorld world;
