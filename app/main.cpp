@@ -135,6 +135,7 @@ int RunScripted(platform::Engine& engine, const cxxopts::ParseResult& args,
         window.emplace(engine, desktop::DesktopOptionsFrom(args));
         std::string error;
         if (window->Open(&error)) {
+            window->scriptOwnsInput = true;
             run.frame = [&window](float seconds) { return window->Frame(seconds); };
             run.screenshot = [&window](const std::string& name, std::string& why) {
                 std::optional<std::string> file = desktop::ScriptScreenshotFile(

@@ -8,6 +8,7 @@ file, so a schema that accepts everything cannot pass unnoticed.
 import copy
 import glob
 import json
+import math
 import os
 import sys
 
@@ -43,6 +44,60 @@ def road_faults(level):
             yield f"$.route[{i}].road: names road {entry['road']} of {len(roads)}"
 
 
+# How far beyond a road's edge, or the route's end, a car that leaves the course must still
+# fall into a fail volume: a car leaving at 150 km/h from road height falls past the volumes'
+# usual top (9 m down) about 50 m on, a slower one much sooner.
+CATCH_MARGIN = 50.0
+CATCH_STEP = 2.5
+DRIVABLE = ("box", "ramp", "megaRamp")
+
+
+def footprint(thing):
+    """Centre (x, z), half sizes (x, z) and yaw in radians of a placed box seen from above."""
+    x, _, z = thing["position"]
+    sx, _, sz = thing["size"]
+    yaw = math.radians(thing.get("rotation", [0, 0, 0])[1])
+    return x, z, sx / 2, sz / 2, yaw
+
+
+def inside(point, box):
+    x, z, hx, hz, yaw = box
+    dx, dz = point[0] - x, point[1] - z
+    # A yaw turns +z toward +x.
+    lx = dx * math.cos(yaw) - dz * math.sin(yaw)
+    lz = dx * math.sin(yaw) + dz * math.cos(yaw)
+    return abs(lx) <= hx + 1e-6 and abs(lz) <= hz + 1e-6
+
+
+def around(box, margin):
+    """Points over the box grown by margin on every side, on a grid of CATCH_STEP."""
+    x, z, hx, hz, yaw = box
+    nx = max(1, math.ceil(2 * (hx + margin) / CATCH_STEP))
+    nz = max(1, math.ceil(2 * (hz + margin) / CATCH_STEP))
+    for i in range(nx + 1):
+        for j in range(nz + 1):
+            lx = -hx - margin + i * 2 * (hx + margin) / nx
+            lz = -hz - margin + j * 2 * (hz + margin) / nz
+            yield (x + lx * math.cos(yaw) + lz * math.sin(yaw), z - lx * math.sin(yaw) + lz * math.cos(yaw))
+
+
+def uncaught(level):
+    """Where a car leaving the course would fall for ever: one line per piece or route end."""
+    volumes = [(footprint(v), v["position"][1] + v["size"][1] / 2) for v in level.get("failVolumes", [])]
+    places = [(f"$.pieces[{i}]", footprint(p), p["position"][1] - p["size"][1] / 2)
+              for i, p in enumerate(level["pieces"])
+              if p["type"] in DRIVABLE and p.get("mass", 0) == 0]
+    places += [(f"$.landingZones[{i}]", footprint(z), z["position"][1] - z["size"][1] / 2)
+               for i, z in enumerate(level.get("landingZones", []))]
+    end = level["route"][-1]["position"]
+    places.append(("the route's end", (end[0], end[2], 0.0, 0.0, 0.0), end[1]))
+    for where, box, bottom in places:
+        for point in around(box, CATCH_MARGIN):
+            if not any(inside(point, v) and top < bottom for v, top in volumes):
+                yield f"{where}: no fail volume below ({point[0]:.1f}, {point[1]:.1f}), {CATCH_MARGIN:.0f} m around it"
+                break
+
+
 def main(content):
     level_check = validator(os.path.join(content, "schema", "level.schema.json"))
     car_check = validator(os.path.join(content, "schema", "cars.schema.json"))
@@ -65,9 +120,21 @@ def main(content):
         found = list(faults(check, document))
         if check is level_check:
             found += list(road_faults(document))
+            if not found:
+                found = list(uncaught(document))
         for line in found:
             print(f"{os.path.relpath(path, content)}: {line}")
             bad += 1
+    # A car has one price, wherever it is sold.
+    with open(os.path.join(content, "cars.json")) as f:
+        car_list = json.load(f)["cars"]
+    with open(os.path.join(content, "store_items.json")) as f:
+        for i, item in enumerate(json.load(f)["items"]):
+            car = item["AmountToGive"]
+            if item["ItemKey"] == "Car" and car < len(car_list) and item["Price"] != car_list[car]["Price"]:
+                print(f"store_items.json: $.items[{i}].Price: {item['Price']}, but car {car} costs "
+                      f"{car_list[car]['Price']} in cars.json")
+                bad += 1
     if not any(check is level_check for _, check in files):
         print("no level files found")
         bad += 1
@@ -87,6 +154,9 @@ def main(content):
     skies["skies"] = []
     flow = copy.deepcopy(samples[id(flow_check)][1])
     flow["LevelSelection"]["NextScene"] = "Garage"
+    if not list(uncaught({"pieces": level["pieces"], "route": level["route"], "failVolumes": []})):
+        print("the fail-volume check accepts a level without fail volumes")
+        bad += 1
     for check, broken, what in ((sky_check, skies, "an empty sky list"), (flow_check, flow, "an unknown scene"),
                                 (level_check, level, "an unknown piece type"), (car_check, cars, "an attribute of 101"),
                 (level_check, road, "a road banked past upright"),

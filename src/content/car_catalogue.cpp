@@ -1,6 +1,8 @@
 #include "content/car_catalogue.h"
 
 #include "platform/model/model_library.h"
+#include <algorithm>
+
 #include "platform/storage/content_reader.h"
 
 namespace game {
@@ -84,11 +86,11 @@ CarRecord ReadCar(platform::ContentReader& r, const platform::Json& o, const std
     if (!t)
         return car;
     const std::string tp = p + ".tuning";
-    r.OnlyKnown(
-        *t, tp,
-        {"mass", "engineForce", "brakeForce", "maxSpeedKmh", "maxSteerAngle", "frictionSlip",
-         "suspensionStiffness", "suspensionCompression", "suspensionRelaxation",
-         "maxSuspensionTravel", "wheelRadius", "suspensionDistance", "wheelPositions", "bodySize"});
+    r.OnlyKnown(*t, tp,
+                {"mass", "engineForce", "brakeForce", "maxSpeedKmh", "maxSteerAngle",
+                 "frictionSlip", "suspensionStiffness", "suspensionCompression",
+                 "suspensionRelaxation", "maxSuspensionTravel", "wheelRadius", "suspensionDistance",
+                 "wheelPositions", "bodySize", "steerFalloffKmh", "steerReturnSpeed"});
     platform::VehicleTuning& tuning = car.tuning;
     car.mass = r.Float(*t, tp, "mass", 100.0f, 20000.0f);
     tuning.engineForce = r.Float(*t, tp, "engineForce", 100.0f, 200000.0f);
@@ -96,6 +98,8 @@ CarRecord ReadCar(platform::ContentReader& r, const platform::Json& o, const std
     tuning.maxSpeedKmh = r.Float(*t, tp, "maxSpeedKmh", 10.0f, 500.0f);
     tuning.maxSteerAngle = r.Float(*t, tp, "maxSteerAngle", 5.0f, 60.0f);
     tuning.frictionSlip = r.Float(*t, tp, "frictionSlip", 0.1f, 20.0f);
+    tuning.steerFalloffKmh = r.Float(*t, tp, "steerFalloffKmh", 10.0f, 1000.0f);
+    tuning.steerReturnSpeed = r.Float(*t, tp, "steerReturnSpeed", 10.0f, 2000.0f);
     tuning.suspensionStiffness = r.Float(*t, tp, "suspensionStiffness", 1.0f, 500.0f);
     tuning.suspensionCompression = r.Float(*t, tp, "suspensionCompression", 0.0f, 50.0f);
     tuning.suspensionRelaxation = r.Float(*t, tp, "suspensionRelaxation", 0.0f, 50.0f);
@@ -171,7 +175,14 @@ PlayerAttributes PlayerAttributesOf(const CarRecord& car) {
     record.Stamina = car.Stamina;
     record.LevelRequired = car.LevelRequired;
     record.Price = car.Price;
+    record.TopSpeedKmh = car.tuning.maxSpeedKmh;
+    record.ZeroTo100Seconds = ZeroTo100Seconds(car);
     return record;
+}
+
+float ZeroTo100Seconds(const CarRecord& car) {
+    const float acceleration = car.tuning.engineForce / std::max(1.0f, car.mass);
+    return (100.0f / 3.6f) / std::max(0.01f, acceleration);
 }
 
 }  // namespace game

@@ -59,4 +59,8 @@ std::optional<std::vector<CarRecord>> LoadCarCatalogue(const std::string& path, 
 // screen's to set.
 PlayerAttributes PlayerAttributesOf(const CarRecord& car);
 
+// Seconds from standing to 100 km/h at full throttle on the flat: the engine's pull on the
+// car's mass (drag and rolling losses are small below 100 km/h).
+float ZeroTo100Seconds(const CarRecord& car);
+
 }  // namespace game

@@ -34,9 +34,11 @@
 #include "level/kvt_game_controller.h"
 #include "level/level_tracks.h"
 #include "level/surface_material.h"
+#include "menus/back_key.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/animator.h"
 #include "platform/core/checked.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
@@ -411,7 +413,12 @@ void MakeDialogs(Build& b) {
     b.dialogs = Object("Dialogs", b.canvas);
     MakeReviveDialog(b);
     MakeLevelCompleteDialog(b);
-    ui.FinalComplete = MakeEndDialog("FinalComplete", "Every level done!", controller, b.dialogs);
+    // The free yard is the catalogue's last level, so its gate ends the run through this
+    // dialog; a player who has only driven around has not done every level.
+    const bool freeDrive = b.number == TrackTable(Track::Free).offset;
+    ui.FinalComplete =
+        MakeEndDialog("FinalComplete", freeDrive ? "Free drive over" : "Every level done!",
+                      controller, b.dialogs);
     ui.LevelFailed = MakeEndDialog("LevelFailed", "Level failed", controller, b.dialogs);
     MakeReason(b);
     MakePauseMenu(b);
@@ -476,6 +483,18 @@ void MakeDrivingHud(Build& b) {
             controller->Game_Elements.PauseMenu->SetActive(true);
             controller->PauseGame();
         });
+    // The back key pauses a level in play and resumes a paused one; over the other dialogs
+    // (revive, outcome) it does nothing, as their own buttons decide.
+    Object("BackKey", b.hud)->AddComponent<BackKey>()->onBack = [controller, pause] {
+        GameObject* menu = controller->Game_Elements.PauseMenu;
+        if (menu && menu->activeSelf()) {
+            menu->SetActive(false);
+            controller->ResumeGame();
+        } else if (menu && pause->activeInHierarchy() && platform::Time::timeScale() > 0.0f) {
+            menu->SetActive(true);
+            controller->PauseGame();
+        }
+    };
     // Small: it only holds the pause sign, and the corner is the chase camera's view.
     pause->GetComponent<platform::RectTransform>()->sizeDelta = {80.0f, 60.0f};
     pause->transform()
@@ -530,7 +549,8 @@ void MakeCountDown(Build& b) {
     for (int i = 0; i < 4; ++i) {
         static const char* kCount[] = {"3", "2", "1", "GO!"};
         GameObject* display = Object("Count" + std::string(kCount[i]), b.hud);
-        Rect(display, {0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f});
+        // Wide enough for "GO!" on one line, and above the car rather than across it.
+        Rect(display, {0.5f, 0.5f}, {0.0f, 140.0f}, {480.0f, 200.0f});
         display->AddComponent<platform::Animator>()->enabled = false;
         auto* label = display->AddComponent<platform::Text>();
         label->text = kCount[i];
@@ -665,8 +685,17 @@ void MakeFinale(Build& b) {
 void SetAutopilot(Build& b) {
     Autopilot* autopilot = b.made.autopilot;
     autopilot->GP = b.made.director;
-    if (b.played)
-        autopilot->route = RouteWaypoints(*b.played);
+    if (b.played) {
+        // The route's speeds are the starting car's; a car with a higher top speed drives them
+        // as much faster, so the autopilot's times tell the cars apart.
+        const auto& cars = b.content.cars;
+        const auto* mine = platform::CheckedAt(cars, GameManager::Instance().CurrentPlayer, "cars");
+        const float scale = mine && !cars.empty()
+                                ? mine->tuning.maxSpeedKmh / cars.front().tuning.maxSpeedKmh
+                                : 1.0f;
+        autopilot->route = RouteWaypoints(*b.played, scale,
+                                          mine ? 0.95f * mine->tuning.maxSpeedKmh : 1.0e6f);
+    }
     autopilot->SetEnabled(b.content.autopilot);
 }
 

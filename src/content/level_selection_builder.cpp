@@ -8,8 +8,10 @@
 #include "content/selection_widgets.h"
 #include "content/widget_builder.h"
 #include "level/level_file.h"
+#include "menus/back_key.h"
 #include "menus/kvt_level_selection.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/checked.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "services/game_config.h"
 
 namespace game {
@@ -109,6 +112,9 @@ void MakeModes(LevelSelectionSceneObjects& made) {
             ButtonOf(m.name, screen->modeSelection, m.caption, {0.5f, 0.5f},
                      {(static_cast<float>(i) - 2.0f) * 190.0f, 0.0f},
                      [screen, command = m.command] { (screen->*command)(); }, {170.0f, 60.0f});
+        platform::Transform* label = made.modes[i]->transform().Find("Label");
+        screen->modeCaptions.emplace_back(
+            label ? label->gameObject().GetComponent<platform::Text>() : nullptr, m.caption);
     }
 }
 
@@ -119,6 +125,7 @@ struct Grid {
     platform::RectTransform** content;
     std::vector<platform::Button*>* buttons;
     int length;
+    const std::vector<std::string>* names;
 };
 
 // A hidden panel under `levels` with a list of the grid's buttons.
@@ -137,28 +144,44 @@ void MakeGrid(const Grid& g, GameObject* levels) {
     // attaches their click actions when the track is entered.
     for (int k = 1; k <= g.length; ++k) {
         const int i = k - 1;
-        g.buttons->push_back(
+        platform::Button* button =
             ButtonOf(std::to_string(k), list, std::to_string(k), {0.0f, 1.0f},
                      {(static_cast<float>(i % shape.columns) + 0.5f) * shape.pitch,
                       -(static_cast<float>(i / shape.columns) + 0.5f) * shape.pitch},
-                     nullptr, {size, size}));
+                     nullptr, {size, size});
+        g.buttons->push_back(button);
+        // The level's name under its number, so a player can tell the levels apart.
+        const std::string* name =
+            g.names ? platform::CheckedAt(*g.names, i, "levelNames") : nullptr;
+        if (!name || name->empty())
+            continue;
+        if (platform::Transform* caption = button->transform().Find("Label")) {
+            auto* rect = caption->gameObject().GetComponent<platform::RectTransform>();
+            // The number takes the top half, the name the bottom.
+            rect->anchoredPosition = {0.0f, size * 0.2f};
+            rect->sizeDelta = {size, size * 0.5f};
+        }
+        platform::Text* label = widgets::Label("Name", &button->gameObject(), *name, {0.5f, 0.0f},
+                                               {0.0f, size * 0.22f}, {size - 6.0f, size * 0.4f});
+        label->fontSize = 13;
     }
 }
 
 // The level lists, hidden until a mode is chosen: one grid per track of kGridTracks.
-void MakeLevelGrids(KVT_LevelSelection* screen, const std::array<int, 4>& lengths) {
+void MakeLevelGrids(KVT_LevelSelection* screen, const std::array<int, 4>& lengths,
+                    const std::array<std::vector<std::string>, 4>& names) {
     screen->LevelSelection =
         MakePanel("Levels", screen->levelSelection, {0.5f, 0.5f}, {0.0f, 0.0f}, {1000.0f, 500.0f});
     screen->LevelSelection->SetActive(false);
     const Grid grids[] = {
         {"CareerLevels", &screen->LevelsPanel, &screen->content, &screen->levelButtonsCareer,
-         lengths[0]},
+         lengths[0], &names[0]},
         {"SpecialLevels", &screen->LevelsPanelSpecial, &screen->contentrace,
-         &screen->levelButtonsSpecial, lengths[1]},
+         &screen->levelButtonsSpecial, lengths[1], &names[1]},
         {"MegaRampLevels", &screen->LevelsPanelMegaRamp, &screen->contentmega,
-         &screen->levelButtonsMegaRamp, lengths[2]},
+         &screen->levelButtonsMegaRamp, lengths[2], &names[2]},
         {"TimeLevels", &screen->LevelsPaneltime, &screen->contenttime, &screen->levelButtonsTime,
-         lengths[3]},
+         lengths[3], &names[3]},
     };
     for (const Grid& g : grids)
         MakeGrid(g, screen->LevelSelection);
@@ -278,6 +301,13 @@ LevelSelectionContent ReadLevelSelectionContent(GameContent& content) {
     for (std::size_t i = 0; i < std::size(kGridTracks); ++i) {
         data.trackLengths[i] = ShippedLevels(content.levels, kGridTracks[i]);
         data.missingLevels[i] = MissingLevels(content.levels, kGridTracks[i]);
+        const TrackInfo& info =
+            TrackTable(kGridTracks[i] == Track::Time ? Track::Career : kGridTracks[i]);
+        for (int k = 1; k <= data.trackLengths[i]; ++k) {
+            auto level = content.levels.find(info.offset + k);
+            data.levelNames[i].push_back(level != content.levels.end() ? level->second.name
+                                                                       : std::string());
+        }
     }
     return data;
 }
@@ -294,11 +324,12 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
     screen->levelSelection = widgets::Object("Page", canvas);
     widgets::FillParent(screen->levelSelection);
     MakeModes(made);
-    MakeLevelGrids(screen, data.trackLengths);
+    MakeLevelGrids(screen, data.trackLengths, data.levelNames);
 
     // Before the notice and the loading screen, which cover it.
     made.back = ButtonOf("Back", canvas, "Back", {0.0f, 1.0f}, {100.0f, -40.0f},
                          [screen] { screen->BackBtn(); });
+    widgets::Object("BackKey")->AddComponent<BackKey>()->onBack = [screen] { screen->BackBtn(); };
 
     MakeSkies(made, data.skies, canvas, content);
     made.closeNotice = MakeNotice(screen, canvas, content);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "content/screen_flow.h"
@@ -26,6 +27,8 @@ struct LevelSelectionContent {
     // Shipped levels of the career, special, mega ramp and time tracks.
     std::array<int, 4> trackLengths{};
     std::array<std::vector<int>, 4> missingLevels;
+    // Each track's level names in button order (empty for a missing level).
+    std::array<std::vector<std::string>, 4> levelNames;
 };
 
 // What the builder made, for tests and tools; every pointer belongs to the scene.

@@ -9,6 +9,7 @@
 #include "content/world_pieces.h"
 #include "gameplay/dont_destroy.h"
 #include "gameplay/rotate_cam.h"
+#include "menus/back_key.h"
 #include "menus/kvt_main_menu.h"
 #include "menus/kvt_offer_wall.h"
 #include "menus/kvt_store_manager.h"
@@ -247,8 +248,18 @@ void MakeMenuButtons(KVT_MainMenu* menu, GameObject* canvas, GameObject* title) 
            [menu] { menu->ShowRateUs(); });
     Button("MoreGames", canvas, "More games", {1.0f, 0.0f}, {-110.0f, 120.0f},
            [menu] { menu->MoreFunBtn(); });
-    Button("Reset", canvas, "Reset progress", {1.0f, 0.0f}, {-110.0f, 190.0f},
-           [menu] { menu->ResetSaveData(); });
+    // One stray tap must not delete the progress: the button only asks.
+    GameObject* reset = Panel("ResetDialogue", canvas, false, {560.0f, 260.0f});
+    Label("Text", reset, "Reset all progress? Levels, coins and cars start over.", {0.5f, 1.0f},
+          {0.0f, -60.0f}, {520.0f, 80.0f});
+    Button("Yes", reset, "Reset", {0.5f, 0.0f}, {-110.0f, 50.0f}, [menu, reset] {
+        menu->ResetSaveData();
+        reset->SetActive(false);
+    });
+    ShowOnTap(Button("No", reset, "Keep", {0.5f, 0.0f}, {110.0f, 50.0f}, nullptr), reset, false);
+    ShowOnTap(Button("Reset", canvas, "Reset progress", {1.0f, 0.0f}, {-110.0f, 190.0f}, nullptr),
+              reset, true);
+    menu->dialogs.push_back(reset);
 }
 
 // The help panel with the button that opens it, and the quit dialog.
@@ -269,10 +280,14 @@ void MakeHelpAndExit(KVT_MainMenu* menu, GameObject* canvas) {
            [menu] { menu->Exit(); });
     ShowOnTap(Button("No", menu->ExitDialogue, "No", {0.5f, 0.0f}, {110.0f, 50.0f}, nullptr),
               menu->ExitDialogue, false);
+    ShowOnTap(Button("Quit", canvas, "Quit", {1.0f, 0.0f}, {-110.0f, 260.0f}, nullptr),
+              menu->ExitDialogue, true);
+    menu->dialogs.push_back(menu->HelpScreen);
+    menu->dialogs.push_back(menu->ExitDialogue);
 }
 
 // The coin store and the two reward panels, each with the button that opens it.
-void MakeStoreAndRewards(GameObject* canvas, GameContent& content,
+void MakeStoreAndRewards(KVT_MainMenu* menu, GameObject* canvas, GameContent& content,
                          platform::DailyRewards& rewards) {
     GameObject* store = BuildStore(canvas, content);
     ShowOnTap(Button("StoreButton", canvas, "Store", {0.0f, 1.0f}, {110.0f, -180.0f}, nullptr),
@@ -291,6 +306,7 @@ void MakeStoreAndRewards(GameObject* canvas, GameContent& content,
     timedView->totalCaption = "Gift points saved: ";
     ShowOnTap(Button("TimedButton", canvas, "Free gift", {0.0f, 1.0f}, {110.0f, -320.0f}, nullptr),
               timed, true);
+    menu->dialogs.insert(menu->dialogs.end(), {store, daily, timed});
 }
 
 // The rewarded-video offer: its panel starts hidden, and nothing in the game shows it yet.
@@ -324,8 +340,9 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     // Everything of the menu itself comes before the panels, which are drawn over it.
     BuildCrossPromotion(canvas);
     MakeHelpAndExit(menu, canvas);
-    MakeStoreAndRewards(canvas, content, rewards);
+    MakeStoreAndRewards(menu, canvas, content, rewards);
     MakeOffer(canvas);
+    Object("BackKey")->AddComponent<BackKey>()->onBack = [menu] { menu->Back(); };
     return menu;
 }
 

@@ -9,6 +9,7 @@
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
 #include "gameplay/rotate_cam.h"
+#include "menus/back_key.h"
 #include "menus/kvt_player_selection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -127,8 +128,19 @@ void MakeButtons(PlayerSelectionSceneObjects& made, GameObject* canvas) {
                             [screen] { screen->SetSound(false); });
     made.rateUs = ButtonOf("RateUs", canvas, "Rate us", {1.0f, 0.0f}, {-300.0f, 40.0f},
                            [screen] { screen->ShowRateUs(); });
+    // Quitting asks first, as it does from the main menu.
+    GameObject* ask = widgets::Panel("ExitDialogue", canvas, false, {500.0f, 260.0f});
+    widgets::Label("Text", ask, "Quit the game?", {0.5f, 1.0f}, {0.0f, -50.0f});
+    ButtonOf("Yes", ask, "Yes", {0.5f, 0.0f}, {-110.0f, 50.0f}, [screen] { screen->Exit(); });
+    ButtonOf("No", ask, "No", {0.5f, 0.0f}, {110.0f, 50.0f}, [ask] { ask->SetActive(false); });
     made.exit = ButtonOf("Exit", canvas, "Exit", {1.0f, 0.0f}, {-100.0f, 40.0f},
-                         [screen] { screen->Exit(); });
+                         [ask] { ask->SetActive(true); });
+    widgets::Object("BackKey")->AddComponent<BackKey>()->onBack = [screen, ask] {
+        if (ask->activeSelf())
+            ask->SetActive(false);
+        else
+            screen->BackBtn();
+    };
 }
 
 // The loading screen with its bar, hidden until the next scene loads.

@@ -1,5 +1,7 @@
 #include "content/road_builder.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "content/game_content.h"
@@ -126,13 +128,16 @@ void BuildActivePieces(const LevelFile& level, GameObject* root, GameContent& co
         BuildSeesaw(level.seesaws[i], "Seesaw" + std::to_string(i + 1), root);
 }
 
-std::vector<AutopilotWaypoint> RouteWaypoints(const LevelFile& level) {
+std::vector<AutopilotWaypoint> RouteWaypoints(const LevelFile& level, float scale, float cap) {
     std::vector<AutopilotWaypoint> route;
     for (const RoutePoint& point : level.route) {
         if (point.road < 0) {
-            route.push_back({point.position, point.speedKmh, point.nitro});
+            const float speed =
+                point.jump ? point.speedKmh : std::min(point.speedKmh * scale, cap);
+            route.push_back({point.position, speed, point.nitro});
             continue;
         }
+        const float speed = std::min(point.speedKmh * std::max(scale, 1.0f), cap);
         const RoadPiece* road = platform::CheckedAt(level.roads, point.road, "route.road");
         if (!road)
             continue;
@@ -144,7 +149,7 @@ std::vector<AutopilotWaypoint> RouteWaypoints(const LevelFile& level) {
                 if (s.distance < next && !end)
                     continue;
                 next = s.distance + kRouteStep;
-                AutopilotWaypoint w{s.position, point.speedKmh, point.nitro};
+                AutopilotWaypoint w{s.position, speed, point.nitro};
                 w.alongRoad = true;
                 route.push_back(w);
             }

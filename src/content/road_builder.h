@@ -26,7 +26,11 @@ void BuildRoads(const LevelFile& level, platform::GameObject* root);
 void BuildActivePieces(const LevelFile& level, platform::GameObject* root, GameContent& content);
 
 // The autopilot's route of `level`: its points as written, each entry that names a road
-// replaced by points along that road's centreline from its start to its end.
-std::vector<AutopilotWaypoint> RouteWaypoints(const LevelFile& level);
+// replaced by points along that road's centreline from its start to its end. The authored
+// speeds are the starting car's; another car drives them `scale` times as fast, up to `cap`
+// km/h, except a jump's run-up (it needs its speed, not more) and, for a slower car, a road's
+// (a loop or a wall needs its speed to hold the car).
+std::vector<AutopilotWaypoint> RouteWaypoints(const LevelFile& level, float scale = 1.0f,
+                                              float cap = 1.0e6f);
 
 }  // namespace game

@@ -113,7 +113,9 @@ platform::VehicleInput RouteFollower::Drive(const std::vector<AutopilotWaypoint>
     if (speedKmh < wanted - 1.0f) {
         input.throttle = std::clamp((wanted - speedKmh) / 8.0f, 0.35f, 1.0f);
     } else if (speedKmh > wanted + 6.0f) {
-        input.brake = std::clamp((speedKmh - wanted) / 25.0f, 0.1f, 1.0f);
+        // Gently, at most half the pedal: the cars' brakes stop them from 100 km/h in under
+        // 45 m, and a hard stab on the run-up to a kicker would leave the jump short.
+        input.brake = std::clamp((speedKmh - wanted) / 50.0f, 0.05f, 0.5f);
     } else {
         input.throttle = 0.25f;
     }

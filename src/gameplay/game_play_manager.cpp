@@ -429,8 +429,14 @@ void GamePlayManager::Respawn() {
         }
         PlaceAtSpawn(PlayerCar);
     }
-    if (controller)
+    if (controller) {
         Show(controller->Game_Elements.ReviveLevel, false);
+        // The loss is over: its banner goes, and so does the clock, which the loss stopped for
+        // the rest of the run (a red 00:00 would say the level is still lost).
+        Show(controller->Game_Elements.ReasonObject, false);
+        Show(controller->Game_Elements.Timer, false);
+        Show(controller->SFX_Elements.CountDown, false);
+    }
 }
 
 KVT_GameController* GamePlayManager::LevelController() const {

@@ -38,17 +38,28 @@ void GameTutorial::ShowInstruction(int count) {
     SetShown(MsgPanel, false);
     ShowMessage(Instruction, count - 1, false);
     nextMsg = false;
-    StartSequence(ShowNextMsg(count));
+    StartSequence(ShowNextMsg());
 }
 
-platform::Sequence GameTutorial::ShowNextMsg(int k) {
+void GameTutorial::Reached(int count) {
+    if (x == 0 || count <= x || count > static_cast<int>(Instruction.size()))
+        return;
+    if (nextMsg) {
+        ShowMessage(Instruction, x - 1, false);
+        ShowMessage(Instruction, count - 1, true);
+    }
+    // During the pause the message to open is picked when it ends, so setting `x` is enough.
+    x = count;
+}
+
+platform::Sequence GameTutorial::ShowNextMsg() {
     co_await platform::WaitGame(kPauseSeconds);
-    if (k == static_cast<int>(Instruction.size())) {
+    if (x > static_cast<int>(Instruction.size())) {
         GameManager::Instance().TaskComplete();
         co_return;
     }
     SetShown(MsgPanel, true);
-    ShowMessage(Instruction, k, true);
+    ShowMessage(Instruction, x - 1, true);
     nextMsg = true;
 }
 

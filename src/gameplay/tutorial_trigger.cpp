@@ -42,16 +42,21 @@ bool TutorialTrigger::Contains(platform::GameObject& car) const {
 void TutorialTrigger::Update() {
     if (!car_ || !tutorial)
         return;
-    if (!car_->activeInHierarchy() || !Contains(*car_))
-        return;
-    if (maxSpeedKmh >= 0.0f) {
-        auto* body = car_->GetComponent<platform::RigidBody>();
-        if (!body || glm::length(body->velocity()) * 3.6f > maxSpeedKmh)
-            return;
+    if (!done_ && car_->activeInHierarchy() && Contains(*car_)) {
+        tutorial->Reached(step);
+        done_ = ConditionHolds(*car_);
     }
-    if (needsNitro && !(GP && GP->useNitro))
-        return;
-    tutorial->ShowInstruction(step);
+    if (done_)
+        tutorial->ShowInstruction(step);
+}
+
+bool TutorialTrigger::ConditionHolds(platform::GameObject& car) const {
+    if (maxSpeedKmh >= 0.0f) {
+        auto* body = car.GetComponent<platform::RigidBody>();
+        if (!body || glm::length(body->velocity()) * 3.6f > maxSpeedKmh)
+            return false;
+    }
+    return !needsNitro || (GP && GP->useNitro);
 }
 
 }  // namespace game

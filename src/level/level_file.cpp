@@ -287,14 +287,15 @@ RoutePoint ReadRoutePoint(platform::ContentReader& r, const platform::Json& o,
                           const std::string& path) {
     RoutePoint point;
     if (o.is_object() && o.contains("road")) {
-        r.OnlyKnown(o, path, {"road", "speed", "nitro"});
+        r.OnlyKnown(o, path, {"road", "speed", "nitro", "jump"});
         point.road = r.Int(o, path, "road", 0, static_cast<int>(RoadLimits::kMaxPoints));
     } else {
-        r.OnlyKnown(o, path, {"position", "speed", "nitro"});
+        r.OnlyKnown(o, path, {"position", "speed", "nitro", "jump"});
         point.position = r.Vec3(o, path, "position", -kWorld, kWorld);
     }
     point.speedKmh = r.Float(o, path, "speed", 1.0f, 400.0f);
     point.nitro = r.Bool(o, path, "nitro", false);
+    point.jump = r.Bool(o, path, "jump", false);
     return point;
 }
 

@@ -127,6 +127,9 @@ struct RoutePoint {
     float speedKmh = 40.0f;
     bool nitro = false;
     int road = -1;
+    // A jump's run-up: every car drives it at exactly this speed. Elsewhere the speed is the
+    // starting car's and a faster car drives faster.
+    bool jump = false;
 };
 
 // A moving prop that knocks the car to its left by `force` m/s when the car hits it: a hammer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/core/engine_service.h"
@@ -15,6 +16,11 @@ class AdsInitializationListener : public platform::EngineService,
                                   public platform::PlacementInitializationListener {
   public:
     static AdsInitializationListener& Instance();
+    // Starts the interstitial SDK (its answer is not looked at) and the placement SDK, whose
+    // answer comes here. The splash does it on every launch through the menus; a level opened
+    // straight from the command line skips the splash and does it itself, or its lost level
+    // could never be revived by a video.
+    static void StartAdServices(std::string gameId, bool testMode);
 
     void OnAdsInitializationComplete() override;
     void OnAdsInitializationFailed(platform::PlacementInitializationError error,

@@ -16,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "services/analytics_events.h"
 #include "services/kvt_ads_manager.h"
 #include "session/game_manager.h"
@@ -63,6 +64,15 @@ void KVT_LevelSelection::Start() {
     if (!GameManager::Instance().Initialized)
         InitializeGame();
     CreateRewardRecords();
+    // A closed mode shows its lock before it is tapped.
+    for (std::size_t i = 0; i < modeCaptions.size(); ++i) {
+        auto& [label, caption] = modeCaptions[i];
+        const std::string lock = LockText(static_cast<Track>(i));
+        if (label && !lock.empty()) {
+            label->text = caption + "\n" + lock;
+            label->fontSize = kLockedCaptionFont;
+        }
+    }
     AnalyticsEvents::Event("level_selection_started", "level_selection_started", "started");
 }
 
@@ -88,16 +98,30 @@ void KVT_LevelSelection::CreateRewardRecords() {
 }
 
 void KVT_LevelSelection::Update() {
-    if (platform::Application::platform() == platform::RuntimePlatform::Android &&
-        platform::Input::GetKey(platform::KeyCode::Escape)) {
-        platform::SceneManager::LoadScene(SceneName(PreviousScene));
-    }
     if (async && FillBar) {
         FillBar->SetFillAmount(async->progress);
         // The last tenth is the switch itself; the bar reads full from there.
         if (async->progress >= 0.9f)
             FillBar->SetFillAmount(1.0f);
     }
+}
+
+std::string KVT_LevelSelection::LockText(Track track) {
+    if (ModeOpen(track))
+        return std::string();
+    const int finish = kGateLevel - 1;
+    switch (track) {
+        case Track::MegaRamp:
+            return "Locked: win Special " + std::to_string(finish);
+        case Track::Time:
+            return "Locked: win Mega " + std::to_string(finish);
+        case Track::Free:
+            return "Locked: win Career " + std::to_string(finish);
+        case Track::Career:
+        case Track::Special:
+            break;
+    }
+    return std::string();
 }
 
 bool KVT_LevelSelection::ModeOpen(Track track) {
@@ -297,6 +321,19 @@ void KVT_LevelSelection::ShowAds(int id) {
 }
 
 void KVT_LevelSelection::BackBtn() {
+    // One step back: from a level grid or the sky choice to the mode list, from the mode list
+    // to the previous screen.
+    if ((LevelSelection && LevelSelection->activeSelf()) ||
+        (skySelection && skySelection->activeSelf())) {
+        for (Track track : {Track::Career, Track::Special, Track::MegaRamp, Track::Time})
+            Show(GridOf(track).panel, false);
+        Show(LevelSelection, false);
+        Show(skySelection, false);
+        Show(levelSelection, true);
+        Show(modeSelection, true);
+        LevelButtons.clear();
+        return;
+    }
     platform::SceneManager::LoadScene(SceneName(PreviousScene));
 }
 

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "level/level_tracks.h"
@@ -19,6 +21,7 @@ class GameObject;
 class Image;
 class RectTransform;
 struct Sprite;
+class Text;
 }  // namespace platform
 
 namespace game {
@@ -32,12 +35,17 @@ class KVT_LevelSelection : public platform::Behaviour, public IgnoredPlacementCa
     // Progress a track needs (its counter, counted from 1) to open a gated mode: the first four
     // levels finished.
     static constexpr int kGateLevel = 5;
+    // A closed mode's two-line caption, small enough for its button.
+    static constexpr int kLockedCaptionFont = 14;
     // Game seconds the loading sequence gives the interstitial before the load starts.
     static constexpr float kAdWaitSeconds = 3.0f;
     // Where the time list's scroll content starts (UI world units); the others start at 0.
     static constexpr float kTimeListStartX = 593.0f;
 
     Scenes PreviousScene = Scenes::PlayerSelection;
+    // The mode buttons' captions with their plain names, in Track order; a closed mode's
+    // caption also says that it is locked and what opens it.
+    std::vector<std::pair<platform::Text*, std::string>> modeCaptions;
     Scenes NextScene = Scenes::GamePlay;
     // True: the grids open with the player's progress; false: every level up to the track length.
     bool Locked = true;
@@ -122,6 +130,8 @@ class KVT_LevelSelection : public platform::Behaviour, public IgnoredPlacementCa
 
     // Whether a mode is open for the live save record (career and special always are).
     static bool ModeOpen(Track track);
+    // What a closed mode's button says opens it, e.g. "Finish Special 4"; empty when open.
+    static std::string LockText(Track track);
 
   private:
     // What tells one track's grid from another's.

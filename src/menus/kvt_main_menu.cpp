@@ -65,11 +65,15 @@ void KVT_MainMenu::Start() {
     AnalyticsEvents::Event("main_menu_started", "main_menu_started", "started");
 }
 
-void KVT_MainMenu::Update() {
-    if (platform::Application::platform() == platform::RuntimePlatform::Android &&
-        platform::Input::GetKey(platform::KeyCode::Escape)) {
-        Show(ExitDialogue, true);
+void KVT_MainMenu::Back() {
+    // The dialog drawn last is on top.
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        if (*it && (*it)->activeSelf()) {
+            (*it)->SetActive(false);
+            return;
+        }
     }
+    Show(ExitDialogue, true);
 }
 
 void KVT_MainMenu::PlayBtn() {
@@ -115,6 +119,8 @@ void KVT_MainMenu::ResetSaveData() {
     KVT_SaveLoad::DeleteProgress();
     SaveData::SetInstance(std::make_unique<SaveData>());
     KVT_SaveLoad::LoadProgress();
+    if (coins && SaveData::Instance())
+        coins->text = std::to_string(SaveData::Instance()->Coins);
 }
 
 void KVT_MainMenu::Exit() {

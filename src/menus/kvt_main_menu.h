@@ -43,9 +43,12 @@ class KVT_MainMenu : public platform::Behaviour, public platform::PlacementShowL
     platform::Image* nameImg = nullptr;
     platform::GameObject* players = nullptr;
 
+    // The menu's dialogs; the back key closes the open one.
+    std::vector<platform::GameObject*> dialogs;
+
     void Start() override;
-    // The Android back key opens the quit confirmation.
-    void Update() override;
+    // The back key: closes the open dialog, or with none open asks before quitting.
+    void Back();
 
     void PlayBtn();
     // true: sound off.
@@ -57,8 +60,8 @@ class KVT_MainMenu : public platform::Behaviour, public platform::PlacementShowL
     void ShowRateUs();
     // The maker's page in the app store.
     void MoreFunBtn();
-    // Starts again from a default save record, with the save file deleted. The coin label keeps
-    // the old balance until the next UpdateCurrency.
+    // Starts again from a default save record, with the save file deleted, and shows the
+    // reset balance at once.
     void ResetSaveData();
     void Exit();
     void PlayTween();

@@ -1,5 +1,6 @@
 #include "menus/kvt_player_selection.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/audio/audio_listener.h"
@@ -107,6 +108,12 @@ void KVT_PlayerSelection::GetPlayerInfo() {
     Fill(Selection_UI.Speed_Bar, car->Speed);
     Fill(Selection_UI.Combo_Bar, car->Combo);
     Fill(Selection_UI.Stamina_Bar, car->Stamina);
+    if (Selection_UI.InfoText) {
+        char figures[96];
+        std::snprintf(figures, sizeof figures, "Top speed %.0f km/h   0-100 km/h %.1f s",
+                      car->TopSpeedKmh, car->ZeroTo100Seconds);
+        Selection_UI.InfoText->text = figures;
+    }
     if (platform::Text* price = FirstChildText(BuyBtn))
         price->text = std::to_string(car->Price);
     if (carName) {

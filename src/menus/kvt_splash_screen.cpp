@@ -5,7 +5,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
-#include "platform/sdk/interstitial_ads.h"
 #include "session/game_manager.h"
 #include "session/session_bootstrap.h"
 
@@ -26,10 +25,7 @@ void KVT_SplashScreen::InitializeGame() {
 }
 
 void KVT_SplashScreen::InitAds() {
-    platform::InterstitialAds::Current().Initialize(
-        [](const platform::InterstitialInitializationStatus&) {});
-    platform::PlacementAds::Current().Initialize(_gameId, _testMode,
-                                                 &AdsInitializationListener::Instance());
+    AdsInitializationListener::StartAdServices(_gameId, _testMode);
 }
 
 platform::Sequence KVT_SplashScreen::StartGame() {

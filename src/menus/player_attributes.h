@@ -26,6 +26,10 @@ struct PlayerAttributes {
     int LevelRequired = 0;
     // Coins.
     int Price = 0;
+    // How it drives, shown under the bars: the top speed the engine pulls to and the time
+    // from standing to 100 km/h at full throttle on the flat.
+    float TopSpeedKmh = 0.0f;
+    float ZeroTo100Seconds = 0.0f;
     // The car's name picture.
     const platform::Sprite* name = nullptr;
 };

@@ -4,7 +4,9 @@
 
 #include "content/game_content.h"
 #include "level/level_tracks.h"
+#include "menus/ads_initialization_listener.h"
 #include "platform/core/game_object.h"
+#include "services/game_config.h"
 #include "session/game_manager.h"
 #include "session/save_data.h"
 #include "session/session_bootstrap.h"
@@ -128,6 +130,8 @@ bool PrepareLevelStart(const LevelStartRequest& request, std::string* error) {
     }
     SetUpSession(*track, number);
     GameManager::Instance().skyIndex = request.sky;
+    const AdsConfig& ads = GameConfig::Instance().ads;
+    AdsInitializationListener::StartAdServices(ads.placementGameId, ads.testMode);
     return true;
 }
 

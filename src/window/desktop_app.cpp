@@ -255,7 +255,8 @@ bool DesktopApp::Frame(float realSeconds) {
     if (quit_)
         return false;
     UpdateCanvas();
-    ApplyInput();
+    if (!scriptOwnsInput)
+        ApplyInput();
     auto start = Clock::now();
     if (focused_) {
         engine_.Frame(realSeconds);
@@ -522,6 +523,8 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
 }
 
 void DesktopApp::OnKey(SDL_Keycode key, bool down, bool repeat) {
+    if (scriptOwnsInput)
+        return;
     if (auto direct = DirectKey(key))
         platform::Input::SetKey(*direct, down);
     std::optional<Action> action = controls_.ActionOfKey(key);

@@ -75,6 +75,9 @@ class DesktopApp {
     // Opens the window, the GL context, ImGui, the sound device (when there is one) and reads
     // the controls file. False with a one-line reason when there is no window or no GL 3.3.
     bool Open(std::string* error);
+    // A script or a replay drives the run: it alone sets the game's keys and driving input,
+    // so the real keyboard and pads no longer overwrite them every frame.
+    bool scriptOwnsInput = false;
     // One frame: handles the pending events, runs the engine for `realSeconds` (not while the
     // window is out of focus), draws and plays. False once the player closed the window or
     // the game asked to quit.

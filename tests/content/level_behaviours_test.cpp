@@ -16,14 +16,18 @@
 #include "gameplay/props_work.h"
 #include "gameplay/rotate_cam.h"
 #include "gameplay/scroll_texture.h"
+#include "level/kvt_game_controller.h"
 #include "level/level_outcome.h"
 #include "platform/core/animator.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/frame_view.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/sdk/placement_ads.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "runs/level_start.h"
@@ -53,6 +57,13 @@ struct ShippedLevel {
     game::GamePlayManager* Director() {
         GameObject* holder = GameObject::FindWithTag("GameController");
         return holder ? holder->GetComponent<game::GamePlayManager>() : nullptr;
+    }
+    // Frames until `done` holds, at most `seconds`; whether it came.
+    template <typename Done>
+    bool StepUntil(Done done, float seconds) {
+        for (float t = 0.0f; t < seconds && !done(); t += 1.0f / 60.0f)
+            scene.Frame(1.0f / 60.0f);
+        return done();
     }
     // Frames until the outcome is decided, at most `seconds`.
     game::LevelOutcome Drive(float seconds) {
@@ -149,6 +160,50 @@ TEST(ShippedGamePlay, TheFirstCareerLevelIsATutorialWhoseStepsTheAutopilotDrives
 
 // The free yard: a count-up clock on the HUD, magnet coins that come to the car, a hammer and a
 // windmill moving at their animation speed.
+// A level opened straight from the command line skips the splash, which starts the ad services
+// on the way through the menus; the revive video must be on offer all the same, and once it
+// has been watched nothing on the HUD says the level is still lost.
+TEST(ShippedGamePlay, ALevelLostByTheClockAfterADirectStartIsRevivedByAVideo) {
+    ShippedLevel level("career", 2);
+    auto* controller =
+        GameObject::FindWithTag("GameController")->GetComponent<game::KVT_GameController>();
+    ASSERT_NE(controller, nullptr);
+    level.scene.Step(8.0f, 1.0f / 60.0f);  // past the intro and the countdown
+    controller->LevelTime = 2.0f;
+    game::Game_Dialogues& ui = controller->Game_Elements;
+    ASSERT_TRUE(level.StepUntil([&] { return ui.ReviveLevel->activeSelf(); }, 5.0f));
+    EXPECT_TRUE(ui.ReasonObject->activeSelf());
+
+    platform::PlacementAds::Current().config.showSeconds = 0.5f;
+    level.Director()->Yes();
+    ASSERT_TRUE(level.StepUntil([&] { return !ui.ReviveLevel->activeSelf(); }, 3.0f));
+    level.scene.Step(2.0f, 1.0f / 60.0f);
+    EXPECT_FALSE(ui.LevelFailed->activeSelf());
+    EXPECT_FALSE(game::GameManager::Instance().GameStatus.has_value());
+    EXPECT_FALSE(ui.ReasonObject->activeSelf());
+    EXPECT_FALSE(ui.Timer->activeSelf());
+}
+
+// The back key (Escape) pauses a level in play and resumes it.
+TEST(ShippedGamePlay, TheBackKeyPausesAndResumesTheLevel) {
+    ShippedLevel level("career", 2);
+    auto* controller =
+        GameObject::FindWithTag("GameController")->GetComponent<game::KVT_GameController>();
+    level.scene.Step(8.0f, 1.0f / 60.0f);
+    auto press = [&] {
+        platform::Input::SetKey(platform::KeyCode::Escape, true);
+        level.scene.Frame(1.0f / 60.0f);
+        platform::Input::SetKey(platform::KeyCode::Escape, false);
+        level.scene.Frame(1.0f / 60.0f);
+    };
+    press();
+    EXPECT_TRUE(controller->Game_Elements.PauseMenu->activeSelf());
+    EXPECT_EQ(platform::Time::timeScale(), 0.0f);
+    press();
+    EXPECT_FALSE(controller->Game_Elements.PauseMenu->activeSelf());
+    EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+}
+
 TEST(ShippedGamePlay, TheFreeYardHasItsClockMagnetCoinsAndMovingProps) {
     ShippedLevel level("free", 1, /*autopilot=*/true);
     GameObject* clock = GameObject::Find("CountUp");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 #include <tuple>
@@ -7,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "content/car_catalogue.h"
 #include "content/game_content.h"
 #include "content/game_scenes.h"
 #include "gameplay/autopilot.h"
@@ -59,7 +62,7 @@ struct AutopilotRun {
     int coinsBefore = 0;
     int counterBefore = 0;
 
-    AutopilotRun(const game::TrackInfo& track, int k, float speedScale = 1.0f) {
+    AutopilotRun(const game::TrackInfo& track, int k, float speedScale = 1.0f, int car = 0) {
         std::string error;
         EXPECT_TRUE(game::PrepareLevelStart({std::string(track.name), k, "", true}, &error))
             << error;
@@ -70,6 +73,7 @@ struct AutopilotRun {
             save.*track.counter = k;
         counterBefore = k;
         coinsBefore = save.Coins;
+        game::GameManager::Instance().CurrentPlayer = car;
         platform::SceneManager::LoadScene("GamePlay");
         scene.Frame(kFrame);
         if (speedScale != 1.0f) {
@@ -153,6 +157,39 @@ INSTANTIATE_TEST_SUITE_P(EveryModeThatPlaysIt, ShippedLevel, testing::ValuesIn(A
 
 // A drive at half the route's speeds still wins the first career levels but leaves too little
 // of the clock for the top band.
+// The autopilot drives each car at its ability (the route's speeds scaled by the car's top speed,
+// jump run-ups held as authored): the fastest and the slowest car both win the career and the
+// mega ramp track, and the fastest takes clearly less time over them.
+TEST(ShippedLevels, TheFastestAndTheSlowestCarWinAndTheirTimesDiffer) {
+    std::vector<int> speeds;
+    {
+        testing_support::TestScene scene;
+        for (const game::CarRecord& car : game::GameContent::Instance().cars)
+            speeds.push_back(car.Speed);
+    }
+    ASSERT_GE(speeds.size(), 2u);
+    const int fastest =
+        static_cast<int>(std::max_element(speeds.begin(), speeds.end()) - speeds.begin());
+    const int slowest =
+        static_cast<int>(std::min_element(speeds.begin(), speeds.end()) - speeds.begin());
+    float seconds[2] = {0.0f, 0.0f};
+    for (int which = 0; which < 2; ++which) {
+        const int car = which == 0 ? fastest : slowest;
+        for (Track track : {Track::Career, Track::MegaRamp}) {
+            for (int k = 1; k <= TrackTable(track).length; ++k) {
+                SCOPED_TRACE("car " + std::to_string(car) + " " +
+                             std::string(TrackTable(track).name) + std::to_string(k));
+                AutopilotRun run(TrackTable(track), k, 1.0f, car);
+                run.Drive(600.0f);
+                EXPECT_TRUE(run.outcome.won);
+                seconds[which] += static_cast<float>(run.scene.engine().time().time);
+            }
+        }
+    }
+    EXPECT_LT(seconds[0] * 1.05f, seconds[1])
+        << "fastest " << seconds[0] << " s, slowest " << seconds[1] << " s";
+}
+
 TEST(ShippedLevels, ACarelessDriveMissesTheTopBand) {
     for (int k : {2, 6}) {
         SCOPED_TRACE(k);

@@ -317,6 +317,10 @@ tap Canvas/FreeCoins
 wait 5
 expect Canvas/Coins text 1000
 tap Canvas/Reset
+expect Canvas/ResetDialogue visible
+expect Canvas/Coins text 1000
+tap Canvas/ResetDialogue/Yes
+expect Canvas/Coins text 0
 wait 1
 """, *CLOCK)
     check(save(data)["Coins"] == 0, f"reset left {save(data)['Coins']} coins in the file")

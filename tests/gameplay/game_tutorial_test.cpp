@@ -98,6 +98,30 @@ TEST(GameTutorial, IgnoresStepsOutOfOrderRepeatedOrDuringThePause) {
     EXPECT_EQ(t.ObjectivesLeft(), 2);
 }
 
+// A player who drives past a step without doing it (or follows the messages late) must still
+// be able to finish: reaching a later step's volume moves the tutorial on to that step.
+TEST(GameTutorial, ReachingALaterStepSkipsTheMissedOnesSoTheLevelCanStillFinish) {
+    Tutorial t;
+    t.tutorial->Reached(1);  // the expected step: nothing to skip
+    EXPECT_EQ(t.Open(), 1);
+    t.tutorial->Reached(3);  // steps 1 and 2 missed
+    EXPECT_EQ(t.Open(), 3);
+    EXPECT_EQ(t.tutorial->x, 3);
+    t.tutorial->Reached(2);  // going back changes nothing
+    t.tutorial->ShowInstruction(2);
+    EXPECT_EQ(t.Open(), 3);
+    t.tutorial->ShowInstruction(3);
+    t.Step(GameTutorial::kPauseSeconds + kFrame);
+    EXPECT_EQ(t.ObjectivesLeft(), 1);
+
+    // Reached during the pause: the message that opens is the one reached.
+    Tutorial paused;
+    paused.tutorial->ShowInstruction(1);
+    paused.tutorial->Reached(3);
+    paused.Step(GameTutorial::kPauseSeconds + kFrame);
+    EXPECT_EQ(paused.Open(), 3);
+}
+
 TEST(GameTutorial, AnAcceptedStepPutsTheGameClockBackToNormal) {
     Tutorial t;
     platform::Time::SetTimeScale(0.0f);
@@ -175,6 +199,21 @@ TEST(TutorialTrigger, TheNitroStepCountsOnlyWhileTheNitroBurnsAndNotAfterTheCarL
     again.trigger->needsNitro = true;
     again.director->useNitro = true;
     EXPECT_TRUE(again.Reported(1.0f));
+}
+
+// Nitro fired inside the volume before the step's message opened still counts once it opens,
+// even after the car has left the volume.
+TEST(TutorialTrigger, AStepDoneBeforeItsMessageCountsWhenTheMessageOpens) {
+    TriggerRun run;
+    run.tutorial->Instruction.push_back(run.scene.Make("Message2"));
+    run.trigger->step = 2;
+    run.trigger->needsNitro = true;
+    run.director->useNitro = true;
+    run.scene.Step(0.9f, 0.02f);  // inside, with the nitro burning, while message 1 is open
+    run.director->useNitro = false;
+    run.scene.Step(1.0f, 0.02f);  // out at the far side
+    // Reaching step 2's volume skipped the missed step 1, and the done step 2 was taken.
+    EXPECT_EQ(run.tutorial->x, 3);
 }
 
 }  // namespace

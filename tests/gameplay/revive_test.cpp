@@ -82,6 +82,11 @@ TEST(VideoRevive, CompletedVideoPutsTheCarBackAtTheLastCheckpointAndPlayGoesOn) 
     session.Chance = 2;
     world.InitialiseAds(PlacementViewerOutcome::Completed);
     world.Lose();
+    // What a loss by the clock leaves on the HUD.
+    platform::GameObject* banner = world.scene.Make("Reason");
+    platform::GameObject* clock = world.scene.Make("Timer");
+    world.controller->Game_Elements.ReasonObject = banner;
+    world.controller->Game_Elements.Timer = clock;
 
     world.director->Yes();
     world.Step(0.5f);
@@ -103,6 +108,9 @@ TEST(VideoRevive, CompletedVideoPutsTheCarBackAtTheLastCheckpointAndPlayGoesOn) 
     EXPECT_TRUE(world.music->activeSelf());
     EXPECT_EQ(session.Chance, 2);  // video revives are not counted
     EXPECT_FALSE(world.failedDialog->activeSelf());
+    // Nothing on the HUD says the level is still lost.
+    EXPECT_FALSE(banner->activeSelf());
+    EXPECT_FALSE(clock->activeSelf());
 
     // The car drives on.
     world.Throttle(1.0f);

@@ -290,7 +290,7 @@ TEST(BuiltMenu, EveryButtonDoesWhatItSays) {
     ASSERT_TRUE(tap("Canvas/StoreButton"));
     EXPECT_TRUE(shown("Store"));
     scene.Frame();  // the panel binds its items when it first comes up
-    game::SaveData::Instance()->Coins = 2500;
+    game::SaveData::Instance()->Coins = 2000;
     ASSERT_TRUE(tap("Canvas/Store/Item1"));
     EXPECT_TRUE(game::SaveData::Instance()->Cars[2]);
     EXPECT_EQ(game::SaveData::Instance()->Coins, 500);
@@ -301,8 +301,16 @@ TEST(BuiltMenu, EveryButtonDoesWhatItSays) {
     ASSERT_TRUE(tap("Canvas/MoreGames"));
     EXPECT_EQ(scene.engine().application().openedUrls.size(), 2u);
 
+    // The reset asks first; kept, nothing changes; confirmed, the label shows the new balance.
     ASSERT_TRUE(tap("Canvas/Reset"));
+    EXPECT_EQ(game::SaveData::Instance()->Coins, 500);
+    ASSERT_TRUE(tap("Canvas/ResetDialogue/No"));
+    EXPECT_EQ(game::SaveData::Instance()->Coins, 500);
+    ASSERT_TRUE(tap("Canvas/Reset"));
+    ASSERT_TRUE(tap("Canvas/ResetDialogue/Yes"));
     EXPECT_EQ(game::SaveData::Instance()->Coins, 0);
+    EXPECT_FALSE(shown("ResetDialogue"));
+    EXPECT_EQ(GameObject::Find("Coins")->GetComponent<platform::Text>()->text, "0");
 
     // A free gift opens after its wait and is counted on its panel.
     platform::WallClock::Set(kNoon);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "level_selection_world.h"
+#include "menus/back_key.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -298,27 +299,55 @@ TEST(LevelSelectionLoading, WithTheInterstitialTheAdIsShownAndTheLoadWaitsThreeG
     EXPECT_EQ(SceneManager::GetActiveScene().name, "GamePlay");
 }
 
-// The back key is the Android device key: held down there it leaves for the previous scene; on
-// the desktop it does nothing. The back command works everywhere.
-TEST(LevelSelectionBack, TheBackKeyLeavesOnAndroidOnly) {
-    for (auto platformKind :
-         {platform::RuntimePlatform::Android, platform::RuntimePlatform::LinuxPlayer}) {
-        const bool android = platformKind == platform::RuntimePlatform::Android;
-        SCOPED_TRACE(android ? "Android" : "desktop");
-        platform::EngineConfig config;
-        config.platform = platformKind;
-        LevelSelectionWorld world(config);
-        world.Open(Progress(1, 1, 1));
-        platform::Input::SetKey(platform::KeyCode::Escape, true);
-        world.scene.Frame();
-        world.scene.Frame();
-        EXPECT_EQ(SceneManager::GetActiveScene().name, android ? "PlayerSelection" : "Untitled");
-    }
+// A closed mode says so on its button, with what opens it; open modes keep their plain names.
+TEST(LevelSelectionModes, AClosedModeSaysWhatOpensIt) {
     LevelSelectionWorld world;
     world.Open(Progress(1, 1, 1));
+    EXPECT_EQ(game::KVT_LevelSelection::LockText(game::Track::Career), "");
+    EXPECT_EQ(game::KVT_LevelSelection::LockText(game::Track::MegaRamp),
+              "Locked: win Special " + std::to_string(game::KVT_LevelSelection::kGateLevel - 1));
+    world.Open(Progress(1, game::KVT_LevelSelection::kGateLevel, 1));
+    EXPECT_EQ(game::KVT_LevelSelection::LockText(game::Track::MegaRamp), "");
+}
+
+// Back is one step: from a level grid to the mode list, and from there to the previous screen.
+TEST(LevelSelectionBack, BackLeavesAGridForTheModesAndThenTheScreen) {
+    LevelSelectionWorld world;
+    world.Open(Progress(1, 1, 1));
+    world.screen->CareerMode();
+    ASSERT_TRUE(world.screen->LevelSelection->activeSelf());
+    world.screen->BackBtn();
+    world.scene.Frame();
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Untitled");
+    EXPECT_FALSE(world.screen->LevelSelection->activeSelf());
+    EXPECT_TRUE(world.screen->modeSelection->activeSelf());
     world.screen->BackBtn();
     world.scene.Frame();
     EXPECT_EQ(SceneManager::GetActiveScene().name, "PlayerSelection");
+}
+
+// The back key (Escape on the desktop, the device key on a phone) acts once a press, on every
+// platform, and not for a press still held from the screen before.
+TEST(BackKey, ActsOncePerPressOnEveryPlatform) {
+    for (auto kind : {platform::RuntimePlatform::Android, platform::RuntimePlatform::LinuxPlayer}) {
+        platform::EngineConfig config;
+        config.platform = kind;
+        testing_support::TestScene scene(config);
+        platform::Input::SetKey(platform::KeyCode::Escape, true);
+        int presses = 0;
+        scene.Add<game::BackKey>("BackKey")->onBack = [&] { ++presses; };
+        scene.Step(0.1f);
+        EXPECT_EQ(presses, 0);  // held over from before
+        platform::Input::SetKey(platform::KeyCode::Escape, false);
+        scene.Frame();
+        for (int press = 1; press <= 2; ++press) {
+            platform::Input::SetKey(platform::KeyCode::Escape, true);
+            scene.Step(0.1f);
+            platform::Input::SetKey(platform::KeyCode::Escape, false);
+            scene.Frame();
+            EXPECT_EQ(presses, press);
+        }
+    }
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ TEST(MainMenu, WithoutTheAdSdkTwoQuickTapsShowTheNoticeOnceForItsTime) {
     EXPECT_EQ(SaveData::Instance()->Coins, 0);
 }
 
-TEST(MainMenu, ResetStartsFromDefaultsButKeepsTheOldLabelUntilTheNextRefresh) {
+TEST(MainMenu, ResetStartsFromDefaultsAndShowsTheResetBalanceAtOnce) {
     Menu run;
     run.Visit();
     SaveData::Instance()->Coins = 500;
@@ -262,12 +262,9 @@ TEST(MainMenu, ResetStartsFromDefaultsButKeepsTheOldLabelUntilTheNextRefresh) {
     EXPECT_EQ(SaveData::Instance()->Coins, 0);
     EXPECT_EQ(SaveData::Instance()->Level, 1);
     EXPECT_EQ((*run.SavedFile())["Coins"], 0);
-    EXPECT_EQ(run.menu->coins->text, "500");
+    EXPECT_EQ(run.menu->coins->text, "0");
     EXPECT_TRUE(platform::FileExists(other));
     EXPECT_TRUE(platform::PlayerPrefs::HasKey("LinkTrue"));
-
-    run.Visit();
-    EXPECT_EQ(run.menu->coins->text, "0");
 }
 
 TEST(MainMenu, LinksOpenTheGamesStorePageAndTheDevelopersPage) {
@@ -281,20 +278,24 @@ TEST(MainMenu, LinksOpenTheGamesStorePageAndTheDevelopersPage) {
     EXPECT_EQ(opened[1].rfind("https://", 0), 0u);
 }
 
-TEST(MainMenu, TheBackKeyOpensTheQuitConfirmationOnlyOnAndroid) {
-    for (const auto platformKind :
-         {platform::RuntimePlatform::Android, platform::RuntimePlatform::LinuxPlayer}) {
-        platform::EngineConfig config;
-        config.platform = platformKind;
-        Menu run(config);
-        run.Visit();
-        platform::Input::SetKey(platform::KeyCode::Escape, true);
-        run.scene.Frame();
-        platform::Input::SetKey(platform::KeyCode::Escape, false);
-        run.scene.Step(0.5f);
-        const bool android = platformKind == platform::RuntimePlatform::Android;
-        EXPECT_EQ(run.menu->ExitDialogue->activeSelf(), android);
-    }
+// Back closes the open dialog, the top one first; with none open it asks before quitting.
+TEST(MainMenu, BackClosesTheOpenDialogOrAsksBeforeQuitting) {
+    Menu run;
+    run.Visit();
+    GameObject* help = GameObject::Create("Help");
+    GameObject* store = GameObject::Create("Store");
+    run.menu->dialogs = {help, store, run.menu->ExitDialogue};
+    run.menu->Back();
+    EXPECT_FALSE(store->activeSelf());  // the top one goes first
+    EXPECT_TRUE(help->activeSelf());
+    run.menu->Back();
+    EXPECT_FALSE(help->activeSelf());
+    EXPECT_FALSE(run.menu->ExitDialogue->activeSelf());
+    run.menu->Back();
+    EXPECT_TRUE(run.menu->ExitDialogue->activeSelf());
+    run.menu->Back();  // back again: the question goes away, the game goes on
+    EXPECT_FALSE(run.menu->ExitDialogue->activeSelf());
+    EXPECT_FALSE(platform::Application::quitRequested());
 }
 
 TEST(MainMenu, PlayTweenRestartsEveryEntranceAnimation) {

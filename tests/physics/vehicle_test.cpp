@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -115,6 +116,35 @@ TEST(Vehicle, SteeringRightTurnsTheCarTowardItsRight) {
     scene.Step(3.0f);
     EXPECT_GT(car.object->transform().position().x, 2.0f);
     EXPECT_GT(car.object->transform().forward().x, 0.3f);
+}
+
+// A car whose steering lock shrinks with speed turns less sharply at speed for the same input,
+// and its wheels swing back to straight when the steering lets go.
+TEST(Vehicle, SteeringSoftensWithSpeedAndStraightensWhenLetGo) {
+    auto headingAfterATurn = [](float falloffKmh, float letGoSeconds) {
+        TestScene scene;
+        MakeGround(scene);
+        Car car = MakeCar(scene);
+        car.controller->tuning.steerFalloffKmh = falloffKmh;
+        car.controller->tuning.steerReturnSpeed = 360.0f;
+        scene.Step(0.5f);
+        car.controller->throttleInput = 1.0f;
+        scene.Step(3.0f);
+        car.controller->throttleInput = 0.3f;
+        car.controller->steerInput = 0.4f;
+        scene.Step(0.5f);
+        car.controller->steerInput = 0.0f;
+        const float turned = car.object->transform().forward().x;
+        scene.Step(letGoSeconds);
+        return std::pair{turned, car.object->transform().forward().x - turned};
+    };
+    const auto [sharp, sharpAfter] = headingAfterATurn(0.0f, 1.0f);
+    const auto [soft, softAfter] = headingAfterATurn(30.0f, 1.0f);
+    EXPECT_GT(sharp, 0.1f);
+    EXPECT_GT(soft, 0.02f);
+    EXPECT_LT(soft, 0.7f * sharp);
+    // Let go, the car goes on nearly straight instead of carrying on round.
+    EXPECT_LT(std::abs(softAfter), 0.5f * std::abs(soft) + 0.02f);
 }
 
 TEST(Vehicle, WheelsAreGroundedOnTheGroundAndNoneInTheAirOffARamp) {

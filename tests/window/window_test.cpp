@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <SDL2/SDL.h>
@@ -321,6 +322,37 @@ TEST(DesktopStart, NoWindowExitsNonZeroWithOneLineThatPointsToHeadless) {
     EXPECT_NE(text.find("--headless"), std::string::npos) << text;
     EXPECT_NE(text.find("window"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+// In a window, a script alone owns the game's input: its keys drive the car (the real keyboard
+// does not overwrite them every frame), and a replay of the run ends where the run ended.
+TEST(DesktopStart, AScriptAndItsReplayDriveTheCarInAWindow) {
+    const char* binary = STUNTYARD_BINARY;
+    TestScene scene;
+    const std::string dir = scene.dataPath();
+    const std::string script = platform::PathJoin(dir, "drive.txt");
+    ASSERT_TRUE(platform::WriteFileAtomic(script, "wait 7\nkey UpArrow down\nwait 3\nquit\n"));
+    auto run = [&](const std::string& options, const std::string& name) {
+        const std::string out = platform::PathJoin(dir, name);
+        const std::string command = "env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+                                    std::string(binary) + "' --windowed --data-dir '" + dir + "/" +
+                                    name + ".data' " + options + " >'" + out + "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        // "Car pose X Y Z ..." in hexadecimal floats.
+        const std::string text = platform::ReadFile(out).value_or("");
+        const std::size_t at = text.find("Car pose ");
+        EXPECT_NE(at, std::string::npos) << text;
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    const std::string replay = platform::PathJoin(dir, "drive.replay");
+    const std::string driven = run(
+        "--mode career --level 2 --script '" + script + "' --record '" + replay + "'", "script");
+    std::istringstream pose(driven.substr(std::string("Car pose ").size()));
+    std::string x, y, z;
+    pose >> x >> y >> z;
+    EXPECT_GT(std::strtod(z.c_str(), nullptr), 10.0) << driven;  // it drove off the line
+    EXPECT_EQ(run("--replay '" + replay + "'", "replay"), driven);
 }
 
 }  // namespace

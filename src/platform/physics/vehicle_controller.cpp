@@ -348,8 +348,16 @@ void VehicleController::FixedUpdate() {
     if (!canControl)
         s.engineLoad = 0.0f;
 
-    float target = steer * tuning.maxSteerAngle;
-    float turn = tuning.steerSpeed * dt;
+    float lock = tuning.maxSteerAngle;
+    if (tuning.steerFalloffKmh > 0.0f)
+        lock /= 1.0f + std::abs(forwardKmh) / tuning.steerFalloffKmh;
+    float target = steer * lock;
+    // Toward the centre (letting go, or steering the other way) the wheels swing back faster.
+    const bool returning =
+        std::abs(target) < std::abs(s.steerDegrees) || target * s.steerDegrees < 0.0f;
+    const float rate =
+        returning && tuning.steerReturnSpeed > 0.0f ? tuning.steerReturnSpeed : tuning.steerSpeed;
+    float turn = rate * dt;
     s.steerDegrees += std::clamp(target - s.steerDegrees, -turn, turn);
 
     int driven = (tuning.frontWheelDrive ? 2 : 0) + (tuning.rearWheelDrive ? 2 : 0);

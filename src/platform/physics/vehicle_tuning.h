@@ -11,6 +11,12 @@ struct VehicleTuning {
     float maxReverseKmh = 30.0f;
     float maxSteerAngle = 35.0f;  // degrees, front wheels
     float steerSpeed = 180.0f;    // degrees per second the front wheels turn toward the input
+    // The steering lock shrinks with speed, halved at this forward speed (km/h), so a car that
+    // turns sharply when slow does not twitch when fast; 0 keeps the full lock at any speed.
+    float steerFalloffKmh = 0.0f;
+    // Degrees per second the front wheels swing back toward straight ahead when the input lets
+    // go or turns the other way; 0 uses steerSpeed.
+    float steerReturnSpeed = 0.0f;
     bool frontWheelDrive = false;
     bool rearWheelDrive = true;
     float frictionSlip = 2.5f;           // tyre grip (friction coefficient)
