@@ -132,12 +132,12 @@ std::vector<AutopilotWaypoint> RouteWaypoints(const LevelFile& level, float scal
     std::vector<AutopilotWaypoint> route;
     for (const RoutePoint& point : level.route) {
         if (point.road < 0) {
-            const float speed =
-                point.jump ? point.speedKmh : std::min(point.speedKmh * scale, cap);
+            const float speed = point.jump ? point.speedKmh : std::min(point.speedKmh * scale, cap);
             route.push_back({point.position, speed, point.nitro});
             continue;
         }
-        const float speed = std::min(point.speedKmh * std::max(scale, 1.0f), cap);
+        const float speed =
+            point.jump ? point.speedKmh : std::min(point.speedKmh * std::max(scale, 1.0f), cap);
         const RoadPiece* road = platform::CheckedAt(level.roads, point.road, "route.road");
         if (!road)
             continue;

@@ -77,9 +77,9 @@ struct PlayedLevel {
 TEST(DrivingHud, ShowsTheSpeedTheCheckpointsAndTheTimeToBeat) {
     PlayedLevel level(true);
     ASSERT_TRUE(level.Controllable());
-    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Checkpoints"), "Checkpoints 0/1");
-    // The best reward band asks for 60 % of the 50 s clock left.
-    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Times"), "Gold 0:20.0");
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Checkpoints"), "Checkpoints 0/2");
+    // The best reward band asks for 60 % of the 110 s clock left.
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Times"), "Gold 0:44.0");
     level.scene.Step(3.0f, kFrame);
     auto* vehicle = level.car->GetComponent<platform::VehicleController>();
     ASSERT_GT(vehicle->speed(), 20.0f);
@@ -88,7 +88,7 @@ TEST(DrivingHud, ShowsTheSpeedTheCheckpointsAndTheTimeToBeat) {
     for (int i = 0; i < 10 * 60 && GameObject::Find("CheckPoint1"); ++i)
         level.scene.Frame(kFrame);
     level.scene.Frame(kFrame);
-    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Checkpoints"), "Checkpoints 1/1");
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Checkpoints"), "Checkpoints 1/2");
     EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/CheckpointFlash/Text"), "Checkpoint!");
     level.scene.Step(1.0f, kFrame);
     EXPECT_EQ(platform::FindWidget(level.View(), "Canvas/HUD/Dashboard/CheckpointFlash/Text"),
