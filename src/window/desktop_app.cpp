@@ -236,7 +236,7 @@ bool DesktopApp::Frame(float realSeconds) {
     ApplyInput();
     auto start = Clock::now();
     if (focused_) {
-        engine_.Frame(realSeconds);
+        StepEngine(realSeconds);
         ReleaseTapped();
     }
     if (platform::Application::quitRequested())
@@ -250,6 +250,13 @@ bool DesktopApp::Frame(float realSeconds) {
     Draw();
     SDL_GL_SwapWindow(window_);
     return !quit_;
+}
+
+void DesktopApp::StepEngine(float realSeconds) {
+    if (step_)
+        step_(realSeconds);
+    else
+        engine_.Frame(realSeconds);
 }
 
 void DesktopApp::Draw() {

@@ -663,6 +663,8 @@ void Runtime::ActivateAsyncBuild() {
     UnloadScene(*activeScene_);
     activeScene_ = std::move(build->scene);
     activeScene_->staged_ = false;
+    if (sceneStartListener_)
+        sceneStartListener_(*activeScene_);
     std::vector<Component*> awake;
     awake.swap(activeScene_->stagedAwake_);
     BeginBuild();
@@ -691,6 +693,8 @@ void Runtime::CarryOutPendingLoad() {
     SceneBuildPlanner planScene = *planner;  // the builder may register scenes
     UnloadScene(*activeScene_);
     activeScene_ = std::make_unique<SceneState>(*registry_->NameAt(buildIndex), buildIndex);
+    if (sceneStartListener_)
+        sceneStartListener_(*activeScene_);
     BeginBuild();
     planScene(plan);
     for (const SceneBuildPlan::Entry& step : plan.steps())

@@ -104,6 +104,15 @@ class Runtime {
     // All objects alive in every scene, roots and children, in creation order.
     std::vector<GameObject*> AllObjects() const;
 
+    // Told when a scene has become the active one, before it is built (a plain load) or awoken
+    // (a built one): a run that must repeat from this point sets its seed and clock here.
+    void SetSceneStartListener(std::function<void(SceneState&)> listener) {
+        sceneStartListener_ = std::move(listener);
+    }
+    // Drops the game time that was waiting for the next fixed step, so that the steps of what
+    // follows fall as they would in a fresh engine.
+    void RestartFixedSteps() { fixedAccumulator_ = 0.0; }
+
     void SetFixedStepStage(FixedStepStage* stage) { fixedStage_ = stage; }
     void SetTransformListener(TransformListener* listener) { transformListener_ = listener; }
     TransformListener* transformListener() const { return transformListener_; }
@@ -194,6 +203,7 @@ class Runtime {
     std::vector<std::unique_ptr<SequenceRecord>> sequences_;
     std::vector<std::unique_ptr<InvokeRecord>> invokes_;
     double fixedAccumulator_ = 0.0;
+    std::function<void(SceneState&)> sceneStartListener_;
 
     // A plain load waiting for the start of the next frame.
     std::unique_ptr<int> pendingLoad_;

@@ -156,10 +156,10 @@ IoStatus KeepAside(const std::string& path, std::string* keptAs, int copies) {
     return {};
 }
 
-void RemoveLeftoverTempFiles(const std::string& path) {
+void RemoveLeftoverTempFiles(const std::string& path, const std::string& lockedFolder) {
     namespace fs = std::filesystem;
     const std::string folder = FolderOf(path);
-    if (!DataFolderLock::IsHeld(folder))
+    if (!DataFolderLock::IsHeld(lockedFolder.empty() ? folder : lockedFolder))
         return;
     const std::string prefix = fs::path(path).filename().string() + ".tmp.";
     std::error_code ec;

@@ -33,8 +33,9 @@ IoStatus RenameFile(const std::string& from, const std::string& to);
 IoStatus KeepAside(const std::string& path, std::string* keptAs, int copies = 5);
 // Removes what interrupted WriteFileAtomic calls on `path` left behind. Another process may be
 // writing one of them right now, so this does nothing unless this process holds the lock on the
-// file's folder (DataFolderLock).
-void RemoveLeftoverTempFiles(const std::string& path);
+// file's folder (DataFolderLock), or of `lockedFolder` when given (a file in a subfolder of the
+// data folder).
+void RemoveLeftoverTempFiles(const std::string& path, const std::string& lockedFolder = "");
 // SHA-256 of the bytes, as 64 lower-case hexadecimal characters.
 std::string Sha256Hex(std::string_view bytes);
 
