@@ -25,6 +25,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/animator.h"
 #include "platform/core/checked.h"
+#include "platform/core/service_registry.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
@@ -39,6 +40,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "session/game_manager.h"
+#include "session/theatre_request.h"
 
 namespace game {
 
@@ -328,6 +330,15 @@ GameObject* MakeEndDialog(const char* name, const char* text, KVT_GameController
     return panel;
 }
 
+// "Replay" under a dialog's buttons, where the front end keeps runs: it asks for the run that
+// has just ended to be watched.
+void AddReplayButton(GameObject* dialog) {
+    if (!platform::Service<TheatreRequest>().offered)
+        return;
+    Button("Replay", dialog, "Replay", {0.5f, 0.5f}, {0.0f, -215.0f},
+           [] { platform::Service<TheatreRequest>().watchLastRun = true; });
+}
+
 // The game-over reason: its icon and text.
 void MakeReason(Build& b) {
     Game_Dialogues& ui = b.made.controller->Game_Elements;
@@ -376,6 +387,8 @@ void MakeDialogs(Build& b) {
     MakeLevelCompleteDialog(b);
     ui.FinalComplete = MakeEndDialog("FinalComplete", "Every level done!", controller, b.dialogs);
     ui.LevelFailed = MakeEndDialog("LevelFailed", "Level failed", controller, b.dialogs);
+    for (GameObject* dialog : {ui.LevelComplete, ui.FinalComplete, ui.LevelFailed})
+        AddReplayButton(dialog);
     MakeReason(b);
     MakePauseMenu(b);
     ui.GameExit = Panel("GameExit", b.dialogs, false);

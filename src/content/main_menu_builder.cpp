@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/game_content.h"
+#include "content/replays_panel_builder.h"
 #include "content/store_items_file.h"
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
@@ -323,6 +324,7 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     MakeHelpAndExit(menu, canvas);
     MakeStoreAndRewards(canvas, content, rewards);
     MakeOffer(canvas);
+    MakeReplaysScreen(canvas);
     return menu;
 }
 
