@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "content/editor_scene.h"
 #include "content/game_content.h"
 #include "content/game_scenes.h"
 #include "gameplay/autopilot.h"
@@ -20,6 +21,7 @@
 #include "platform/storage/data_folder_lock.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/image.h"
+#include "runs/editor_start.h"
 #include "runs/headless_run.h"
 #include "runs/level_start.h"
 #include "runs/replay.h"
@@ -49,7 +51,8 @@ void AddLevelOptions(cxxopts::Options& options) {
         cxxopts::value<std::string>())(
         "level", "with --mode: the level's number within its track, as on its button",
         cxxopts::value<int>())("level-file", "play this level file", cxxopts::value<std::string>())(
-        "autopilot", "the autopilot drives the level's route")(
+        "edit", "open the level editor on this level file (a new level when there is none)",
+        cxxopts::value<std::string>())("autopilot", "the autopilot drives the level's route")(
         "trace", "headless level run: print the car's place and speed every second");
 }
 
@@ -432,7 +435,14 @@ int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
             return kBadStart;
         }
     }
-    platform::SceneManager::LoadScene(LaunchScene(level));
+    if (args.count("edit")) {
+        std::string error;
+        if (!game::PrepareEditorStart(args["edit"].as<std::string>(), &error)) {
+            std::fprintf(stderr, "stuntyard: %s\n", error.c_str());
+            return kBadStart;
+        }
+    }
+    platform::SceneManager::LoadScene(args.count("edit") ? game::kEditorScene : LaunchScene(level));
     if (replay && args.count("export"))
         return ExportReplay(engine, args, *replay);
     if (args.count("script") || args.count("record") || replay)

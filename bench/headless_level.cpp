@@ -1,14 +1,24 @@
 // Whole levels driven headless by the autopilot, as `--headless --mode … --autopilot` plays
 // them: from the scene load to the outcome dialog, at the fixed 1/60 s frame. The counter
-// `realtime_factor` is the game time played per second of the machine's time.
+// `realtime_factor` is the game time played per second of the machine's time. The same drives
+// are then run as whole processes of the game (`stuntyard --headless ... --autopilot`, start-up,
+// content, the drive, the durable save and the exit), and the two factors compared.
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "bench_world.h"
 
 #include "content/game_scenes.h"
 #include "level/level_outcome.h"
@@ -76,6 +86,74 @@ BENCHMARK(BM_HeadlessLevel)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// The same drive as a whole process of the game binary beside this program.
+void BM_HeadlessProcess(benchmark::State& state) {
+    const Drive& drive = kDrives[state.range(0)];
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    std::string game = (self.parent_path() / "stuntyard").string();
+    std::string data =
+        (std::filesystem::temp_directory_path() / "stuntyard-bench-process").string();
+    std::filesystem::remove_all(data);
+    std::string level = std::to_string(drive.level);
+    std::vector<std::string> args = {game,          "--headless", "--mode", drive.mode,
+                                     "--autopilot", "--data-dir", data};
+    if (std::string(drive.mode) != "free") {
+        args.push_back("--level");
+        args.push_back(level);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto run = [&] {
+        pid_t pid = 0;
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        int failed = posix_spawn(&pid, game.c_str(), &quiet, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        int status = 0;
+        return failed == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    };
+    run();  // the first launch writes the save and the settings
+    bool won = true;
+    double wallSeconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        won = run() && won;
+        wallSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.SetLabel(std::string(drive.mode) + " " + level + (won ? ", won" : ", NOT WON"));
+    state.counters["wall_ms"] = 1e3 * wallSeconds / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HeadlessProcess)
+    ->DenseRange(0, static_cast<int>(std::size(kDrives)) - 1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (std::size_t i = 0; i < std::size(kDrives); ++i) {
+        const auto* loop = reporter.Find("BM_HeadlessLevel/" + std::to_string(i));
+        const auto* process = reporter.Find("BM_HeadlessProcess/" + std::to_string(i));
+        if (!loop || !process)
+            continue;
+        double gameSeconds = loop->counters.at("game_seconds");
+        double loopFactor = loop->counters.at("realtime_factor");
+        double processFactor = gameSeconds / (process->counters.at("wall_ms") / 1e3);
+        std::string what = std::string(kDrives[i].mode) + " " + std::to_string(kDrives[i].level) +
+                           ": process / frame loop speed";
+        std::printf("%-40s frame loop %6.0f x, process %6.0f x\n", kDrives[i].mode, loopFactor,
+                    processFactor);
+        bench::PrintFigure(what.c_str(), processFactor / loopFactor, "", 0.8, false);
+    }
+    return 0;
+}

@@ -5,8 +5,10 @@ packages=(
     build-essential cmake ninja-build pkg-config clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     libbullet-dev nlohmann-json3-dev libssl-dev libpugixml-dev libglm-dev
-    libsdl2-dev libimgui-dev libgl-dev libcxxopts-dev
+    libsdl2-dev libimgui-dev libgl-dev libcxxopts-dev libtinygltf-dev
     python3 python3-jsonschema
+    # Only to redraw the models (scripts/make_models.py).
+    python3-numpy
     clang libclang-rt-14-dev
     libepoxy-dev libstb-dev fonts-dejavu-core
     # The window tests draw with Mesa's software OpenGL on a virtual X display.

@@ -28,6 +28,21 @@ def faults(check, document):
         yield f"{where}: {error.message}"
 
 
+def road_faults(level):
+    """What a schema cannot say about roads: neighbouring points apart, and route entries that
+    name a road the level has."""
+    roads = [p for p in level.get("pieces", []) if isinstance(p, dict) and p.get("type") == "road"]
+    for r, road in enumerate(roads):
+        points = road.get("points", [])
+        for i in range(1, len(points)):
+            a, b = points[i - 1].get("position"), points[i].get("position")
+            if a and b and sum((x - y) ** 2 for x, y in zip(a, b)) < 0.05 ** 2:
+                yield f"road {r} point {i}: on top of the point before it"
+    for i, entry in enumerate(level.get("route", [])):
+        if isinstance(entry, dict) and "road" in entry and entry["road"] >= len(roads):
+            yield f"$.route[{i}].road: names road {entry['road']} of {len(roads)}"
+
+
 def main(content):
     level_check = validator(os.path.join(content, "schema", "level.schema.json"))
     car_check = validator(os.path.join(content, "schema", "cars.schema.json"))
@@ -47,7 +62,10 @@ def main(content):
         with open(path) as f:
             document = json.load(f)
         samples.setdefault(id(check), (check, document))
-        for line in faults(check, document):
+        found = list(faults(check, document))
+        if check is level_check:
+            found += list(road_faults(document))
+        for line in found:
             print(f"{os.path.relpath(path, content)}: {line}")
             bad += 1
     if not any(check is level_check for _, check in files):
@@ -56,6 +74,9 @@ def main(content):
     # Each schema must refuse a file with a plain fault in it.
     level = copy.deepcopy(samples[id(level_check)][1])
     level["pieces"].append({"type": "tube", "position": [0, 0, 0], "size": [1, 1, 1]})
+    road = copy.deepcopy(samples[id(level_check)][1])
+    road["pieces"].append({"type": "road", "points": [{"position": [0, 0, 0], "bank": 95},
+                                                     {"position": [0, 0, 20]}]})
     cars = copy.deepcopy(samples[id(car_check)][1])
     cars["cars"][0]["Speed"] = 101
     store = copy.deepcopy(samples[id(store_check)][1])
@@ -68,6 +89,7 @@ def main(content):
     flow["LevelSelection"]["NextScene"] = "Garage"
     for check, broken, what in ((sky_check, skies, "an empty sky list"), (flow_check, flow, "an unknown scene"),
                                 (level_check, level, "an unknown piece type"), (car_check, cars, "an attribute of 101"),
+                (level_check, road, "a road banked past upright"),
                                 (store_check, store, "an item that is not a car"),
                                 (rewards_check, rewards, "a negative reward")):
         if not list(check.iter_errors(broken)):

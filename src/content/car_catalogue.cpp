@@ -1,5 +1,6 @@
 #include "content/car_catalogue.h"
 
+#include "platform/model/model_library.h"
 #include "platform/storage/content_reader.h"
 
 namespace game {
@@ -22,7 +23,7 @@ CarRecord ReadCar(platform::ContentReader& r, const platform::Json& o, const std
     CarRecord car;
     r.OnlyKnown(o, p,
                 {"Name", "Info", "Strength", "Speed", "Combo", "Stamina", "LevelRequired", "Price",
-                 "colour", "tuning"});
+                 "colour", "model", "tuning"});
     car.Name = r.String(o, p, "Name");
     car.Info = r.String(o, p, "Info", std::string());
     car.Strength = r.Int(o, p, "Strength", 0, 100);
@@ -32,6 +33,9 @@ CarRecord ReadCar(platform::ContentReader& r, const platform::Json& o, const std
     car.LevelRequired = r.Int(o, p, "LevelRequired", 0, 96);
     car.Price = r.Int(o, p, "Price", 0, 100000000);
     car.colour = r.Colour(o, p, "colour");
+    car.model = r.String(o, p, "model", std::string());
+    if (!car.model.empty() && !platform::IsModelName(car.model))
+        r.Fail(p + ".model", "is not a model name (small letters, digits and underscores)");
     const platform::Json* t = r.Object(o, p, "tuning");
     if (!t)
         return car;

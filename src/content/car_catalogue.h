@@ -25,6 +25,8 @@ struct CarRecord {
     int LevelRequired = 0;
     int Price = 0;
     glm::vec4 colour{1.0f};
+    // The car's 3D model, content/models/<model>.glb; empty for the plain boxes.
+    std::string model;
 
     // The tuning the car drives with: the base tuning after the attributes.
     platform::VehicleTuning tuning;

@@ -1,4 +1,5 @@
 #include "content/game_scenes.h"
+#include "content/editor_scene.h"
 
 #include <functional>
 #include <memory>
@@ -53,6 +54,7 @@ void RegisterGameScenes(platform::SceneRegistry& registry) {
         RegisterPlayerSelectionScene(registry);
     if (registry.IndexOf(SceneName(Scenes::GamePlay)) < 0)
         registry.RegisterInSteps(std::string(SceneName(Scenes::GamePlay)), PlanGamePlayScene);
+    RegisterOnce(registry, kEditorScene, [] { BuildEditorScene(GameContent::Instance()); });
 }
 
 }  // namespace game

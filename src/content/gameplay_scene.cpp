@@ -7,19 +7,23 @@
 
 #include "content/game_content.h"
 #include "content/level_behaviours.h"
+#include "content/model_looks.h"
 #include "content/rate_us_builder.h"
+#include "content/road_builder.h"
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
 #include "gameplay/angle_adjust.h"
 #include "gameplay/autopilot.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/car_collision.h"
+#include "gameplay/car_model_rig.h"
 #include "gameplay/count_down.h"
 #include "gameplay/count_down_pop.h"
 #include "gameplay/end_scene.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/ghost_run.h"
 #include "gameplay/scroll_texture.h"
+#include "gameplay/spin.h"
 #include "level/kvt_game_controller.h"
 #include "level/level_tracks.h"
 #include "platform/audio/audio_source.h"
@@ -90,6 +94,10 @@ GameObject* Panel(std::string name, GameObject* parent, bool shown) {
     return o;
 }
 
+// The gates the checkpoint arch and the finish gate models were drawn for (width, height).
+constexpr glm::vec2 kArchDrawnFor{10.0f, 3.0f};
+constexpr glm::vec2 kFinishDrawnFor{16.0f, 3.0f};
+
 bool IsSpecial(int number) {
     const TrackInfo& special = TrackTable(Track::Special);
     return number > special.offset && number < TrackTable(Track::Free).offset;
@@ -102,7 +110,9 @@ GameObject* MakeCar(const CarRecord& spec, int index, const LevelFile* level,
         Place(car, level->start);
     auto* shell = car->AddComponent<platform::BoxCollider>();
     shell->size = spec.bodySize;
-    pieces::CarLooks(car, spec, false);
+    const std::optional<models::CarModelParts> model = models::CarModel(car, spec);
+    if (!model)
+        pieces::CarLooks(car, spec, false);
     auto* body = car->AddComponent<platform::RigidBody>();
     body->mass = spec.mass;
     car->AddComponent<platform::AudioSource>();
@@ -122,12 +132,17 @@ GameObject* MakeCar(const CarRecord& spec, int index, const LevelFile* level,
         collider->radius = spec.wheelRadius;
         collider->suspensionDistance = spec.suspensionDistance;
         vehicle->wheels[i] = collider;
+        if (model)
+            continue;
         GameObject* tyre = Object("Tyre", wheel);
         tyre->transform().SetLocalPosition({0.0f, -spec.suspensionDistance, 0.0f});
         pieces::Tyre(tyre, spec.wheelRadius);
     }
+    // The nitro flame leaves the model's exhaust, or the middle of the box's back.
     GameObject* flame = Object("BlueJetFlame2", car);
-    flame->transform().SetLocalPosition({0.0f, 0.0f, -spec.bodySize.z * 0.5f});
+    flame->transform().SetLocalPosition(
+        model ? car->transform().InverseTransformPoint(model->exhaust->transform().position())
+              : glm::vec3(0.0f, 0.0f, -spec.bodySize.z * 0.5f));
     flame->AddComponent<platform::ParticleSystem>();
 
     auto* rules = car->AddComponent<CarCollision>();
@@ -139,6 +154,15 @@ GameObject* MakeCar(const CarRecord& spec, int index, const LevelFile* level,
     rules->jumpSounds = {content.Clip("jump_whoosh"), content.Clip("jump_wind")};
     // Holds the car level in the air, so a jump lands on its wheels.
     car->AddComponent<AngleAdjust>();
+    if (model) {
+        auto* rig = car->AddComponent<CarModelRig>();
+        rig->vehicle = vehicle;
+        rig->brakeLights = model->brakeLights;
+        for (std::size_t i = 0; i < 4; ++i) {
+            rig->wheels[i] = vehicle->wheels[i];
+            rig->wheelModels[i] = &model->wheels[i]->transform();
+        }
+    }
     car->SetActive(false);
     return car;
 }
@@ -209,8 +233,9 @@ void BuildPlayedLevel(Build& b, Level_Data& data, const LevelFile& level,
     for (std::size_t i = 0; i < level.objectives.size(); ++i) {
         GameObject* finish = pieces::TriggerBox("Finish" + std::to_string(i + 1), data.LevelObject,
                                                 level.objectives[i].finish, "FinishPoint");
-        Look(finish, platform::MeshShape::Box, level.objectives[i].finish.size,
-             glm::vec4(1.0f, 1.0f, 1.0f, 0.4f));
+        if (!models::GateLook(finish, "finish", kFinishDrawnFor, level.objectives[i].finish.size))
+            Look(finish, platform::MeshShape::Box, level.objectives[i].finish.size,
+                 glm::vec4(1.0f, 1.0f, 1.0f, 0.4f));
         const auto at = static_cast<long long>(first + i);
         if (Objectives_Info* objective = platform::CheckedAt(data.Objectives, at, "Objectives"))
             objective->FinishPoint = finish;
@@ -535,7 +560,10 @@ void MakeGhost(Build& b) {
             platform::CheckedAt(b.content.cars, b.session.CurrentPlayer, "cars")) {
         glm::vec4 colour = spec->colour;
         colour.a = 0.35f;
-        Look(ghostCar, platform::MeshShape::Box, spec->bodySize, colour);
+        if (models::CarModel(ghostCar, *spec))
+            models::Tint(ghostCar, glm::vec4(1.0f, 1.0f, 1.0f, colour.a));
+        else
+            Look(ghostCar, platform::MeshShape::Box, spec->bodySize, colour);
     }
     b.made.controllerObject->AddComponent<GhostRun>()->ghostCar = ghostCar;
 }
@@ -636,10 +664,8 @@ void MakeFinale(Build& b) {
 void SetAutopilot(Build& b) {
     Autopilot* autopilot = b.made.autopilot;
     autopilot->GP = b.made.director;
-    if (b.played) {
-        for (const RoutePoint& point : b.played->route)
-            autopilot->route.push_back({point.position, point.speedKmh, point.nitro});
-    }
+    if (b.played)
+        autopilot->route = RouteWaypoints(*b.played);
     autopilot->SetEnabled(b.content.autopilot);
 }
 
@@ -649,6 +675,8 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
     GameObject* root = Object("Level" + std::to_string(level.number));
     for (std::size_t i = 0; i < level.pieces.size(); ++i)
         pieces::LevelPiece(level.pieces[i], "Piece" + std::to_string(i), root);
+    BuildRoads(level, root);
+    BuildActivePieces(level, root, content);
     for (std::size_t i = 0; i < level.landingZones.size(); ++i) {
         Piece zone;
         zone.placement = level.landingZones[i].placement;
@@ -662,7 +690,8 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
         GameObject* checkpoint = Object("CheckPoint" + std::to_string(i + 1), root);
         Place(Object("Respawn", checkpoint), c.respawn);
         GameObject* gate = pieces::TriggerBox("Gate", checkpoint, c.volume, "CheckPoint");
-        Look(gate, platform::MeshShape::Box, c.volume.size, glm::vec4(0.2f, 0.9f, 0.3f, 0.35f));
+        if (!models::GateLook(gate, "checkpoint", kArchDrawnFor, c.volume.size))
+            Look(gate, platform::MeshShape::Box, c.volume.size, glm::vec4(0.2f, 0.9f, 0.3f, 0.35f));
     }
     for (std::size_t i = 0; i < level.failVolumes.size(); ++i) {
         const FailVolume& f = level.failVolumes[i];
@@ -674,19 +703,27 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
         }
     }
     for (std::size_t i = 0; i < level.coins.size(); ++i) {
-        pieces::Coin("Coin" + std::to_string(i + 1), root, level.coins[i],
-                     glm::vec4(1.0f, 0.85f, 0.1f, 1.0f));
+        pieces::Coin("Coin" + std::to_string(i + 1), root, level.coins[i], pieces::kCoinGold);
     }
     for (std::size_t i = 0; i < level.nitros.size(); ++i) {
         Volume v{{level.nitros[i], glm::vec3(0.0f)}, glm::vec3(2.0f, 2.0f, 2.0f)};
         GameObject* pickup = pieces::TriggerBox("Nitro" + std::to_string(i + 1), root, v, "Nitro");
-        Look(pickup, platform::MeshShape::Cylinder, {0.8f, 1.4f, 0.8f},
-             glm::vec4(0.2f, 0.6f, 1.0f, 1.0f));
+        if (models::Find("nitro")) {
+            GameObject* spinner = Object("Spinner", pickup);
+            models::FittedLook(spinner, "nitro", {0.8f, 1.4f, 0.8f}, models::Fit::KeepProportions);
+            spinner->AddComponent<Spin>()->degreesPerSecond = 90.0f;
+        } else {
+            Look(pickup, platform::MeshShape::Cylinder, {0.8f, 1.4f, 0.8f},
+                 glm::vec4(0.2f, 0.6f, 1.0f, 1.0f));
+        }
         pickup->AddComponent<platform::AudioSource>()->clip = content.Clip("nitro_pickup");
     }
     for (std::size_t i = 0; i < level.hurdles.size(); ++i) {
-        GameObject* hurdle =
-            pieces::LevelPiece(level.hurdles[i], "Hurdle" + std::to_string(i + 1), root);
+        // Hurdles are wooden crates unless the level names another model.
+        Piece crate = level.hurdles[i];
+        if (crate.model.empty())
+            crate.model = "crate";
+        GameObject* hurdle = pieces::LevelPiece(crate, "Hurdle" + std::to_string(i + 1), root);
         hurdle->SetTag("Hurdle");
     }
     BuildMovingProps(level, root);

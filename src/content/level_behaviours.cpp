@@ -1,9 +1,11 @@
 #include "content/level_behaviours.h"
 
+#include <algorithm>
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "content/model_looks.h"
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
 #include "gameplay/counter_up.h"
@@ -47,6 +49,39 @@ void BuildMagnetCoins(const LevelFile& level, GameObject* startOfPlay) {
     }
 }
 
+namespace {
+
+// A model's own colours tinted towards the level's colour for the prop, halfway.
+glm::vec4 Lighter(glm::vec4 colour) {
+    return glm::vec4(glm::mix(glm::vec3(1.0f), glm::vec3(colour), 0.5f), 1.0f);
+}
+
+// A windmill's model over its two blades, a hub on them, and a tower from the hub down to the
+// ground behind them. The tower stands still beside the turning prop and is scenery only: it
+// has no collider, so the level plays as it did before it stood there.
+void WindmillLooks(const platform::Model& model, const MovingProp& p, GameObject* prop,
+                   GameObject* blade, GameObject* cross, GameObject* root, std::size_t index) {
+    for (GameObject* b : {blade, cross}) {
+        models::HidePrimitives(b);
+        models::NodeLook(b, model, "Blade", p.size, Lighter(p.colour));
+    }
+    const float span = std::max(p.size.x, p.size.z);
+    GameObject* hub = Object("Hub", prop);
+    models::NodeLook(hub, model, "Hub", glm::vec3(span * 1.4f, span * 1.4f, span * 1.4f));
+    const float height = p.placement.position.y;
+    if (height < 1.0f)
+        return;
+    GameObject* tower = Object("WindmillTower" + std::to_string(index + 1), root);
+    pieces::Place(tower, p.placement);
+    const float width = std::max(2.0f, height * 0.35f);
+    // Its top at the hub, its base on the ground, standing behind the blades.
+    GameObject* look = Object("Look", tower);
+    look->transform().SetLocalPosition({0.0f, -height * 0.5f, span + width * 0.5f});
+    models::NodeLook(look, model, "Tower", glm::vec3(width, height, width));
+}
+
+}  // namespace
+
 void BuildMovingProps(const LevelFile& level, GameObject* root) {
     for (std::size_t i = 0; i < level.props.size(); ++i) {
         const MovingProp& p = level.props[i];
@@ -70,15 +105,26 @@ void BuildMovingProps(const LevelFile& level, GameObject* root) {
             clip->periodSeconds = p.periodSeconds;
             GameObject* arm = Object("Arm", prop);
             arm->transform().SetLocalPosition({0.0f, -p.arm * 0.5f, 0.0f});
-            Look(arm, platform::MeshShape::Box, {0.25f, p.arm, 0.25f},
-                 glm::vec4(0.35f, 0.3f, 0.25f, 1.0f));
-            pieces::Solid("Head", prop, {0.0f, -p.arm, 0.0f}, p.size, p.colour);
+            GameObject* head = pieces::Solid("Head", prop, {0.0f, -p.arm, 0.0f}, p.size, p.colour);
+            auto model = models::Find(p.model.empty() ? "hammer" : p.model, {"Arm", "Head"});
+            if (model) {
+                models::HidePrimitives(head);
+                models::NodeLook(arm, *model, "Arm", {0.25f, p.arm, 0.25f});
+                models::NodeLook(head, *model, "Head", p.size, Lighter(p.colour));
+            } else {
+                Look(arm, platform::MeshShape::Box, {0.25f, p.arm, 0.25f},
+                     glm::vec4(0.35f, 0.3f, 0.25f, 1.0f));
+            }
         } else {
             clip->motion = PropAnimation::Motion::Spin;
             clip->degreesPerSecond = p.degreesPerSecond;
-            pieces::Solid("Blade1", prop, glm::vec3(0.0f), p.size, p.colour);
+            GameObject* blade = pieces::Solid("Blade1", prop, glm::vec3(0.0f), p.size, p.colour);
             GameObject* cross = pieces::Solid("Blade2", prop, glm::vec3(0.0f), p.size, p.colour);
             cross->transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+            auto model =
+                models::Find(p.model.empty() ? "windmill" : p.model, {"Blade", "Hub", "Tower"});
+            if (model)
+                WindmillLooks(*model, p, prop, blade, cross, root, i);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/game_content.h"
+#include "content/model_looks.h"
 #include "content/replays_panel_builder.h"
 #include "content/store_items_file.h"
 #include "content/widget_builder.h"
@@ -193,7 +194,9 @@ void MakeCarDisplay(KVT_MainMenu* menu, GameObject* camera, GameObject* canvas,
         const CarRecord& car = content.cars[i];
         GameObject* model = Object("Car" + std::to_string(i), menu->players);
         model->transform().SetLocalPosition({0.0f, 0.0f, 6.0f});
-        pieces::CarLooks(model, car, true);
+        // The car's own model, or its boxes when the model cannot be used.
+        if (!models::CarModel(model, car))
+            pieces::CarLooks(model, car, true);
         model->SetActive(false);
         menu->Cars.push_back(model);
         menu->CarNames.push_back(content.Picture("car_name_" + std::to_string(i)));

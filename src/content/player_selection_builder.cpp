@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/game_content.h"
+#include "content/model_looks.h"
 #include "content/selection_widgets.h"
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
@@ -72,7 +73,9 @@ void MakeDisplay(KVT_PlayerSelection* screen, GameObject* camera, GameContent& c
         PlayerAttributes record = PlayerAttributesOf(car);
         record.name = content.Picture("car_name_" + std::to_string(i));
         GameObject* model = widgets::Object("Car" + std::to_string(i), screen->players);
-        pieces::CarLooks(model, car, true);
+        // The car's own model, or its boxes when the model cannot be used.
+        if (!models::CarModel(model, car))
+            pieces::CarLooks(model, car, true);
         model->SetActive(false);
         record.PlayerObject = model;
         screen->Players.push_back(record);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "content/car_catalogue.h"
+#include "content/model_looks.h"
 #include "content/widget_builder.h"
+#include "gameplay/spin.h"
 #include "level/level_file.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -114,6 +116,11 @@ platform::GameObject* LevelPiece(const Piece& piece, std::string name,
             MegaRamp(o, piece);
             break;
     }
+    // A model stands in for the primitive look; the collider stays the primitive's.
+    if (!piece.model.empty() && models::Find(piece.model)) {
+        models::HidePrimitives(o);
+        models::FittedLook(o, piece.model, s);
+    }
     if (piece.mass > 0.0f)
         o->AddComponent<platform::RigidBody>()->mass = piece.mass;
     if (piece.ground)
@@ -171,7 +178,16 @@ platform::RigidBody* Coin(std::string name, platform::GameObject* parent, glm::v
     auto* body = coin->AddComponent<platform::RigidBody>();
     body->mass = 1.0f;
     body->useGravity = false;
-    Look(coin, platform::MeshShape::Cylinder, {0.8f, 0.1f, 0.8f}, colour);
+    // The coin model spins on its edge, tinted by how the colour differs from a plain coin's
+    // gold (a magnet coin reads redder).
+    if (models::Find("coin")) {
+        platform::GameObject* spinner = Object("Spinner", coin);
+        const glm::vec4 tint = glm::min(colour / kCoinGold, glm::vec4(1.0f));
+        models::FittedLook(spinner, "coin", {0.8f, 0.8f, 0.1f}, models::Fit::KeepProportions, tint);
+        spinner->AddComponent<Spin>();
+    } else {
+        Look(coin, platform::MeshShape::Cylinder, {0.8f, 0.1f, 0.8f}, colour);
+    }
     return body;
 }
 

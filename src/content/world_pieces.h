@@ -45,6 +45,8 @@ platform::GameObject* TriggerBox(std::string name, platform::GameObject* parent,
 void CarLooks(platform::GameObject* car, const CarRecord& spec, bool withTyres);
 // A tyre of `radius` metres at `o`, its axle along X.
 void Tyre(platform::GameObject* o, float radius);
+// A plain coin's colour.
+inline constexpr glm::vec4 kCoinGold{1.0f, 0.85f, 0.1f, 1.0f};
 // A coin at `position`: a light free body without gravity, so that the car's touch is a real
 // collision (which pays it) but barely nudges the car. Tagged "Coin".
 platform::RigidBody* Coin(std::string name, platform::GameObject* parent, glm::vec3 position,

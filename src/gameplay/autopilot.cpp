@@ -29,6 +29,14 @@ float SignedAngle(glm::vec2 from, glm::vec2 to) {
     return std::atan2(cross, dot);
 }
 
+// How far the car is from a waypoint: on the ground plane, or in space for a road's point.
+glm::vec3 Toward(const AutopilotWaypoint& point, glm::vec3 position) {
+    glm::vec3 d = point.position - position;
+    if (!point.alongRoad)
+        d.y = 0.0f;
+    return d;
+}
+
 void Rest() {
     platform::MobileControls::SetAnalog({});
 }
@@ -40,18 +48,16 @@ int RouteFollower::Resync(const std::vector<AutopilotWaypoint>& route, glm::vec3
     int best = 0;
     float bestDistance = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < route.size(); ++i) {
-        const float d = glm::distance(Flat(route[i].position), Flat(position));
+        const float d = glm::length(Toward(route[i], position));
         if (d < bestDistance) {
             bestDistance = d;
             best = static_cast<int>(i);
         }
     }
     if (best + 1 < static_cast<int>(route.size())) {
-        const glm::vec2 segment = Flat(route[static_cast<std::size_t>(best) + 1].position) -
-                                  Flat(route[static_cast<std::size_t>(best)].position);
-        const glm::vec2 toCar =
-            Flat(position) - Flat(route[static_cast<std::size_t>(best)].position);
-        if (glm::dot(segment, toCar) > 0.0f)
+        const AutopilotWaypoint& at = route[static_cast<std::size_t>(best)];
+        const glm::vec3 segment = -Toward(at, route[static_cast<std::size_t>(best) + 1].position);
+        if (glm::dot(segment, -Toward(at, position)) > 0.0f)
             ++best;
     }
     return best;
@@ -59,7 +65,7 @@ int RouteFollower::Resync(const std::vector<AutopilotWaypoint>& route, glm::vec3
 
 platform::VehicleInput RouteFollower::Drive(const std::vector<AutopilotWaypoint>& route,
                                             glm::vec3 position, glm::vec3 forward, float speedKmh,
-                                            float dt) {
+                                            float dt, glm::vec3 up) {
     // A jump of the car's place (a revive at the last checkpoint, or the first frame with
     // control) picks the route up again from where the car now stands.
     if (!hadControl_ || glm::distance(position, lastPosition_) > 8.0f) {
@@ -74,10 +80,10 @@ platform::VehicleInput RouteFollower::Drive(const std::vector<AutopilotWaypoint>
     while (target_ < last) {
         const AutopilotWaypoint& point = route[static_cast<std::size_t>(target_)];
         const AutopilotWaypoint& next = route[static_cast<std::size_t>(target_) + 1];
-        const glm::vec2 toPoint = Flat(point.position) - Flat(position);
+        const glm::vec3 toPoint = Toward(point, position);
         // Reached, or already beside or past it along the way to the next one.
         const bool reached = glm::length(toPoint) < reachMetres;
-        const bool passed = glm::dot(Flat(next.position) - Flat(point.position), -toPoint) > 0.0f &&
+        const bool passed = glm::dot(-Toward(point, next.position), -toPoint) > 0.0f &&
                             glm::length(toPoint) < 3.0f * reachMetres;
         if (!reached && !passed)
             break;
@@ -85,11 +91,19 @@ platform::VehicleInput RouteFollower::Drive(const std::vector<AutopilotWaypoint>
     }
     const AutopilotWaypoint& goal = route[static_cast<std::size_t>(target_)];
 
-    const glm::vec2 heading = Flat(forward);
-    const glm::vec2 toGoal = Flat(goal.position) - Flat(position);
     float angle = 0.0f;
-    if (glm::length(heading) > 1e-3f && glm::length(toGoal) > 1e-3f)
-        angle = SignedAngle(heading, toGoal);
+    if (goal.alongRoad) {
+        // Across the car's own right-hand side, which holds upside down in a loop too.
+        const glm::vec3 toGoal = goal.position - position;
+        const glm::vec3 right = glm::cross(up, forward);
+        if (glm::length(toGoal) > 1e-3f)
+            angle = std::atan2(glm::dot(toGoal, right), glm::dot(toGoal, forward));
+    } else {
+        const glm::vec2 heading = Flat(forward);
+        const glm::vec2 toGoal = Flat(goal.position) - Flat(position);
+        if (glm::length(heading) > 1e-3f && glm::length(toGoal) > 1e-3f)
+            angle = SignedAngle(heading, toGoal);
+    }
     float steer = std::clamp(glm::degrees(angle) / fullLockDegrees, -1.0f, 1.0f);
 
     // Hold the waypoint's speed, slower while the wheels are turned hard.
@@ -136,8 +150,8 @@ void Autopilot::Update() {
     auto* rigidBody = car->GetComponent<platform::RigidBody>();
     const float speed =
         rigidBody ? glm::dot(rigidBody->velocity(), body.forward()) * 3.6f : vehicle->speed();
-    platform::MobileControls::SetAnalog(
-        follower.Drive(route, body.position(), body.forward(), speed, platform::Time::deltaTime()));
+    platform::MobileControls::SetAnalog(follower.Drive(
+        route, body.position(), body.forward(), speed, platform::Time::deltaTime(), body.up()));
 
     if (route[static_cast<std::size_t>(follower.target())].nitro) {
         for (platform::GameObject* holder : GP->nitroBtn) {

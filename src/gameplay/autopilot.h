@@ -18,6 +18,10 @@ struct AutopilotWaypoint {
     float speedKmh = 40.0f;
     // Fire the nitro on the way to this point, when the bar is ready.
     bool nitro = false;
+    // A point on a road's centreline: reached and steered to in the car's own frame, in three
+    // dimensions, so the route goes on through a loop or along a wall, where the ground plane
+    // says nothing.
+    bool alongRoad = false;
 };
 
 // What the autopilot decides each frame, apart from the car and the controls: steer to the
@@ -34,10 +38,12 @@ class RouteFollower {
     // The car stopped answering to the controls: the next Drive picks the route up again from
     // wherever the car then stands.
     void LoseControl() { hadControl_ = false; }
-    // The controls for a car at `position` facing `forward` at `speedKmh` (negative backwards),
-    // `dt` game seconds after the last call. `route` must not be empty.
+    // The controls for a car at `position` facing `forward` (its roof toward `up`) at
+    // `speedKmh` (negative backwards), `dt` game seconds after the last call. `route` must not
+    // be empty.
     platform::VehicleInput Drive(const std::vector<AutopilotWaypoint>& route, glm::vec3 position,
-                                 glm::vec3 forward, float speedKmh, float dt);
+                                 glm::vec3 forward, float speedKmh, float dt,
+                                 glm::vec3 up = {0.0f, 1.0f, 0.0f});
     // The waypoint being driven to.
     int target() const { return target_; }
 

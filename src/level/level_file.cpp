@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "level/active_piece_reader.h"
+#include "platform/model/model_library.h"
 #include "platform/storage/content_reader.h"
 
 namespace game {
@@ -45,9 +47,20 @@ Volume ReadVolume(platform::ContentReader& r, const platform::Json& o, const std
     return v;
 }
 
+// The optional "model": a plain name, so that a level file cannot point outside the models
+// folder.
+std::string ModelName(platform::ContentReader& r, const platform::Json& o,
+                      const std::string& path) {
+    std::string name = r.String(o, path, "model", std::string());
+    if (!name.empty() && !platform::IsModelName(name))
+        r.Fail(path + ".model", "is not a model name (small letters, digits and underscores)");
+    return name;
+}
+
 Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::string& path) {
     Piece p;
-    r.OnlyKnown(o, path, {"type", "position", "rotation", "size", "colour", "mass", "ground"});
+    r.OnlyKnown(o, path,
+                {"type", "position", "rotation", "size", "colour", "mass", "ground", "model"});
     const std::string type = r.String(o, path, "type");
     if (type == "box")
         p.type = PieceType::Box;
@@ -66,6 +79,7 @@ Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::
     p.colour = r.Colour(o, path, "colour", glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
     p.mass = r.Float(o, path, "mass", 0.0f, 100000.0f, 0.0f);
     p.ground = r.Bool(o, path, "ground", p.mass == 0.0f);
+    p.model = ModelName(r, o, path);
     return p;
 }
 
@@ -126,7 +140,7 @@ MovingProp ReadProp(platform::ContentReader& r, const platform::Json& o, const s
     MovingProp p;
     r.OnlyKnown(o, path,
                 {"kind", "position", "rotation", "size", "arm", "colour", "force", "animSpeed",
-                 "swingDegrees", "periodSeconds", "degreesPerSecond"});
+                 "swingDegrees", "periodSeconds", "degreesPerSecond", "model"});
     const std::string kind = r.String(o, path, "kind");
     if (kind == "hammer")
         p.kind = PropKind::Hammer;
@@ -143,6 +157,7 @@ MovingProp ReadProp(platform::ContentReader& r, const platform::Json& o, const s
     p.swingDegrees = r.Float(o, path, "swingDegrees", 0.0f, 170.0f, p.swingDegrees);
     p.periodSeconds = r.Float(o, path, "periodSeconds", 0.1f, 60.0f, p.periodSeconds);
     p.degreesPerSecond = r.Float(o, path, "degreesPerSecond", -720.0f, 720.0f, p.degreesPerSecond);
+    p.model = ModelName(r, o, path);
     return p;
 }
 
@@ -265,12 +280,39 @@ CutSceneShot ReadShot(platform::ContentReader& r, const platform::Json& o,
 
 RoutePoint ReadRoutePoint(platform::ContentReader& r, const platform::Json& o,
                           const std::string& path) {
-    r.OnlyKnown(o, path, {"position", "speed", "nitro"});
     RoutePoint point;
-    point.position = r.Vec3(o, path, "position", -kWorld, kWorld);
+    if (o.is_object() && o.contains("road")) {
+        r.OnlyKnown(o, path, {"road", "speed", "nitro"});
+        point.road = r.Int(o, path, "road", 0, static_cast<int>(RoadLimits::kMaxPoints));
+    } else {
+        r.OnlyKnown(o, path, {"position", "speed", "nitro"});
+        point.position = r.Vec3(o, path, "position", -kWorld, kWorld);
+    }
     point.speedKmh = r.Float(o, path, "speed", 1.0f, 400.0f);
     point.nitro = r.Bool(o, path, "nitro", false);
     return point;
+}
+
+// The pieces, each by its type: shapes, roads and the pieces that act on a car.
+void ReadPieces(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
+    const platform::Json* list = r.Array(root, "$", "pieces");
+    for (std::size_t i = 0; list && i < list->size() && r.ok(); ++i) {
+        const platform::Json& o = (*list)[i];
+        const std::string path = platform::ContentReader::Index("$.pieces", i);
+        const std::string type = o.is_object() && o.contains("type") && o["type"].is_string()
+                                     ? o["type"].get<std::string>()
+                                     : std::string();
+        if (type == "road")
+            level.roads.push_back(ReadRoadPiece(r, o, path));
+        else if (type == "boostPad")
+            level.boostPads.push_back(ReadBoostPad(r, o, path));
+        else if (type == "movingPlatform")
+            level.platforms.push_back(ReadMovingPlatform(r, o, path));
+        else if (type == "seesaw")
+            level.seesaws.push_back(ReadSeesaw(r, o, path));
+        else
+            level.pieces.push_back(ReadPiece(r, o, path));
+    }
 }
 
 // The four parts of a level file, read one after the other. Only the first fault is reported, so
@@ -290,7 +332,7 @@ void ReadHeader(platform::ContentReader& r, const platform::Json& root, LevelFil
 
 // What stands and lies along the track: geometry, volumes, pickups, props and the tutorial.
 void ReadLayout(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
-    level.pieces = ReadList<Piece>(r, root, "pieces", true, ReadPiece);
+    ReadPieces(r, root, level);
     level.items = ReadList<LevelItem>(r, root, "items", false, ReadItem);
     level.checkpoints = ReadList<Checkpoint>(r, root, "checkpoints", false, ReadCheckpoint);
     level.failVolumes = ReadList<FailVolume>(r, root, "failVolumes", false, ReadFailVolume);
@@ -327,16 +369,22 @@ void ReadIntroAndRoute(platform::ContentReader& r, const platform::Json& root, L
     level.ambient = r.String(root, "$", "ambient");
     level.route = ReadList<RoutePoint>(r, root, "route", true, ReadRoutePoint);
     RequireSome(r, level.route, "$.route", "the autopilot needs at least one waypoint");
+    for (std::size_t i = 0; i < level.route.size() && r.ok(); ++i) {
+        if (level.route[i].road >= static_cast<int>(level.roads.size())) {
+            r.Fail(platform::ContentReader::Index("$.route", i) + ".road",
+                   "names road " + std::to_string(level.route[i].road) + " of " +
+                       std::to_string(level.roads.size()));
+        }
+    }
 }
 
-}  // namespace
-
-std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* error) {
-    platform::ContentReader r(path);
-    std::optional<platform::Json> root = platform::ReadContentFile(path, r);
+std::optional<LevelFile> ReadLevel(platform::ContentReader& r, const platform::Json* root,
+                                   const std::string& path, std::string* error) {
     LevelFile level;
     level.path = path;
-    if (root) {
+    if (root && !root->is_object()) {
+        r.Fail("$", "is not an object");
+    } else if (root) {
         ReadHeader(r, *root, level);
         ReadLayout(r, *root, level);
         ReadGoals(r, *root, level);
@@ -348,6 +396,20 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* err
         return std::nullopt;
     }
     return level;
+}
+
+}  // namespace
+
+std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* error) {
+    platform::ContentReader r(path);
+    std::optional<platform::Json> root = platform::ReadContentFile(path, r);
+    return ReadLevel(r, root ? &*root : nullptr, path, error);
+}
+
+std::optional<LevelFile> ReadLevelJson(const platform::Json& root, const std::string& path,
+                                       std::string* error) {
+    platform::ContentReader r(path);
+    return ReadLevel(r, &root, path, error);
 }
 
 Level_Data LevelDataFrom(const LevelFile& level) {

@@ -7,6 +7,9 @@
 #include <glm/glm.hpp>
 
 #include "level/level_records.h"
+#include "level/road_point.h"
+#include "level/road_preset.h"
+#include "platform/storage/json.h"
 
 namespace game {
 
@@ -34,12 +37,50 @@ struct Piece {
     float mass = 0.0f;
     // On the surface layer that landings count on.
     bool ground = true;
+    // A model drawn in place of the primitive (content/models/<model>.glb, stretched over the
+    // piece's box; the collider stays the primitive's); empty for the game's own choice.
+    std::string model;
 };
 
 // A volume: a box at a placement (triggers are axis boxes in their own frame).
 struct Volume {
     Placement placement;
     glm::vec3 size{1.0f};
+};
+
+// A road swept along a curve through its points, or one stunt preset that stands for its
+// points. Drawn in `colour` and, like other static pieces, a surface landings count on when
+// `ground`.
+struct RoadPiece {
+    std::vector<RoadPoint> points;
+    std::optional<RoadPreset> preset;
+    glm::vec4 colour{0.32f, 0.33f, 0.36f, 1.0f};
+    bool ground = true;
+};
+
+// The pieces that act on a car. A boost pad is a volume that throws a body forward along its
+// own +z by `boost` m/s, up to `maxSpeed` m/s that way. A moving platform is a box of `size`
+// that travels its points (world positions, its first one where it starts) at `speed` m/s and
+// waits `wait` seconds at either end. A seesaw is a plank of `size` resting at its placement
+// on a fulcrum under its middle, tipping along its length.
+struct BoostPadPiece {
+    Volume volume;
+    float boost = 8.0f;
+    float maxSpeed = 40.0f;
+};
+
+struct MovingPlatformPiece {
+    glm::vec3 size{8.0f, 0.5f, 8.0f};
+    std::vector<glm::vec3> points;
+    float speed = 4.0f;
+    float wait = 1.0f;
+    glm::vec4 colour{0.85f, 0.7f, 0.2f, 1.0f};
+};
+
+struct SeesawPiece {
+    Placement placement;
+    glm::vec3 size{4.0f, 0.12f, 14.0f};
+    glm::vec4 colour{0.75f, 0.5f, 0.25f, 1.0f};
 };
 
 struct Checkpoint {
@@ -76,10 +117,13 @@ struct CutSceneShot {
 
 // One point of the autopilot's route: drive toward it at `speedKmh`; fire the nitro on the
 // way to it when `nitro` is set.
+// A route point may instead name one of the level's roads (`road`, counted from 0 in the
+// order the roads come among the pieces): the route then follows that road's centreline.
 struct RoutePoint {
     glm::vec3 position{0.0f};
     float speedKmh = 40.0f;
     bool nitro = false;
+    int road = -1;
 };
 
 // A moving prop that knocks the car to its left by `force` m/s when the car hits it: a hammer
@@ -103,6 +147,9 @@ struct MovingProp {
     float swingDegrees = 60.0f;
     float periodSeconds = 2.0f;
     float degreesPerSecond = 90.0f;
+    // The model drawn for it (content/models/<model>.glb, with the nodes of the hammer or the
+    // windmill); empty for the kind's own.
+    std::string model;
 };
 
 // One step of a tutorial: its message, and the volume that reports the step while the car is
@@ -130,6 +177,11 @@ struct LevelFile {
     std::string name;
     Placement start;
     std::vector<Piece> pieces;
+    // The pieces of type "road", "boostPad", "movingPlatform" and "seesaw", each in file order.
+    std::vector<RoadPiece> roads;
+    std::vector<BoostPadPiece> boostPads;
+    std::vector<MovingPlatformPiece> platforms;
+    std::vector<SeesawPiece> seesaws;
     std::vector<LevelItem> items;
     std::vector<Checkpoint> checkpoints;
     std::vector<FailVolume> failVolumes;
@@ -158,6 +210,9 @@ struct LevelFile {
 // path of the field and what is wrong ("levels/x.json: $.pieces[2].type: unknown piece type
 // \"tube\"").
 std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string* error);
+// The same checks on a level already parsed (the editor's document); `path` names it in faults.
+std::optional<LevelFile> ReadLevelJson(const platform::Json& root, const std::string& path,
+                                       std::string* error);
 
 // The level controller's record of a level, as far as its file decides it: the clock, the
 // rewards and the objectives' instructions, the tutorial's first. What a scene makes for the

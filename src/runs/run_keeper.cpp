@@ -47,14 +47,18 @@ void RunKeeper::SceneStarted(bool gameplay) {
     decided_ = false;
     platform::Button::SetTapObserver(
         [this](const platform::Button& b) { taps_.push_back(b.gameObject().Path()); });
+    // This frame's inputs, without the taps that led here: they were on the scene before.
+    r.frames.push_back(pending_);
 }
 
 void RunKeeper::BeforeFrame(float seconds) {
+    // Kept even before a recording: the frame that loads the level is its first, and the
+    // recording only begins inside it.
+    pending_.seconds = seconds;
+    pending_.input = Replay::Capture();
     if (!run_)
         return;
-    ReplayFrame f;
-    f.seconds = seconds;
-    f.input = Replay::Capture();
+    ReplayFrame f = pending_;
     f.input.taps = std::move(taps_);
     taps_.clear();
     run_->frames.push_back(std::move(f));

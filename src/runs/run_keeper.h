@@ -41,6 +41,7 @@ class RunKeeper {
     std::string version_;
     std::optional<Replay> run_;
     std::vector<std::string> taps_;
+    ReplayFrame pending_;  // the inputs of the frame under way
     double startTime_ = 0.0;
     bool decided_ = false;
     std::string lastKept_;

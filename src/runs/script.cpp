@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/input/input.h"
+#include "runs/edit_commands.h"
 
 namespace game {
 
@@ -137,6 +138,8 @@ std::string Check(ScriptCommand& c, std::string_view raw) {
         return OneArgumentOf(c, {"save", "session", "scene"});
     if (verb == "quit")
         return Count(c, 0);
+    if (verb == "edit")
+        return EditCommands::Check(c, raw);
     return "unknown command '" + verb + "'";
 }
 

@@ -21,7 +21,8 @@ struct ScriptCommand {
 // A run script, one command a line; `#` starts a comment. Commands:
 //   wait SECONDS | tap PATH | key NAME down|up | drive THROTTLE STEER BRAKE |
 //   slider PATH VALUE | ad completed|skipped|failed | autopilot on|off |
-//   expect PATH visible|hidden|text TEXT | dump save|session|scene | screenshot FILE | quit
+//   expect PATH visible|hidden|text TEXT | dump save|session|scene | screenshot FILE | quit |
+//   edit ... (the level editor's tools, see edit_commands.h)
 // Every line is checked before the run starts, so a typo on line 90 does not surface after a
 // minute of driving.
 class Script {

@@ -176,6 +176,13 @@ bool ScriptRunner::Run(const ScriptCommand& c, std::string& why) {
         hooks_.print(a[0] == "save" ? DumpSave() : a[0] == "session" ? DumpSession() : DumpScene());
         return true;
     }
+    if (c.verb == "edit") {
+        std::string printed;
+        const bool done = edit_.Run(c, why, printed);
+        if (!printed.empty() && hooks_.print)
+            hooks_.print(printed);
+        return done;
+    }
     if (c.verb == "screenshot") {
         if (!hooks_.screenshot) {
             why = "screenshot needs a window (this run is headless)";

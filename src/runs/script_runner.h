@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "runs/edit_commands.h"
 #include "runs/script.h"
 
 namespace platform {
@@ -48,6 +49,7 @@ class ScriptRunner {
 
     Script script_;
     Hooks hooks_;
+    EditCommands edit_;
     std::size_t next_ = 0;
     long long waitFrames_ = 0;
     Status status_ = Status::Running;

@@ -80,8 +80,8 @@ void TheatrePanel::Build() {
         t.RequestSeek(
             std::llround(static_cast<double>(value) * static_cast<double>(t.frameCount())));
     });
-    info_ = Label("Info", root_, "", {0.5f, 1.0f}, {0.0f, -150.0f}, {900.0f, 40.0f});
-    problem_ = Label("Problem", root_, "", {0.5f, 1.0f}, {0.0f, -195.0f}, {1100.0f, 40.0f});
+    info_ = Label("Info", root_, "", {0.5f, 0.0f}, {0.0f, 170.0f}, {900.0f, 40.0f});
+    problem_ = Label("Problem", root_, "", {0.5f, 0.0f}, {0.0f, 210.0f}, {1100.0f, 40.0f});
     problem_->color = glm::vec4(1.0f, 0.55f, 0.4f, 1.0f);
 }
 

@@ -1,4 +1,5 @@
 #include "window/desktop_app.h"
+#include "window/editor_panel.h"
 
 #include "window/pointer_steering.h"
 
@@ -27,6 +28,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "services/game_config.h"
+#include "window/floor_renderer.h"
 #include "window/scene_renderer.h"
 #include "window/sound_mixer.h"
 #include "window/widget_painter.h"
@@ -186,6 +188,10 @@ bool DesktopApp::MakeWindow() {
 
 void DesktopApp::OpenWidgets() {
     IMGUI_CHECKVERSION();
+    // ImGui's memory comes through operator new like the rest of the window's, so that one
+    // counting allocator (the window's bench) sees all of it.
+    ImGui::SetAllocatorFunctions([](std::size_t size, void*) { return ::operator new(size); },
+                                 [](void* p, void*) { ::operator delete(p); });
     ImGui::CreateContext();
     imgui_ = true;
     ImGuiIO& io = ImGui::GetIO();
@@ -197,6 +203,7 @@ void DesktopApp::OpenWidgets() {
     ImGui::GetStyle().AntiAliasedFill = false;
     ImGui::GetStyle().AntiAliasedLines = false;
     painter_ = std::make_unique<WidgetPainter>();
+    editor_ = std::make_unique<EditorPanel>();
     painter_->UsePictures(options_.pictureFolder.empty()
                               ? platform::PathJoin(game::GameConfig::ContentDir(), "resources")
                               : options_.pictureFolder);
@@ -268,6 +275,7 @@ void DesktopApp::Draw() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     painter_->Paint(*view_, scale_, focusPath_, pressedPath_);
+    editor_->Draw(*view_, pixelWidth_, pixelHeight_);
     if (showFps_) {
         ImGui::SetNextWindowPos(ImVec2(8, 8));
         ImGui::SetNextWindowBgAlpha(0.6f);
@@ -295,6 +303,7 @@ void DesktopApp::Draw() {
     glFinish();
     cost_.drawMs = MsSince(start);
     cost_.drawCalls = renderer_->drawCalls() + imguiCalls;
+    cost_.triangles = renderer_->drawnTriangles();
 }
 
 std::vector<unsigned char> DesktopApp::ReadPixels(int* width, int* height) {
@@ -333,8 +342,54 @@ void DesktopApp::Redraw() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     painter_->Paint(*view_, scale_, focusPath_, pressedPath_);
+    editor_->Draw(*view_, pixelWidth_, pixelHeight_);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+FloorComparison DesktopApp::CompareWithFloor(int times) {
+    FloorComparison result;
+    Redraw();
+    glFinish();
+    FloorRenderer floor;
+    std::vector<FloorVertex> triangles;
+    renderer_->VisibleTriangles(*view_, pixelWidth_, pixelHeight_, triangles);
+    result.triangles = static_cast<long long>(triangles.size() / 3);
+    const glm::vec3 sky =
+        view_->sky.present ? glm::vec3(view_->sky.color) : glm::vec3(0.08f, 0.09f, 0.12f);
+    floor.SetScene(triangles,
+                   SceneRenderer::ViewProjection(view_->camera, pixelWidth_, pixelHeight_), sky);
+    floor.SetWidgets(ImGui::GetDrawData(), pixelWidth_, pixelHeight_);
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
+    std::vector<double> game;
+    std::vector<double> least;
+    for (int i = 0; i < times; ++i) {
+        double cpu = cpuMs();
+        auto start = Clock::now();
+        Redraw();
+        glFinish();
+        game.push_back(MsSince(start));
+        result.gameCpuMs += cpuMs() - cpu;
+        cpu = cpuMs();
+        start = Clock::now();
+        floor.Draw(pixelWidth_, pixelHeight_);
+        glFinish();
+        least.push_back(MsSince(start));
+        result.floorCpuMs += cpuMs() - cpu;
+    }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    result.gameMs = median(game);
+    result.floorMs = median(least);
+    result.gameCpuMs /= std::max(1, times);
+    result.floorCpuMs /= std::max(1, times);
+    return result;
 }
 
 bool DesktopApp::WriteBackBuffer(const std::string& path) {
@@ -371,6 +426,11 @@ std::string DesktopApp::NextScreenshotPath() const {
 }
 
 void DesktopApp::HandleEvent(const SDL_Event& e) {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    if (editor_->HandleEvent(e, windowWidth, windowHeight))
+        return;
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;

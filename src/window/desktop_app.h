@@ -20,6 +20,7 @@ class Engine;
 
 namespace desktop {
 
+class EditorPanel;
 class SceneRenderer;
 class SoundMixer;
 class WidgetPainter;
@@ -38,9 +39,19 @@ struct DesktopOptions {
 
 // What one drawn frame cost, for the overlay and the bench mode.
 struct FrameCost {
-    double engineMs = 0.0;  // the engine's frame and the frame view
-    double drawMs = 0.0;    // 3D scene and widgets, until the GPU is done
-    int drawCalls = 0;      // ours and ImGui's
+    double engineMs = 0.0;    // the engine's frame and the frame view
+    double drawMs = 0.0;      // 3D scene and widgets, until the GPU is done
+    int drawCalls = 0;        // ours and ImGui's
+    long long triangles = 0;  // of the 3D scene, after culling
+};
+
+// The last frame drawn by the game and by the floor program (FloorRenderer), for the bench.
+struct FloorComparison {
+    double gameMs = 0.0;  // median of one draw until the GPU is done
+    double floorMs = 0.0;
+    double gameCpuMs = 0.0;  // the whole process's CPU time for one draw, rasteriser included
+    double floorCpuMs = 0.0;
+    long long triangles = 0;  // what both drew of the 3D scene
 };
 
 // The desktop window: SDL2 with an OpenGL 3.3 core context, the scene renderer, ImGui for the
@@ -70,6 +81,9 @@ class DesktopApp {
     bool SaveScreenshot(const std::string& path);
     // The RGBA pixels of the last frame, top row first.
     std::vector<unsigned char> ReadPixels(int* width, int* height);
+    // Draws the last frame `times` times with the game's renderer and widgets and as often
+    // with the floor program, in turns, so that both meet the same load on the machine.
+    FloorComparison CompareWithFloor(int times);
 
     const platform::FrameView& view() const { return *view_; }
     bool focused() const { return focused_; }
@@ -115,6 +129,7 @@ class DesktopApp {
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<WidgetPainter> painter_;
     std::unique_ptr<SoundMixer> mixer_;
+    std::unique_ptr<EditorPanel> editor_;
     const platform::FrameView* view_ = nullptr;
     platform::FrameView empty_;
 

@@ -16,6 +16,11 @@ namespace {
 // Particles: each playing system shows this many puffs rising and fading around its origin.
 constexpr int kPuffsPerSystem = 12;
 
+// Instances smaller than this on the screen (pixels across) are not drawn, and those smaller
+// than the second get the shape's cheaper version where it has one (cylinders and spheres).
+constexpr float kDropPixels = 1.0f;
+constexpr float kLowerDetailPixels = 48.0f;
+
 // The light is worked out per vertex (the shapes' faces are flat or gently curved), which
 // leaves the software renderers a fragment shader of a few operations per pixel.
 const char* kMeshVertex = R"(#version 330 core
@@ -217,15 +222,14 @@ void RampMesh(ShapeBuilder& b) {
     b.Face({p[1], p[2], p[4]}, {1.0f, 0.0f, 0.0f});
 }
 
-void CylinderMesh(ShapeBuilder& b) {
-    constexpr int n = 24;
+void CylinderMesh(ShapeBuilder& b, int n) {
     glm::vec3 down(0.0f, -1.0f, 0.0f);
     glm::vec3 up(0.0f, 1.0f, 0.0f);
     unsigned bottomCentre = b.Vertex(0.5f * down, down);
     unsigned topCentre = b.Vertex(0.5f * up, up);
     for (int i = 0; i < n; ++i) {
-        float a0 = 6.2831853f * static_cast<float>(i) / n;
-        float a1 = 6.2831853f * static_cast<float>(i + 1) / n;
+        float a0 = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        float a1 = 6.2831853f * static_cast<float>(i + 1) / static_cast<float>(n);
         glm::vec3 r0(std::cos(a0), 0.0f, std::sin(a0));
         glm::vec3 r1(std::cos(a1), 0.0f, std::sin(a1));
         unsigned s0 = b.Vertex(0.5f * r0 + 0.5f * down, r0);
@@ -242,22 +246,22 @@ void CylinderMesh(ShapeBuilder& b) {
     }
 }
 
-void SphereMesh(ShapeBuilder& b) {
-    constexpr int stacks = 12;
-    constexpr int slices = 20;
+void SphereMesh(ShapeBuilder& b, int stacks, int slices) {
     for (int s = 0; s <= stacks; ++s) {
-        float phi = 3.14159265f * static_cast<float>(s) / stacks;
+        float phi = 3.14159265f * static_cast<float>(s) / static_cast<float>(stacks);
         for (int k = 0; k <= slices; ++k) {
-            float theta = 6.2831853f * static_cast<float>(k) / slices;
+            float theta = 6.2831853f * static_cast<float>(k) / static_cast<float>(slices);
             glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi),
                         std::sin(phi) * std::sin(theta));
             b.Vertex(0.5f * n, n);
         }
     }
-    for (unsigned s = 0; s < stacks; ++s) {
-        for (unsigned k = 0; k < slices; ++k) {
-            unsigned a = s * (slices + 1) + k;
-            unsigned c = a + slices + 1;
+    const auto rows = static_cast<unsigned>(stacks);
+    const auto columns = static_cast<unsigned>(slices);
+    for (unsigned s = 0; s < rows; ++s) {
+        for (unsigned k = 0; k < columns; ++k) {
+            unsigned a = s * (columns + 1) + k;
+            unsigned c = a + columns + 1;
             glm::vec3 out = b.At(a) + b.At(c + 1);
             b.Triangle(a, c, a + 1, out);
             b.Triangle(a + 1, c, c + 1, out);
@@ -298,12 +302,25 @@ SceneRenderer::SceneRenderer() {
     glGenVertexArrays(1, &skyVao_);
 
     using Builder = void (*)(ShapeBuilder&);
-    const Builder builders[] = {BoxMesh, RampMesh, CylinderMesh, SphereMesh};
-    for (int i = 0; i < platform::kMeshShapeCount; ++i) {
+    const Builder builders[] = {
+        BoxMesh, RampMesh, [](ShapeBuilder& b) { CylinderMesh(b, 24); },
+        [](ShapeBuilder& b) { SphereMesh(b, 12, 20); },
+        // Lower details: a cylinder of 8 sides and a sphere of 5 by 8 faces.
+        [](ShapeBuilder& b) { CylinderMesh(b, 8); }, [](ShapeBuilder& b) { SphereMesh(b, 5, 8); }};
+    for (std::size_t i = 0; i < std::size(builders); ++i) {
         ShapeBuilder shape;
         builders[i](shape);
-        BuildShape(shapes_[static_cast<std::size_t>(i)], shape.vertices, shape.indices);
+        ShapeMesh& mesh = i < shapes_.size() ? shapes_[i] : lowerShapes_[i - shapes_.size()];
+        BuildShape(mesh, shape.vertices, shape.indices);
+        for (std::size_t v = 0; v < shape.vertices.size(); v += 6)
+            mesh.points.push_back(shape.At(static_cast<unsigned>(v / 6)));
+        mesh.corners = shape.indices;
+        // Unit shapes centred on the origin: the sphere through their farthest corner.
+        for (glm::vec3 p : mesh.points)
+            mesh.radius = std::max(mesh.radius, glm::length(p));
     }
+    shapes_[static_cast<std::size_t>(platform::MeshShape::Cylinder)].lower = &lowerShapes_[0];
+    shapes_[static_cast<std::size_t>(platform::MeshShape::Sphere)].lower = &lowerShapes_[1];
 
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleBuffer_);
@@ -317,6 +334,8 @@ SceneRenderer::SceneRenderer() {
 
 SceneRenderer::~SceneRenderer() {
     for (ShapeMesh& m : shapes_)
+        FreeShape(m);
+    for (ShapeMesh& m : lowerShapes_)
         FreeShape(m);
     for (auto& [mesh, uploaded] : general_)
         FreeShape(uploaded.gl);
@@ -383,6 +402,8 @@ SceneRenderer::ShapeMesh& SceneRenderer::Uploaded(const platform::Mesh& mesh) {
         return g.gl;
     g.owner = mesh.weak_from_this();
     ShapeMesh& gl = g.gl;
+    gl.centre = (mesh.boundsMin() + mesh.boundsMax()) * 0.5f;
+    gl.radius = glm::length(mesh.boundsMax() - mesh.boundsMin()) * 0.5f;
     glGenVertexArrays(1, &gl.vao);
     glGenBuffers(1, &gl.vertices);
     glGenBuffers(1, &gl.indices);
@@ -446,6 +467,8 @@ void SceneRenderer::PointInstances(GLsizei first) {
 
 void SceneRenderer::Draw(const platform::FrameView& view, int width, int height) {
     drawCalls_ = 0;
+    drawnInstances_ = 0;
+    drawnTriangles_ = 0;
     glViewport(0, 0, width, height);
     const glm::vec3 sky =
         view.sky.present ? glm::vec3(view.sky.color) : glm::vec3(0.08f, 0.09f, 0.12f);
@@ -461,6 +484,10 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     }
     const platform::CameraView& cam = view.camera;
     const glm::mat4 viewProj = UseCamera(cam, width, height, horizon);
+    // Shadows, when they come, cull against a volume of the sun's view in the same way.
+    volume_ =
+        ViewVolume(viewProj, cam.position,
+                   static_cast<float>(height) / glm::radians(cam.fieldOfView), FogDistance(cam));
 
     // Solid shapes first; see-through ones (finish and tutorial boxes, the ghost car, water)
     // after the sky, blended over what stands behind them and leaving the depth as it is, so
@@ -483,14 +510,25 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     glDisable(GL_CULL_FACE);
 }
 
-glm::mat4 SceneRenderer::UseCamera(const platform::CameraView& cam, int width, int height,
-                                   const glm::vec3& horizon) {
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+glm::mat4 SceneRenderer::ViewProjection(const platform::CameraView& cam, int width, int height) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     const float nearClip = cam.nearClip > 0.0f ? cam.nearClip : 0.3f;
     const float farClip = cam.farClip > nearClip ? cam.farClip : nearClip + 1000.0f;
     const glm::mat4 projection =
         glm::perspective(glm::radians(cam.fieldOfView), aspect, nearClip, farClip);
-    const glm::mat4 viewProj = projection * ViewMatrix(cam);
+    return projection * ViewMatrix(cam);
+}
+
+float SceneRenderer::FogDistance(const platform::CameraView& cam) {
+    // The fog is full there: what lies beyond shows in the fog's colour alone.
+    const float nearClip = cam.nearClip > 0.0f ? cam.nearClip : 0.3f;
+    const float farClip = cam.farClip > nearClip ? cam.farClip : nearClip + 1000.0f;
+    return std::min(farClip, 600.0f);
+}
+
+glm::mat4 SceneRenderer::UseCamera(const platform::CameraView& cam, int width, int height,
+                                   const glm::vec3& horizon) {
+    const glm::mat4 viewProj = ViewProjection(cam, width, height);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -501,7 +539,7 @@ glm::mat4 SceneRenderer::UseCamera(const platform::CameraView& cam, int width, i
     glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(meshUniforms_.eye, 1, glm::value_ptr(cam.position));
     glUniform3fv(meshUniforms_.fogColor, 1, glm::value_ptr(horizon));
-    const float fogDistance = std::min(farClip, 600.0f);
+    const float fogDistance = FogDistance(cam);
     glUniform1f(meshUniforms_.fogScale, 1.0f / (fogDistance * fogDistance));
     return viewProj;
 }
@@ -532,15 +570,14 @@ void SceneRenderer::OrderGeneralMeshes(const platform::FrameView& view) {
               });
 }
 
-void SceneRenderer::DrawMeshes(const platform::FrameView& view, const glm::vec3& eye,
-                               bool seeThrough) {
-    glUseProgram(meshProgram_);
+template <class Each>
+void SceneRenderer::ForEachBatch(const platform::FrameView& view, Each&& each) {
     // The shapes, then each general mesh: one batch per mesh, its instances side by side.
     for (std::size_t s = 0; s < shapes_.size(); ++s) {
         batch_.clear();
         for (const platform::MeshInstance& m : view.meshes[s])
             batch_.push_back(&m);
-        DrawBatch(shapes_[s], eye, seeThrough);
+        each(shapes_[s], static_cast<const platform::Mesh*>(nullptr));
     }
     for (std::size_t next = 0; next < generalOrder_.size();) {
         const platform::Mesh* shared = generalOrder_[next]->mesh;
@@ -548,9 +585,32 @@ void SceneRenderer::DrawMeshes(const platform::FrameView& view, const glm::vec3&
         while (next < generalOrder_.size() && generalOrder_[next]->mesh == shared)
             batch_.push_back(generalOrder_[next++]);
         if (shared && !shared->indices().empty())
-            DrawBatch(Uploaded(*shared), eye, seeThrough);
+            each(Uploaded(*shared), shared);
     }
+}
+
+void SceneRenderer::DrawMeshes(const platform::FrameView& view, const glm::vec3& eye,
+                               bool seeThrough) {
+    glUseProgram(meshProgram_);
+    ForEachBatch(view,
+                 [&](ShapeMesh& mesh, const platform::Mesh*) { DrawBatch(mesh, eye, seeThrough); });
     glFrontFace(GL_CCW);
+}
+
+const SceneRenderer::ShapeMesh* SceneRenderer::Pick(const ShapeMesh& mesh,
+                                                    const platform::MeshInstance& m) const {
+    const glm::mat3 basis(m.model);
+    const float stretch =
+        std::sqrt(std::max(glm::dot(basis[0], basis[0]),
+                           std::max(glm::dot(basis[1], basis[1]), glm::dot(basis[2], basis[2]))));
+    const glm::vec3 centre = glm::vec3(m.model * glm::vec4(mesh.centre, 1.0f));
+    const float radius = mesh.radius * stretch;
+    if (!volume_.Sees(centre, radius))
+        return nullptr;
+    const float pixels = volume_.PixelsAcross(centre, radius);
+    if (pixels < kDropPixels)
+        return nullptr;
+    return mesh.lower && pixels < kLowerDetailPixels ? mesh.lower : &mesh;
 }
 
 void SceneRenderer::DrawBatch(ShapeMesh& mesh, const glm::vec3& eye, bool seeThrough) {
@@ -558,25 +618,85 @@ void SceneRenderer::DrawBatch(ShapeMesh& mesh, const glm::vec3& eye, bool seeThr
     // ones far first, so each blends over what is behind it); a mirrored instance (negative
     // scale) turns its faces the other way round and is drawn in a batch of its own.
     order_.clear();
+    orderLower_.clear();
     for (const platform::MeshInstance* candidate : batch_) {
         const platform::MeshInstance& m = *candidate;
         if ((m.color.a < 0.999f) != seeThrough)
             continue;
+        const ShapeMesh* picked = Pick(mesh, m);
+        if (!picked)
+            continue;
         glm::vec3 d = glm::vec3(m.model[3]) - eye;
         bool mirrored = glm::determinant(glm::mat3(m.model)) < 0.0f;
-        order_.push_back({mirrored, seeThrough ? -glm::dot(d, d) : glm::dot(d, d), &m});
+        (picked == &mesh ? order_ : orderLower_)
+            .push_back({mirrored, seeThrough ? -glm::dot(d, d) : glm::dot(d, d), &m});
     }
-    if (order_.empty())
-        return;
-    std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) {
-        return a.mirrored != b.mirrored ? !a.mirrored : a.key < b.key;
-    });
-    DrawOrdered(mesh);
+    auto draw = [&](ShapeMesh& with, std::vector<Ordered>& order) {
+        if (order.empty())
+            return;
+        std::sort(order.begin(), order.end(), [](const Ordered& a, const Ordered& b) {
+            return a.mirrored != b.mirrored ? !a.mirrored : a.key < b.key;
+        });
+        drawnInstances_ += static_cast<int>(order.size());
+        drawnTriangles_ += static_cast<long long>(order.size()) * (with.indexCount / 3);
+        DrawOrdered(with, order);
+    };
+    draw(mesh, order_);
+    if (mesh.lower)
+        draw(*mesh.lower, orderLower_);
 }
 
-void SceneRenderer::DrawOrdered(ShapeMesh& mesh) {
+void SceneRenderer::VisibleTriangles(const platform::FrameView& view, int width, int height,
+                                     std::vector<FloorVertex>& out) {
+    out.clear();
+    if (!view.camera.present || width <= 0 || height <= 0)
+        return;
+    const glm::vec3 eye = view.camera.position;
+    volume_ = ViewVolume(ViewProjection(view.camera, width, height), eye,
+                         static_cast<float>(height) / glm::radians(view.camera.fieldOfView),
+                         FogDistance(view.camera));
+    OrderGeneralMeshes(view);
+    struct Seen {
+        float distance;
+        const platform::MeshInstance* instance;
+        const ShapeMesh* shape;
+        const platform::Mesh* general;
+    };
+    std::vector<Seen> seen;
+    ForEachBatch(view, [&](ShapeMesh& mesh, const platform::Mesh* general) {
+        for (const platform::MeshInstance* m : batch_) {
+            if (const ShapeMesh* picked = Pick(mesh, *m)) {
+                glm::vec3 d = glm::vec3(m->model[3]) - eye;
+                seen.push_back({glm::dot(d, d), m, picked, general});
+            }
+        }
+    });
+    // Nearest first, as the game draws its solid shapes, and every face wound to be culled
+    // as the game culls them (a mirrored instance turns its faces round).
+    std::sort(seen.begin(), seen.end(),
+              [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
+    for (const Seen& s : seen) {
+        const platform::MeshInstance& m = *s.instance;
+        const bool mirrored = glm::determinant(glm::mat3(m.model)) < 0.0f;
+        auto corner = [&](std::uint32_t i) -> FloorVertex {
+            if (s.general) {
+                const platform::MeshVertex& v = s.general->vertices()[i];
+                return {glm::vec3(m.model * glm::vec4(v.position, 1.0f)), m.color * v.color};
+            }
+            return {glm::vec3(m.model * glm::vec4(s.shape->points[i], 1.0f)), m.color};
+        };
+        const auto& corners = s.general ? s.general->indices() : s.shape->corners;
+        for (std::size_t c = 0; c + 2 < corners.size(); c += 3) {
+            out.push_back(corner(corners[c]));
+            out.push_back(corner(corners[mirrored ? c + 2 : c + 1]));
+            out.push_back(corner(corners[mirrored ? c + 1 : c + 2]));
+        }
+    }
+}
+
+void SceneRenderer::DrawOrdered(ShapeMesh& mesh, std::vector<Ordered>& order) {
     staging_.clear();
-    for (const Ordered& o : order_) {
+    for (const Ordered& o : order) {
         const platform::MeshInstance& m = *o.instance;
         const float* model = glm::value_ptr(m.model);
         staging_.insert(staging_.end(), model, model + 16);
@@ -585,12 +705,12 @@ void SceneRenderer::DrawOrdered(ShapeMesh& mesh) {
                          m.textureOffset.y, m.textured ? 1.0f : 0.0f, 0.0f});
     }
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-    Upload(order_.size(), mesh.instanceCapacity);
+    Upload(order.size(), mesh.instanceCapacity);
     glBindVertexArray(mesh.vao);
     auto firstMirrored = static_cast<GLsizei>(
-        std::find_if(order_.begin(), order_.end(), [](const Ordered& o) { return o.mirrored; }) -
-        order_.begin());
-    auto total = static_cast<GLsizei>(order_.size());
+        std::find_if(order.begin(), order.end(), [](const Ordered& o) { return o.mirrored; }) -
+        order.begin());
+    auto total = static_cast<GLsizei>(order.size());
     // The view turns the engine's left-handed world into GL's right-handed one, which flips
     // every winding: an outward face arrives clockwise.
     glFrontFace(GL_CW);

@@ -1,6 +1,7 @@
 #include "window/widget_painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include <imgui.h>
@@ -79,24 +80,33 @@ void WidgetPainter::Paint(const platform::FrameView& view, float scale,
             case platform::WidgetKind::Text:
                 break;
         }
-        if (!w.text.empty()) {
-            // Text widgets carry their own colour; a button's label is drawn in white.
-            glm::vec4 tc = w.kind == platform::WidgetKind::Button ? glm::vec4(1.0f) : colour;
-            float size = std::max(6.0f, static_cast<float>(w.fontSize) * scale * w.tweenScale);
-            float wrap = std::max(1.0f, b.x - a.x);
-            ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, w.text.c_str());
-            ImVec2 at((a.x + b.x - extent.x) * 0.5f, (a.y + b.y - extent.y) * 0.5f);
-            // A soft shadow keeps light text readable on light pictures.
-            float drop = std::max(1.0f, size * 0.06f);
-            draw->AddText(font, size, ImVec2(at.x + drop, at.y + drop),
-                          Colour({0.0f, 0.0f, 0.0f, 0.55f * tc.a}), w.text.c_str(), nullptr, wrap);
-            draw->AddText(font, size, at, Colour(tc), w.text.c_str(), nullptr, wrap);
-        }
+        if (!w.text.empty())
+            PaintText(draw, font, w, a, b, scale);
         if (!focusPath.empty() && w.path == focusPath) {
             draw->AddRect(ImVec2(a.x - 3, a.y - 3), ImVec2(b.x + 3, b.y + 3),
                           IM_COL32(255, 220, 40, 255), 6.0f, 0, 3.0f);
         }
     }
+    texts_.EndFrame();
+}
+
+void WidgetPainter::PaintText(ImDrawList* draw, ImFont* font, const platform::WidgetView& w,
+                              ImVec2 a, ImVec2 b, float scale) {
+    // Text widgets carry their own colour; a button's label is drawn in white.
+    glm::vec4 tc = w.kind == platform::WidgetKind::Button ? glm::vec4(1.0f) : w.color;
+    if (!(tc.a > 0.0f))
+        return;
+    float size = std::max(6.0f, static_cast<float>(w.fontSize) * scale * w.tweenScale);
+    float wrap = std::max(1.0f, b.x - a.x);
+    const TextLayoutCache::Layout& layout = texts_.Get(w.object, w.text, font, size, wrap);
+    // Where ImGui would put it: on whole pixels.
+    ImVec2 at(std::floor((a.x + b.x - layout.extent.x) * 0.5f),
+              std::floor((a.y + b.y - layout.extent.y) * 0.5f));
+    // A soft shadow keeps light text readable on light pictures.
+    float drop = std::max(1.0f, size * 0.06f);
+    TextLayoutCache::Draw(draw, layout, ImVec2(std::floor(at.x + drop), std::floor(at.y + drop)),
+                          Colour({0.0f, 0.0f, 0.0f, 0.55f * tc.a}));
+    TextLayoutCache::Draw(draw, layout, at, Colour(tc));
 }
 
 }  // namespace desktop

@@ -5,9 +5,7 @@
 
 #include "platform/render/frame_view.h"
 #include "window/picture_cache.h"
-
-struct ImFont;
-struct ImDrawList;
+#include "window/text_layout_cache.h"
 
 namespace desktop {
 
@@ -28,7 +26,12 @@ class WidgetPainter {
                const std::string& pressedPath);
 
   private:
+    // A widget's text centred in its rectangle from `a` to `b` (window pixels), with a shadow.
+    void PaintText(ImDrawList* draw, ImFont* font, const platform::WidgetView& w, ImVec2 a,
+                   ImVec2 b, float scale);
+
     ImFont* font_ = nullptr;
+    TextLayoutCache texts_;
     std::unique_ptr<PictureCache> pictures_;
 };
 

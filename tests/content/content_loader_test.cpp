@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -94,6 +96,8 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingFileFieldAndFault) {
          "$.Seconds", "a timed level needs a clock above 0:00"},
         {"bad colour", [](Json& j) { j["pieces"][0]["colour"] = "red"; }, "$.pieces[0].colour",
          "is not a colour"},
+        {"model path", [](Json& j) { j["pieces"][0]["model"] = "../../etc/crate"; },
+         "$.pieces[0].model", "is not a model name"},
         {"band upside down", [](Json& j) { j["RewardLevels"][0]["MaxTime"] = 10; },
          "$.RewardLevels[0].MaxTime", "is below MinTime"},
         {"level number", [](Json& j) { j["level"] = 0; }, "$.level", "0 is outside 1 to 96"},
@@ -119,6 +123,67 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingFileFieldAndFault) {
     EXPECT_EQ(error.rfind(notJson + ": $: is not JSON", 0), 0u) << error;
     EXPECT_FALSE(game::LoadLevelFile(folder.dir + "/absent.json", &error));
     EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+}
+
+// Broken roads and road presets, added to a shipped level as its last piece: each is refused
+// naming the point and field at fault, as other pieces are.
+TEST(LevelFile, BadRoadsAreRefusedNamingThePointAndField) {
+    const Json road = {{"type", "road"},
+                       {"width", 8},
+                       {"points", Json::array({{{"position", {0, 0, 0}}},
+                                               {{"position", {0, 0, 20}}},
+                                               {{"position", {0, 0, 40}}}})}};
+    const std::size_t n = ShippedJson("levels/level_01.json")["pieces"].size();
+    const std::string at = "$.pieces[" + std::to_string(n) + "]";
+    auto with = [road](std::function<void(Json&)> change) {
+        return [road, change](Json& j) {
+            Json r = road;
+            change(r);
+            j["pieces"].push_back(r);
+        };
+    };
+    const Breakage cases[] = {
+        {"one point", with([](Json& r) { r["points"] = Json::array({r["points"][0]}); }),
+         at + ".points", "at least two points"},
+        {"zero width", with([](Json& r) { r["points"][1]["width"] = 0; }), at + ".points[1].width",
+         "is outside"},
+        {"bank past upright", with([](Json& r) { r["points"][1]["bank"] = 95; }),
+         at + ".points[1].bank", "is outside"},
+        {"pipe past a tube", with([](Json& r) { r["points"][2]["pipe"] = 1.5; }),
+         at + ".points[2].pipe", "is outside"},
+        {"NaN coordinate", with([](Json& r) { r["points"][0]["position"][1] = std::nan(""); }),
+         at + ".points[0].position[1]", "is not a number"},
+        {"huge coordinate", with([](Json& r) { r["points"][0]["position"][0] = 1e9; }),
+         at + ".points[0].position[0]", "is outside"},
+        {"a point said twice", with([](Json& r) {
+             r["points"][1]["position"] = {0, 0, 0};
+         }),
+         at + ".points[1].position", "on top of the point before it"},
+        {"too many points", with([](Json& r) {
+             r["points"] = Json::array();
+             for (int i = 0; i < 2001; ++i)
+                 r["points"].push_back({{"position", {0, 0, i}}});
+         }),
+         at + ".points", "at most 2000"},
+        {"preset of no radius", with([](Json& r) {
+             r = {{"type", "road"}, {"preset", "loop"}, {"position", {0, 0, 0}}, {"radius", 0}};
+         }),
+         at + ".radius", "is outside"},
+        {"unknown preset", with([](Json& r) {
+             r = {{"type", "road"}, {"preset", "corkscrew"}, {"position", {0, 0, 0}}};
+         }),
+         at + ".preset", "unknown preset \"corkscrew\""},
+        {"route names a road that is not there",
+         [](Json& j) {
+             j["route"][0] = {{"road", 0}, {"speed", 40}};
+         },
+         "$.route[0].road", "names road 0 of 0"},
+    };
+    ContentFolder folder;
+    ExpectEachRefused(folder, "levels/level_01.json", "road.json", cases,
+                      [](const std::string& path, std::string* error) {
+                          return game::LoadLevelFile(path, error).has_value();
+                      });
 }
 
 // A folder with broken files and a duplicate loads the rest; every refusal is logged once and
@@ -225,6 +290,8 @@ TEST(CarCatalogue, BrokenCataloguesAreRefusedNamingFileFieldAndFault) {
          "101 is outside 0 to 100"},
         {"attribute below 0", [](Json& j) { j["cars"][1]["Stamina"] = -1; }, "$.cars[1].Stamina",
          "-1 is outside 0 to 100"},
+        {"model path", [](Json& j) { j["cars"][1]["model"] = "/tmp/car.glb"; }, "$.cars[1].model",
+         "is not a model name"},
         {"negative price", [](Json& j) { j["cars"][3]["Price"] = -500; }, "$.cars[3].Price",
          "-500 is outside 0"},
         {"three wheels", [](Json& j) { j["cars"][0]["tuning"]["wheelPositions"].erase(0); },

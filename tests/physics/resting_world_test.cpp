@@ -49,4 +49,35 @@ TEST(RestingWorld, StaticCollidersMovedOrPlacedMeetABodyAtRest) {
     EXPECT_EQ(hit->collider, wall);
 }
 
+// A step visits only the bodies awake or moved; every way a body asleep can be moved or woken
+// must still reach it, and the poses of bodies Bullet wakes must come back to their Transforms.
+TEST(RestingWorld, BodiesAsleepWakeWhenMovedPushedOrHitAndTheirPosesComeBack) {
+    TestScene scene;
+    MakeGround(scene);
+    platform::RigidBody* bottom = MakeBodyBox(scene, "Bottom", {0.0f, 0.5f, 0.0f});
+    platform::RigidBody* top = MakeBodyBox(scene, "Top", {0.0f, 1.5f, 0.0f});
+    platform::RigidBody* loose = MakeBodyBox(scene, "Loose", {10.0f, 0.5f, 0.0f});
+    platform::RigidBody* pushed = MakeBodyBox(scene, "Pushed", {20.0f, 0.5f, 0.0f});
+    platform::GameObject* shelf = scene.Make("Shelf");
+    platform::RigidBody* carried = MakeBodyBox(scene, "Carried", {30.0f, 0.5f, 0.0f});
+    carried->transform().SetParent(&shelf->transform());
+    scene.Step(4.0f);  // long enough for all of them to fall asleep
+
+    loose->transform().SetPosition({10.0f, 3.0f, 0.0f});
+    pushed->SetVelocity({0.0f, 0.0f, 4.0f});
+    shelf->transform().SetPosition({0.0f, 0.0f, -10.0f});
+    // A heavy block shoves the bottom crate along; the one on top, which the block never
+    // touches, rides with it once Bullet wakes it with the crate under it.
+    platform::RigidBody* block = MakeBodyBox(scene, "Block", {-1.2f, 0.5f, 0.0f}, 50.0f);
+    block->SetVelocity({4.0f, 0.0f, 0.0f});
+    scene.Step(2.0f);
+
+    EXPECT_NEAR(loose->transform().position().y, 0.5f, 0.05f);
+    EXPECT_GT(pushed->transform().position().z, 0.5f);
+    EXPECT_NEAR(carried->transform().position().z, -10.0f, 0.05f);
+    EXPECT_NEAR(carried->transform().position().y, 0.5f, 0.05f);
+    EXPECT_GT(bottom->transform().position().x, 1.0f);
+    EXPECT_GT(top->transform().position().x, 0.3f);
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "physics/physics_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/time.h"
@@ -55,6 +58,51 @@ TEST(Vehicle, WithControlOffTheInputIsIgnoredAndTheCarStaysStill) {
     car.controller->canControl = true;
     scene.Step(2.0f);
     EXPECT_GT(car.controller->speed(), 10.0f);
+}
+
+// The roll of a wheel about its axle relative to the car, in radians.
+float Roll(const Car& car, int wheel, glm::vec3* centre = nullptr) {
+    glm::quat pose;
+    car.wheels[static_cast<std::size_t>(wheel)]->GetWorldPose(centre, &pose);
+    const glm::quat local = glm::inverse(car.object->transform().rotation()) * pose;
+    return 2.0f * std::atan2(local.x, local.w);
+}
+
+TEST(Vehicle, WheelPosesRollByTheDistanceOverTheRadiusAndTurnWithTheSteering) {
+    TestScene scene;
+    MakeGround(scene);
+    Car car = MakeCar(scene);
+    // Before the first step the wheel hangs at its rest length below its mount.
+    glm::vec3 centre;
+    EXPECT_FLOAT_EQ(Roll(car, 2, &centre), 0.0f);
+    EXPECT_NEAR(centre.y, 0.6f - car.wheels[2]->suspensionDistance, 1e-5f);
+    scene.Step(1.0f);
+    car.controller->throttleInput = 0.5f;
+    float rolled = 0.0f;
+    float last = Roll(car, 2);
+    const float startZ = car.object->transform().position().z;
+    for (int i = 0; i < 120; ++i) {
+        scene.Frame(kStep);
+        const float now = Roll(car, 2);
+        rolled += std::remainder(now - last, 2.0f * glm::pi<float>());
+        last = now;
+    }
+    const float distance = car.object->transform().position().z - startZ;
+    ASSERT_GT(distance, 5.0f);
+    EXPECT_NEAR(rolled, distance / car.wheels[2]->radius, 0.05f * distance);
+    // Under the car's weight the suspension is shorter than at rest: the wheel sits higher.
+    car.wheels[2]->GetWorldPose(&centre, nullptr);
+    const glm::vec3 mount = car.wheels[2]->transform().position();
+    EXPECT_LT(glm::length(mount - centre), car.wheels[2]->suspensionDistance);
+
+    // Steering right turns the front wheels' forward toward the car's right.
+    car.controller->steerInput = 1.0f;
+    scene.Step(0.5f);
+    glm::quat front;
+    car.wheels[0]->GetWorldPose(nullptr, &front);
+    const glm::vec3 ahead =
+        glm::inverse(car.object->transform().rotation()) * (front * glm::vec3(0, 0, 1));
+    EXPECT_GT(ahead.x, 0.2f);
 }
 
 TEST(Vehicle, SteeringRightTurnsTheCarTowardItsRight) {

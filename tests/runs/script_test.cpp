@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "level/level_file.h"
 #include "platform/input/input.h"
 #include "platform/input/mobile_controls.h"
 #include "platform/sdk/placement_ads.h"
@@ -166,6 +167,50 @@ TEST(Script, KeyNamesRoundTrip) {
     }
     EXPECT_EQ(platform::Input::KeyFromName("uparrow"), platform::KeyCode::UpArrow);
     EXPECT_FALSE(platform::Input::KeyFromName("Up"));
+}
+
+// The editor's tools from a script: a level built, changed, undone and saved, with every
+// malformed edit line refused before the run starts and a failing tool stopping the run.
+TEST(Script, EditCommandsBuildAndSaveALevel) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (Case c : {
+             Case{"edit", "line 1: 'edit' needs what to do"},
+             Case{"edit place ramp 1 2", "line 1: 'edit place' takes 4 arguments"},
+             Case{"edit move 1 x 2", "line 1: 'edit move' needs three numbers"},
+             Case{"edit set /Minutes", "line 1: 'edit set' needs POINTER JSON"},
+             Case{"edit set /name {oops", "line 1: 'edit set' needs a JSON value"},
+             Case{"edit save ../out", "line 1: 'edit save' needs a level name"},
+             Case{"edit paint", "line 1: unknown edit command 'paint'"},
+         }) {
+        std::string error;
+        EXPECT_FALSE(Script::Parse(c.text, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+    TestScene scene;
+    std::vector<std::string> printed;
+    ScriptRunner build = Runner(
+        "edit new 4\nedit place coin 0 1.5 30\nedit place ramp 0 0.5 20\nedit move 0 0 5\n"
+        "edit undo\nedit set /name \"Two hops\"\nedit save two-hops\n",
+        &printed);
+    EXPECT_EQ(RunAll(scene, build), Status::Finished) << build.error();
+    ASSERT_EQ(printed.size(), 1u);
+    const std::string path = scene.dataPath() + "/levels/two-hops.json";
+    EXPECT_EQ(printed[0], "Saved level " + path + "\n");
+    std::string error;
+    auto level = game::LoadLevelFile(path, &error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_EQ(level->name, "Two hops");
+    EXPECT_EQ(level->coins.size(), 1u);
+    ASSERT_EQ(level->pieces.size(), 2u);
+    EXPECT_EQ(level->pieces[1].placement.position, glm::vec3(0.0f, 0.5f, 20.0f));
+
+    ScriptRunner broken = Runner("edit new 4\nedit select /objectives/0\nedit delete\n");
+    EXPECT_EQ(RunAll(scene, broken), Status::Failed);
+    EXPECT_NE(broken.error().find("line 3: "), std::string::npos) << broken.error();
+    EXPECT_NE(broken.error().find("at least one finish"), std::string::npos) << broken.error();
 }
 
 }  // namespace

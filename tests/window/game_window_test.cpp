@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "content/game_content.h"
 #include "game_window.h"
 #include "gameplay/game_play_manager.h"
+#include "platform/core/checked.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/frame_view.h"
 #include "runs/level_start.h"
+#include "session/game_manager.h"
 
 namespace {
 
@@ -69,13 +72,11 @@ TEST_F(GameWindow, FromTheConsentScreenToTheMenuAndIntoALevelThatTheKeyboardDriv
     glm::vec3 sky(v.sky.color);
     glm::vec3 top = at(w / 2, 2);
     EXPECT_LT(glm::length(top - sky), 0.08f) << top.r << " " << top.g << " " << top.b;
-    // The car, in its own colour, near the middle of the picture.
-    glm::vec4 carColour{0.0f};
-    for (const platform::MeshInstance& m : v.instances(platform::MeshShape::Box)) {
-        glm::vec3 pos(m.model[3]);
-        if (glm::length(pos - director->PlayerCar->transform().position()) < 1.5f)
-            carColour = m.color;
-    }
+    // The car, in its catalogue colour (its model's paint), near the middle of the picture.
+    const game::CarRecord* car = platform::CheckedAt(
+        game::GameContent::Instance().cars, game::GameManager::Instance().CurrentPlayer, "cars");
+    ASSERT_TRUE(car);
+    const glm::vec4 carColour = car->colour;
     int near = 0;
     for (int y = h / 3; y < h * 5 / 6; y += 2) {
         for (int x = w / 3; x < w * 2 / 3; x += 2) {

@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "content/road_curve.h"
+#include "content/road_mesh.h"
+#include "content/road_presets.h"
 #include "open_window.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
@@ -93,6 +96,25 @@ TEST_F(Shapes, EveryShapeShowsItsNearFacesAlsoWhenMirrored) {
     }
 }
 
+// Only what the camera can see is sent: instances behind it, beside its view or wholly in the
+// full fog are left out, one straddling the edge of the view is drawn, and a small far sphere
+// gets the cheaper sphere while a near one keeps the fine one.
+TEST_F(Shapes, OnlyWhatTheCameraSeesIsDrawnAndSmallFarSpheresAreCheaper) {
+    const glm::vec4 grey{0.6f, 0.6f, 0.6f, 1.0f};
+    Add(platform::MeshShape::Box, {0.0f, 0.0f, 12.0f}, {2, 2, 2}, grey);      // ahead
+    Add(platform::MeshShape::Box, {0.0f, 0.0f, -12.0f}, {2, 2, 2}, grey);     // behind
+    Add(platform::MeshShape::Box, {60.0f, 0.0f, 12.0f}, {2, 2, 2}, grey);     // far beside
+    Add(platform::MeshShape::Box, {0.0f, 0.0f, 900.0f}, {50, 50, 50}, grey);  // in the fog
+    // Its centre is out of the view (about 12 m to the side at 12 m), its end is in it.
+    Add(platform::MeshShape::Box, {13.5f, 0.0f, 12.0f}, {6, 1, 1}, grey);
+    Add(platform::MeshShape::Sphere, {-3.0f, 0.0f, 40.0f}, {1, 1, 1}, grey);  // small, far
+    Add(platform::MeshShape::Sphere, {-3.0f, 0.0f, 10.0f}, {4, 4, 4}, grey);  // large, near
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    // Two boxes of 12 triangles, the cheaper sphere (5 by 8 faces, 16 of them at the poles
+    // left out as single triangles: 64) and the fine one (12 by 20: 440).
+    EXPECT_EQ(app->lastCost().triangles, 2 * 12 + 64 + 440);
+}
+
 // A see-through box in front of a solid one lets it show through, tinted; with the box drawn
 // first or last, and nearer or farther in the list, the result is the same.
 TEST_F(Shapes, SeeThroughShapesBlendOverWhatStandsBehindThem) {
@@ -147,6 +169,32 @@ TEST_F(Shapes, AGeneralMeshShowsItsPaintedPartsAndIsSharedBetweenRenderers) {
         EXPECT_LT(glm::length(Hue(Seen({x + 0.5f, 0.0f, 10.0f})) - Hue(green)), 0.05f) << x;
     }
     EXPECT_LT(glm::length(Seen({0.0f, 0.0f, 10.0f})), 0.2f) << "the sky between the panels";
+}
+
+// A loop built as a level builds it, seen side on: the road's own colour at its top and at its
+// bottom, and the sky through the middle of it.
+TEST_F(Shapes, ALoopShowsAsALoop) {
+    game::RoadPreset loop;
+    loop.kind = game::RoadPresetKind::Loop;
+    loop.position = {-20.0f, -10.0f, 50.0f};
+    loop.heading = 90.0f;  // along +x, across the lens; its exit moves toward the camera
+    loop.radius = 10.0f;
+    game::RoadLook look;
+    look.colour = {0.9f, 0.45f, 0.1f, 1.0f};
+    const game::RoadMesh mesh =
+        game::BuildRoadMesh(game::RoadCurve(game::ExpandRoadPreset(loop).at(0)), look);
+    for (const game::RoadChunk& chunk : mesh.chunks) {
+        platform::GameObject* o = platform::GameObject::Create("Loop");
+        o->AddComponent<platform::MeshRenderer>()->mesh = chunk.mesh;
+    }
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    Keep("loop");
+    // Half way round, the road has moved half its sideways shift (5 m) toward the camera.
+    const glm::vec3 top(-10.0f, 10.0f, 45.0f), middle(-10.0f, 0.0f, 45.0f);
+    EXPECT_LT(glm::length(Hue(Seen(top)) - Hue(glm::vec3(look.colour))), 0.08f);
+    EXPECT_LT(glm::length(Seen(middle)), 0.2f) << "the sky through the loop";
+    EXPECT_LT(glm::length(Hue(Seen({-10.0f, -9.5f, 50.0f})) - Hue(glm::vec3(look.colour))), 0.08f)
+        << "the road at its bottom";
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
+#include "platform/core/component_slot.h"
 
 namespace platform {
 
 // A sound emitter's state; the desktop front end plays what it says.
 class AudioSource : public Component {
   public:
+    static constexpr ComponentSlot kSlot = ComponentSlot::AudioSource;
     bool enabled = true;
     const AudioClip* clip = nullptr;
     float volume = 1.0f;

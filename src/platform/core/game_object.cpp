@@ -80,6 +80,7 @@ void GameObject::SetName(std::string name) {
     engine_->IndexName(this, name_, false);
     name_ = std::move(name);
     engine_->IndexName(this, name_, true);
+    engine_->HierarchyChanged();
 }
 
 void GameObject::SetTag(std::string tag) {
@@ -138,12 +139,15 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     engine_->ComponentAdded(raw);
 }
 
-std::string GameObject::Path() const {
-    std::string path = name_;
-    for (Transform* p = transform_.parent(); p; p = p->parent()) {
-        path = p->gameObject().name() + "/" + path;
-    }
-    return path;
+const std::string& GameObject::Path() const {
+    const std::uint64_t now = engine_->hierarchyVersion();
+    if (pathStamp_ == now)
+        return path_;
+    pathStamp_ = now;
+    path_ = name_;
+    for (Transform* p = transform_.parent(); p; p = p->parent())
+        path_.insert(0, p->gameObject().name() + "/");
+    return path_;
 }
 
 void GameObject::DestroyNow() {

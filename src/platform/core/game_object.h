@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/component.h"
+#include "platform/core/component_slot.h"
 #include "platform/core/transform.h"
 
 namespace platform {
@@ -60,12 +63,20 @@ class GameObject {
         T* raw = owned.get();
         if constexpr (std::is_base_of_v<Behaviour, T>)
             raw->Behaviour::hooks_ = BehaviourHooks<T>();
+        if constexpr (requires { T::kSlot; }) {
+            Component*& slot = slots_[static_cast<std::size_t>(T::kSlot)];
+            if (!slot)
+                slot = raw;
+        }
         Attach(std::move(owned));
         return raw;
     }
 
     template <class T>
     T* GetComponent() const {
+        if constexpr (requires { T::kSlot; }) {
+            return static_cast<T*>(slots_[static_cast<std::size_t>(T::kSlot)]);
+        }
         for (const auto& c : components_) {
             if (auto* t = dynamic_cast<T*>(c.get()))
                 return t;
@@ -90,8 +101,9 @@ class GameObject {
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-    // The '/'-joined names from the root down to this object.
-    std::string Path() const;
+    // The '/'-joined names from the root down to this object, worked out again only after a
+    // name or a parent changed somewhere.
+    const std::string& Path() const;
 
   private:
     friend class Runtime;
@@ -119,6 +131,9 @@ class GameObject {
     bool destroying_ = false;  // DestroyNow is running its hooks
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::array<Component*, kComponentSlotCount> slots_{};
+    mutable std::string path_;
+    mutable std::uint64_t pathStamp_ = 0;  // the runtime's hierarchy version path_ was made at
 };
 
 inline Transform& Component::transform() const {

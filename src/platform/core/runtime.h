@@ -112,6 +112,10 @@ class Runtime {
     // Drops the game time that was waiting for the next fixed step, so that the steps of what
     // follows fall as they would in a fresh engine.
     void RestartFixedSteps() { fixedAccumulator_ = 0.0; }
+    // Bumped by every change of a name or a parent, so that a path made from them can tell
+    // whether it is still right; starts at 1.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void HierarchyChanged() { ++hierarchyVersion_; }
 
     void SetFixedStepStage(FixedStepStage* stage) { fixedStage_ = stage; }
     void SetTransformListener(TransformListener* listener) { transformListener_ = listener; }
@@ -170,6 +174,7 @@ class Runtime {
     std::unique_ptr<RandomState> random_;
     std::unique_ptr<ApplicationState> application_;
     FixedStepStage* fixedStage_ = nullptr;
+    std::uint64_t hierarchyVersion_ = 1;
     TransformListener* transformListener_ = nullptr;
 
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;

@@ -59,11 +59,16 @@ SceneState::~SceneState() = default;
 
 std::vector<GameObject*> SceneState::RootObjects() const {
     std::vector<GameObject*> roots;
+    RootObjects(roots);
+    return roots;
+}
+
+void SceneState::RootObjects(std::vector<GameObject*>& roots) const {
+    roots.clear();
     for (const auto& o : objects_) {
         if (!o->destroyed() && !o->transform().parent())
             roots.push_back(o.get());
     }
-    return roots;
 }
 
 void SceneManager::LoadScene(std::string_view name) {

@@ -72,6 +72,8 @@ class SceneState {
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     std::vector<GameObject*> RootObjects() const;
+    // The same into `roots`, whose memory is kept, for a caller that asks every frame.
+    void RootObjects(std::vector<GameObject*>& roots) const;
 
   private:
     friend class Runtime;

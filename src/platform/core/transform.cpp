@@ -128,6 +128,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     glm::quat worldRot = rotation();
     DetachFromParent();
     parent_ = parent;
+    owner_->engine_->HierarchyChanged();
     Invalidate();
     if (parent_) {
         parent_->children_.push_back(this);
@@ -154,6 +155,7 @@ void Transform::NotifyMoved(bool reparented) {
 void Transform::DetachFromParent() {
     if (!parent_)
         return;
+    owner_->engine_->HierarchyChanged();
     for (Transform* p = parent_; p; p = p->parent_)
         p->moveWatchers_ -= moveWatchers_;
     auto& siblings = parent_->children_;

@@ -56,7 +56,7 @@ const FrameView& FrameViewBuilder::Build(Runtime& engine, glm::vec2 canvasSize) 
         list.clear();
     v.generalMeshes.clear();
     v.particles.clear();
-    v.widgets.clear();
+    widgetCount_ = 0;
     v.audio.commands.clear();
     v.driving = false;
     v.canvasSize = canvasSize;
@@ -73,9 +73,11 @@ const FrameView& FrameViewBuilder::Build(Runtime& engine, glm::vec2 canvasSize) 
     Placement canvas{{0.0f, 0.0f}, canvasSize};
     // The active scene first, then what persists across loads (drawn over it).
     for (SceneState* scene : {&engine.activeScene(), &engine.persistentScene()}) {
-        for (GameObject* root : scene->RootObjects())
+        scene->RootObjects(roots_);
+        for (GameObject* root : roots_)
             Visit(*root, root->activeSelf(), canvas, Pop{});
     }
+    v.widgets.resize(widgetCount_);
 
     if (const auto& view = engine.Service<RenderState>().cameraOverride) {
         v.camera = *view;
@@ -134,7 +136,7 @@ void FrameViewBuilder::Visit(GameObject& object, bool active, const Placement& p
             if (car->useControlScheme)
                 view_.driving = true;
             if (car->engineSound)
-                pitches_[car->engineSound] = EnginePitch(car->speed());
+                pitches_.emplace_back(car->engineSound, EnginePitch(car->speed()));
         }
         if (object.GetComponent<RectTransform>())
             VisitWidget(object, parent, pop, placed, childPop);
@@ -159,7 +161,7 @@ void FrameViewBuilder::VisitWidget(GameObject& object, const Placement& parent, 
     glm::vec2 center = (anchorMin + anchorMax) * 0.5f + rt.anchoredPosition;
     placed = {center - size * 0.5f, center + size * 0.5f};
 
-    WidgetView w;
+    WidgetView& w = NextWidget();
     w.object = &object;
     w.path = object.Path();
     if (auto* tween = object.GetComponent<Tween>()) {
@@ -206,7 +208,23 @@ void FrameViewBuilder::VisitWidget(GameObject& object, const Placement& parent, 
     } else if (text && text->enabled) {
         w.kind = WidgetKind::Text;
     }
-    view_.widgets.push_back(std::move(w));
+}
+
+WidgetView& FrameViewBuilder::NextWidget() {
+    if (widgetCount_ == view_.widgets.size())
+        view_.widgets.emplace_back();
+    WidgetView& w = view_.widgets[widgetCount_++];
+    // Back to a fresh entry's values, keeping what the strings hold in memory.
+    std::string path = std::move(w.path);
+    std::string text = std::move(w.text);
+    std::string sprite = std::move(w.sprite);
+    w = WidgetView{};
+    w.path = std::move(path);
+    w.text = std::move(text);
+    w.text.clear();
+    w.sprite = std::move(sprite);
+    w.sprite.clear();
+    return w;
 }
 
 float FrameViewBuilder::TweenScale(const Tween& tween) {
@@ -231,8 +249,12 @@ void FrameViewBuilder::EndAudio() {
         float volume = source->mute ? 0.0f : std::clamp(source->volume, 0.0f, 1.0f);
         if (!std::isfinite(source->volume))
             volume = 0.0f;
-        auto pitch = pitches_.find(source);
-        float p = pitch == pitches_.end() ? 1.0f : pitch->second;
+        // The last car that named this source as its engine sound sets its pitch.
+        float p = 1.0f;
+        for (const auto& [engineSound, pitch] : pitches_) {
+            if (engineSound == source)
+                p = pitch;
+        }
         auto id = reinterpret_cast<std::uintptr_t>(source);
         if (playing && (!voice.playing || source->startedAtSeconds() != voice.startedAt)) {
             out.push_back({AudioCommandKind::Start, id, source->clip->name,

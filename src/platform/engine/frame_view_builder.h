@@ -57,11 +57,18 @@ class FrameViewBuilder : public EngineService {
     void EndAudio();
     float TweenScale(const Tween& tween);
 
+    // The next entry of the view's widget list; entries are reused from frame to frame, so
+    // that their strings keep their memory.
+    WidgetView& NextWidget();
+
     FrameView view_;
+    std::size_t widgetCount_ = 0;
+    std::vector<GameObject*> roots_;
     double now_ = 0.0;  // real seconds
     std::unordered_map<const AudioSource*, Voice> voices_;
     std::vector<std::pair<AudioSource*, bool>> sources_;  // this frame's, with their activity
-    std::unordered_map<const AudioSource*, float> pitches_;
+    // The engine sounds' pitches this frame, by source (one per car).
+    std::vector<std::pair<const AudioSource*, float>> pitches_;
     std::unordered_map<const Tween*, TweenRun> tweens_;
     struct ParticleRun {
         double since = 0.0;   // real seconds

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -101,6 +102,22 @@ constexpr int kBodyTriggerMask = kDynamic | kKinematic | kStatic;
 constexpr int kColliderWatch = 1;
 constexpr int kBodyWatch = 2;
 
+struct WorldState;
+struct BodyState;
+
+// Bullet's own word, at the end of each step, for every body it simulated: the step visits
+// only these afterwards (poses written back, the next step's fields and drag), so that bodies
+// asleep cost nothing of ours.
+class BodyMotion : public btMotionState {
+  public:
+    explicit BodyMotion(BodyState& owner) : owner_(owner) {}
+    void getWorldTransform(btTransform& pose) const override;
+    void setWorldTransform(const btTransform&) override;
+
+  private:
+    BodyState& owner_;
+};
+
 // Hung on its object's Transform while it is in the world, so that moves and collider lookups
 // find the body without a search over components.
 struct BodyState : TransformWatch {
@@ -126,6 +143,14 @@ struct BodyState : TransformWatch {
     bool neverSleep = false;
     // The vehicle riding on this body, if any; run before every step.
     btActionInterface* action = nullptr;
+    BodyMotion motion{*this};
+    WorldState* world = nullptr;  // while in the world
+    int index = -1;               // in WorldState::bodies
+    bool listed = false;          // in WorldState::awake
+    bool stepped = false;         // in WorldState::stepped
+    // The last step (WorldState::steps) in which game code moved it; a kinematic body is
+    // visited for one step more, which reads the velocity Bullet gave it for that move.
+    std::uint64_t movedAtStep = 0;
 };
 
 // Hung on its object's Transform while it is live, so that a move of that Transform or one
@@ -175,6 +200,16 @@ struct ContactEvent {
     Collision forB;
 };
 
+// Bullet's world, with its per-step prediction of every body's motion limited to the bodies
+// awake: a body asleep has no velocity to damp or integrate. Everything else is Bullet's own.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+};
+
 struct WorldState {
     WorldState();
     ~WorldState();
@@ -183,9 +218,14 @@ struct WorldState {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    SteppedWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-    std::vector<BodyState*> bodies;         // in the world
+    std::vector<BodyState*> bodies;  // in the world
+    // The bodies the next step visits: awake after the last step, moved or woken by game code
+    // since, kinematic ones moved in the last step, and those carrying a vehicle.
+    std::vector<BodyState*> awake;
+    std::vector<BodyState*> stepped;  // simulated by the step under way (BodyMotion)
+    std::uint64_t steps = 0;
     std::vector<ColliderState*> colliders;  // live
     // Colliders that may have changed since the last step (moved by game code, enabled or
     // disabled, new); the step looks at these only.
@@ -205,6 +245,8 @@ struct WorldState {
     float lastStepSeconds = 0.02f;
 
     void AddBody(BodyState& b);
+    // The next step visits `b` (it moved, woke or changed).
+    void List(BodyState& b);
     void RemoveBody(BodyState& b);
     void AddCollider(ColliderState& c);
     void RemoveCollider(ColliderState& c);
@@ -235,6 +277,7 @@ struct WorldState {
 
     void PreStep(float dt);
     void PostStep();
+    void ListForNextStep();
     void GatherContacts();
     void Dispatch();
     Collider* ColliderAt(const btCollisionObject* object, int childIndex) const;

@@ -48,15 +48,30 @@ float MaxOf(glm::vec3 v) {
     return std::max(v.x, std::max(v.y, v.z));
 }
 
-// Bullet's triangle shape reads its triangles from a mesh it does not own; this one owns it.
+// Bullet's triangle shape reads its triangles from a mesh it does not own; this one owns it,
+// and the map of which edges are inside the surface: a box sliding over a smooth surface of
+// many triangles would otherwise catch on the edges between them as if on a step.
 class OwnedTriangleMeshShape : public btBvhTriangleMeshShape {
   public:
     explicit OwnedTriangleMeshShape(std::unique_ptr<btTriangleMesh> mesh)
-        : btBvhTriangleMeshShape(mesh.get(), true), mesh_(std::move(mesh)) {}
+        : btBvhTriangleMeshShape(mesh.get(), true),
+          mesh_(std::move(mesh)),
+          edges_(std::make_unique<btTriangleInfoMap>()) {
+        btGenerateInternalEdgeInfo(this, edges_.get());
+    }
 
   private:
     std::unique_ptr<btTriangleMesh> mesh_;
+    std::unique_ptr<btTriangleInfoMap> edges_;
 };
+
+// Bends a contact's normal on an inner edge of a triangle surface to the surface's own.
+bool SmoothInnerEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int partA, int indexA,
+                      const btCollisionObjectWrapper* b, int partB, int indexB) {
+    btAdjustInternalEdgeContacts(cp, b, a, partB, indexB);
+    btAdjustInternalEdgeContacts(cp, a, b, partA, indexA);
+    return true;
+}
 
 std::unique_ptr<btCollisionShape> MakeTriangleShape(const TriangleMeshCollider& c,
                                                     glm::vec3 scale) {
@@ -193,9 +208,34 @@ BodyState::BodyState(RigidBody& o) : owner(&o) {
     body->setUserPointer(&proxy);
     body->setDamping(0.0f, 0.0f);  // drag is ours: see WorldState::PreStep
     body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body->setMotionState(&motion);
 }
 
 BodyState::~BodyState() = default;
+
+void BodyMotion::getWorldTransform(btTransform& pose) const {
+    // Bullet asks for a kinematic body's pose before each step: it stays where it was put.
+    pose = owner_.body->getWorldTransform();
+}
+
+void BodyMotion::setWorldTransform(const btTransform&) {
+    if (owner_.stepped || !owner_.world)
+        return;
+    owner_.stepped = true;
+    owner_.world->stepped.push_back(&owner_);
+}
+
+// Bullet's own loop, less the bodies asleep: their velocity is zero, so damping leaves it so
+// and the predicted pose is the one they have.
+void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || !body->isActive())
+            continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    }
+}
 
 ColliderState::ColliderState(Collider& o) : owner(&o) {
     watchKind = kColliderWatch;
@@ -209,6 +249,8 @@ WorldState::WorldState() {
     // Only objects awake get their bounding boxes refreshed by a step: bodies, and static
     // objects for the one step after they were placed or moved (see Wake).
     world.setForceUpdateAllAabbs(false);
+    // Bullet calls it for contacts with objects that ask (the triangle surfaces, see Attach).
+    gContactAddedCallback = SmoothInnerEdges;
 }
 
 WorldState::~WorldState() {
@@ -282,12 +324,25 @@ void WorldState::AddBody(BodyState& b) {
     world.addRigidBody(&body, kinematic ? filter::kKinematic : filter::kDynamic,
                        kinematic ? filter::kKinematicMask : filter::kDynamicMask);
     b.inWorld = true;
+    b.world = this;
+    b.index = static_cast<int>(bodies.size());
     bodies.push_back(&b);
     body.activate(true);
+    List(b);
+    b.movedAtStep = steps + 1;
     Hang(b.owner->transform(), b);
+    // Moves of its Transform (or above it) reach the body even when no collider is on it.
+    Watch(b.owner->transform(), 1);
 
     // Colliders that went live before this body (or under it) now belong to it.
     Claim(b, b.owner->transform());
+}
+
+void WorldState::List(BodyState& b) {
+    if (b.listed || !b.inWorld)
+        return;
+    b.listed = true;
+    awake.push_back(&b);
 }
 
 void WorldState::Claim(BodyState& b, const Transform& t) {
@@ -326,9 +381,23 @@ void WorldState::RemoveBody(BodyState& b) {
         Queue(*c);
     }
     world.removeRigidBody(b.body.get());
-    SwapErase(bodies, &b);
+    auto index = static_cast<std::size_t>(b.index);
+    bodies[index] = bodies.back();
+    bodies[index]->index = static_cast<int>(index);
+    bodies.pop_back();
+    b.index = -1;
+    if (b.listed) {
+        SwapErase(awake, &b);
+        b.listed = false;
+    }
+    if (b.stepped) {
+        SwapErase(stepped, &b);
+        b.stepped = false;
+    }
     Unhang(b.owner->transform(), b);
+    Watch(b.owner->transform(), -1);
     b.inWorld = false;
+    b.world = nullptr;
     // A body comes back into the world at rest.
     b.body->setLinearVelocity(btVector3(0, 0, 0));
     b.body->setAngularVelocity(btVector3(0, 0, 0));
@@ -402,8 +471,10 @@ void WorldState::ApplyBodyFlags(BodyState& b) {
     else
         bodyFlags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
     body.setFlags(bodyFlags);
-    if (b.inWorld)
+    if (b.inWorld) {
         body.activate();
+        List(b);
+    }
 }
 
 void WorldState::UpdateMass(BodyState& b) {
@@ -435,8 +506,10 @@ void WorldState::UpdateMass(BodyState& b) {
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
     }
     body.updateInertiaTensor();
-    if (b.inWorld)
+    if (b.inWorld) {
         body.activate();
+        List(b);
+    }
 }
 
 void WorldState::TeleportBody(BodyState& b) {
@@ -462,6 +535,7 @@ void WorldState::TeleportBody(BodyState& b) {
     if (b.inWorld) {
         world.updateSingleAabb(&body);
         body.activate();
+        List(b);
     }
     // A scale change resizes the shapes that ride on the body.
     auto resized = [](const ColliderState* c) {
@@ -539,8 +613,12 @@ void WorldState::QueueMoved(const Transform& t, bool reparented) {
     // A body carries what is on it and below it: its own colliders keep their place on it, and
     // a body further down follows its own Transform (checked every step).
     for (TransformWatch* w = t.watches_; w; w = w->nextWatch) {
-        if (w->watchKind == kBodyWatch)
+        if (w->watchKind == kBodyWatch) {
+            auto& body = static_cast<BodyState&>(*w);
+            List(body);
+            body.movedAtStep = steps + 1;
             return;
+        }
     }
     for (TransformWatch* w = t.watches_; w; w = w->nextWatch) {
         if (w->watchKind != kColliderWatch)
@@ -609,6 +687,7 @@ void WorldState::Attach(ColliderState& c) {
             }
             world.updateSingleAabb(body->body.get());
             body->body->activate();
+            List(*body);
         } else {
             c.object = std::make_unique<btCollisionObject>();
             c.object->setCollisionShape(c.shape.get());
@@ -628,6 +707,8 @@ void WorldState::Attach(ColliderState& c) {
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (c.trigger)
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (col.shape() == ColliderShape::TriangleMesh)
+            flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         c.object->setCollisionFlags(flags);
         c.object->setWorldTransform(pose);
         world.addCollisionObject(c.object.get(), c.trigger ? filter::kTrigger : filter::kStatic,
@@ -659,6 +740,7 @@ void WorldState::Detach(ColliderState& c) {
         if (body.inWorld) {
             world.updateSingleAabb(body.body.get());
             body.body->activate();
+            List(body);
         }
     } else {
         if (c.body)
@@ -722,6 +804,7 @@ void WorldState::SyncCollider(ColliderState& c) {
             body.massDirty = true;
             world.updateSingleAabb(body.body.get());
             body.body->activate();
+            List(body);
         }
         return;
     }
@@ -742,9 +825,12 @@ void WorldState::PreStep(float dt) {
     }
     batch.clear();
 
-    // Bodies: plain fields, teleports, drag.
-    for (BodyState* bp : bodies) {
-        BodyState& b = *bp;
+    // Bodies awake, moved or changed: plain fields, teleports, drag; in the order they entered
+    // the world. A body asleep has no velocity to drag and reads its fields when it wakes.
+    std::sort(awake.begin(), awake.end(),
+              [](const BodyState* a, const BodyState* b) { return a->index < b->index; });
+    for (std::size_t i = 0; i < awake.size(); ++i) {
+        BodyState& b = *awake[i];
         RigidBody& rb = *b.owner;
         SyncFields(b);
         btRigidBody& body = *b.body;
@@ -770,9 +856,12 @@ void WorldState::PreStep(float dt) {
 }
 
 void WorldState::PostStep() {
-    // Our own moves: the colliders riding on these bodies stay where they are on them.
+    // The bodies Bullet simulated, in the order they entered the world. Our own moves: the
+    // colliders riding on these bodies stay where they are on them.
+    std::sort(stepped.begin(), stepped.end(),
+              [](const BodyState* a, const BodyState* b) { return a->index < b->index; });
     writingBack = true;
-    for (BodyState* bp : bodies) {
+    for (BodyState* bp : stepped) {
         BodyState& b = *bp;
         if (b.appliedKinematic || !b.body->isActive())
             continue;
@@ -784,6 +873,27 @@ void WorldState::PostStep() {
         b.stamp.Capture(t);
     }
     writingBack = false;
+    ListForNextStep();
+}
+
+void WorldState::ListForNextStep() {
+    // The next step visits what is still awake. A body left out keeps the velocity it has now
+    // (none when asleep), which is what a visit would read until something moves or wakes it.
+    for (BodyState* b : awake) {
+        bool keep = b->stepped || b->action || (b->appliedKinematic && b->movedAtStep == steps);
+        if (!keep) {
+            b->listed = false;
+            b->preStepVelocity = ToGlm(b->body->getLinearVelocity());
+        }
+    }
+    awake.erase(
+        std::remove_if(awake.begin(), awake.end(), [](const BodyState* b) { return !b->listed; }),
+        awake.end());
+    for (BodyState* b : stepped) {
+        b->stepped = false;
+        List(*b);
+    }
+    stepped.clear();
 }
 
 void WorldState::GatherContacts() {
@@ -914,6 +1024,7 @@ void PhysicsWorld::Step(float seconds) {
         return;
     WorldState& s = *state_;
     s.lastStepSeconds = seconds;
+    ++s.steps;
     s.PreStep(seconds);
     // One internal step of exactly `seconds`: the frame loop already cuts fixed steps.
     s.world.stepSimulation(seconds, 0, seconds);
@@ -971,6 +1082,7 @@ void PhysicsWorld::SetGravity(glm::vec3 g) {
         if (b->appliedGravity)
             b->body->setGravity(ToBt(g));
         b->body->activate();
+        state_->List(*b);
     }
 }
 

@@ -55,8 +55,10 @@ void RigidBody::SetVelocity(glm::vec3 v) {
     world_->state().SyncFields(*state_);
     btRigidBody& body = *state_->body;
     body.setLinearVelocity(ToBt(v) * body.getLinearFactor());
-    if (state_->inWorld)
+    if (state_->inWorld) {
         body.activate();
+        world_->state().List(*state_);
+    }
 }
 
 glm::vec3 RigidBody::angularVelocity() const {
@@ -69,8 +71,10 @@ void RigidBody::SetAngularVelocity(glm::vec3 w) {
     world_->state().SyncFields(*state_);
     btRigidBody& body = *state_->body;
     body.setAngularVelocity(ToBt(w) * body.getAngularFactor());
-    if (state_->inWorld)
+    if (state_->inWorld) {
         body.activate();
+        world_->state().List(*state_);
+    }
 }
 
 void RigidBody::AddForce(glm::vec3 force, ForceMode mode) {
@@ -80,6 +84,7 @@ void RigidBody::AddForce(glm::vec3 force, ForceMode mode) {
     world_->state().SyncFields(*state_);
     btRigidBody& body = *state_->body;
     body.activate();
+    world_->state().List(*state_);
     btVector3 f = ToBt(force);
     switch (mode) {
         case ForceMode::Force:
@@ -103,6 +108,7 @@ void RigidBody::AddTorque(glm::vec3 torque, ForceMode mode) {
     world_->state().SyncFields(*state_);
     btRigidBody& body = *state_->body;
     body.activate();
+    world_->state().List(*state_);
     btVector3 t = ToBt(torque);
     switch (mode) {
         case ForceMode::Force:

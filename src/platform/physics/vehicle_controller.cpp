@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -10,6 +11,8 @@
 #include "platform/core/time.h"
 #include "platform/input/mobile_controls.h"
 #include "platform/physics/physics_bullet.h"
+
+#include <glm/gtc/constants.hpp>
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
@@ -41,6 +44,8 @@ class WheelRayCallback : public btCollisionWorld::ClosestRayResultCallback {
     const btCollisionObject* chassis_;
 };
 
+// Casts the wheels' rays and keeps what each one hit, in the order the vehicle casts them
+// (Bullet's vehicle itself only keeps that a wheel touches something).
 class WheelRaycaster : public btVehicleRaycaster {
   public:
     WheelRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
@@ -50,6 +55,7 @@ class WheelRaycaster : public btVehicleRaycaster {
                   btVehicleRaycasterResult& result) override {
         WheelRayCallback callback(from, to, &chassis_);
         world_.rayTest(from, to, callback);
+        hits.push_back(callback.hasHit() ? callback.m_collisionObject : nullptr);
         if (!callback.hasHit())
             return nullptr;
         result.m_hitPointInWorld = callback.m_hitPointWorld;
@@ -58,9 +64,77 @@ class WheelRaycaster : public btVehicleRaycaster {
         return const_cast<btCollisionObject*>(callback.m_collisionObject);
     }
 
+    // What lies under the chassis along `from` to `to`, the car itself left out.
+    const btCollisionObject* Probe(const btVector3& from, const btVector3& to) const {
+        WheelRayCallback callback(from, to, &chassis_);
+        world_.rayTest(from, to, callback);
+        return callback.hasHit() ? callback.m_collisionObject : nullptr;
+    }
+
+    std::vector<const btCollisionObject*> hits;
+
   private:
     btDynamicsWorld& world_;
     const btCollisionObject& chassis_;
+};
+
+// Bullet's vehicle grips the ground as if it stood still and pushes only on its own chassis.
+// This one grips a moving body (a platform) where it stands, so the car rides along, and its
+// springs press a free body (a seesaw's plank) down, so the car's weight tips it.
+class GroundedVehicle : public btRaycastVehicle {
+  public:
+    // A body that can move: a kinematic one (which Bullet also flags static) or a free one.
+    static bool Moves(const btRigidBody& body) {
+        return body.isKinematicObject() || !body.isStaticObject();
+    }
+
+    GroundedVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, WheelRaycaster* rays)
+        : btRaycastVehicle(tuning, chassis, rays), rays_(rays) {}
+
+    void updateVehicle(btScalar step) override {
+        btRigidBody* chassis = getRigidBody();
+        // The grip works on the chassis' motion relative to the moving body under it, if the
+        // wheels stood on one at the last step.
+        btVector3 carried(0, 0, 0);
+        if (onMovingGround_) {
+            const btVector3 centre = chassis->getCenterOfMassPosition();
+            const btVector3 down = -chassis->getWorldTransform().getBasis().getColumn(1) * 3;
+            const btCollisionObject* hit = rays_->Probe(centre, centre + down);
+            const btRigidBody* ground = hit ? btRigidBody::upcast(hit) : nullptr;
+            if (ground && Moves(*ground))
+                carried =
+                    ground->getVelocityInLocalPoint(centre - ground->getCenterOfMassPosition());
+        }
+        chassis->setLinearVelocity(chassis->getLinearVelocity() - carried);
+        rays_->hits.clear();
+        btRaycastVehicle::updateVehicle(step);
+        chassis->setLinearVelocity(chassis->getLinearVelocity() + carried);
+        onMovingGround_ = false;
+        for (int i = 0; i < getNumWheels() && i < static_cast<int>(rays_->hits.size()); ++i) {
+            const btWheelInfo& wheel = getWheelInfo(i);
+            const btCollisionObject* hit = rays_->hits[static_cast<std::size_t>(i)];
+            btRigidBody* under =
+                hit ? btRigidBody::upcast(const_cast<btCollisionObject*>(hit)) : nullptr;
+            if (!wheel.m_raycastInfo.m_isInContact || !under || !Moves(*under))
+                continue;
+            onMovingGround_ = true;
+            if (under->isStaticOrKinematicObject())
+                continue;  // kinematic: carries the car, but nothing moves it
+            // Apart, as Bullet scales the turn an off-centre impulse gives by the body's
+            // freedom to move (none for a hinged plank).
+            const btVector3 impulse =
+                -wheel.m_raycastInfo.m_contactNormalWS * (wheel.m_wheelsSuspensionForce * step);
+            under->applyCentralImpulse(impulse);
+            under->applyTorqueImpulse(
+                (wheel.m_raycastInfo.m_contactPointWS - under->getCenterOfMassPosition())
+                    .cross(impulse));
+            under->activate();
+        }
+    }
+
+  private:
+    WheelRaycaster* rays_;
+    bool onMovingGround_ = false;
 };
 
 }  // namespace
@@ -68,7 +142,7 @@ class WheelRaycaster : public btVehicleRaycaster {
 struct VehicleState {
     BodyState* body = nullptr;
     std::unique_ptr<WheelRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::unique_ptr<GroundedVehicle> vehicle;
     std::array<int, 4> bulletWheel{-1, -1, -1, -1};  // our wheel index -> Bullet's
     float steerDegrees = 0.0f;
     float engineLoad = 0.0f;  // 0..1, for the engine sound
@@ -109,6 +183,22 @@ bool VehicleController::WheelGrounded(int index) const {
     return w >= 0 && state_->vehicle->getWheelInfo(w).m_raycastInfo.m_isInContact;
 }
 
+bool VehicleController::WheelPose(int index, float* suspensionLength, float* steer,
+                                  float* roll) const {
+    if (!state_->vehicle || index < 0 || index >= 4)
+        return false;
+    const int w = state_->bulletWheel[static_cast<std::size_t>(index)];
+    if (w < 0)
+        return false;
+    const btWheelInfo& info = state_->vehicle->getWheelInfo(w);
+    *suspensionLength = info.m_raycastInfo.m_suspensionLength;
+    *steer = info.m_steering;
+    // Bullet adds the distance rolled over the radius each step, without end; the angle is the
+    // same a whole turn later, and a float keeps its precision near zero.
+    *roll = std::remainder(info.m_rotation, 2.0f * glm::pi<float>());
+    return true;
+}
+
 void VehicleController::OnEnable() {}
 
 void VehicleController::OnDisable() {
@@ -143,7 +233,7 @@ void VehicleController::Build() {
     t.m_maxSuspensionForce = std::max(1.0f, rb->mass) * 100.0f;
 
     s.raycaster = std::make_unique<WheelRaycaster>(world.world, *body.body);
-    s.vehicle = std::make_unique<btRaycastVehicle>(t, body.body.get(), s.raycaster.get());
+    s.vehicle = std::make_unique<GroundedVehicle>(t, body.body.get(), s.raycaster.get());
     s.vehicle->setCoordinateSystem(0, 1, 2);  // x right, y up, z forward
 
     const Transform& car = transform();
@@ -169,6 +259,7 @@ void VehicleController::Build() {
     body.neverSleep = true;
     body.body->forceActivationState(DISABLE_DEACTIVATION);
     body.action = s.vehicle.get();
+    world.List(body);
     s.body = &body;
     s.steerDegrees = 0.0f;
 }
@@ -182,6 +273,8 @@ void VehicleController::Teardown() {
     if (s.body) {
         s.body->neverSleep = false;
         s.body->body->forceActivationState(ACTIVE_TAG);
+        if (s.body->world)
+            s.body->world->List(*s.body);
     }
     for (WheelCollider* w : wheels) {
         if (w && w->vehicle_ == this) {

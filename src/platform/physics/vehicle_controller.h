@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/component_slot.h"
 #include "platform/physics/vehicle_tuning.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ struct VehicleState;
 // `tuning` and `wheels`; changing them later has no effect until the object is re-enabled.
 class VehicleController : public Behaviour {
   public:
+    static constexpr ComponentSlot kSlot = ComponentSlot::VehicleController;
     static constexpr int FrontLeft = 0;
     static constexpr int FrontRight = 1;
     static constexpr int RearLeft = 2;
@@ -55,6 +57,9 @@ class VehicleController : public Behaviour {
   private:
     friend class WheelCollider;
     bool WheelGrounded(int index) const;
+    // The wheel's suspension length (metres), steering and roll (radians); false, leaving them
+    // as they are, while the vehicle is not built.
+    bool WheelPose(int index, float* suspensionLength, float* steer, float* roll) const;
     void Build();
     void Teardown();
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/component.h"
 
 namespace platform {
@@ -16,6 +19,12 @@ class WheelCollider : public Component {
 
     // The wheel touched the ground in the last physics step.
     bool isGrounded() const;
+    // Where the wheel is drawn after the last physics step: its centre, the suspension's
+    // current length below the object, and its turn, the steering about the object's up axis
+    // and then the roll about its axle, which grows by the distance rolled over the radius
+    // (positive rolling forward). A wheel of a car that is not driving hangs at the rest
+    // length, straight and unrolled.
+    void GetWorldPose(glm::vec3* position, glm::quat* rotation) const;
 
   private:
     friend class VehicleController;

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/component_slot.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
@@ -17,6 +18,7 @@ enum class MeshShape { Box, Ramp, Cylinder, Sphere };
 // before the transform's scale.
 class MeshRenderer : public Component {
   public:
+    static constexpr ComponentSlot kSlot = ComponentSlot::MeshRenderer;
     bool enabled = true;
     MeshShape shape = MeshShape::Box;
     // A general mesh drawn in place of the shape (`size` still scales it).

@@ -55,4 +55,13 @@ std::string DumpJson(const Json& value) {
     return value.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
+Json* FindPointer(Json& root, std::string_view pointer) {
+    try {
+        const Json::json_pointer at{std::string(pointer)};
+        return root.contains(at) ? &root.at(at) : nullptr;
+    } catch (const Json::exception&) {
+        return nullptr;
+    }
+}
+
 }  // namespace platform

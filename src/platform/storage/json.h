@@ -20,5 +20,8 @@ inline constexpr int kMaxJsonDepth = 64;
 std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
 // Pretty-printed with one fixed indent of two spaces. Part of every stored file's format.
 std::string DumpJson(const Json& value);
+// The value a JSON pointer ("/pieces/2/size") names inside `root`, or nullptr when the pointer is
+// malformed or names nothing; never throws.
+Json* FindPointer(Json& root, std::string_view pointer);
 
 }  // namespace platform

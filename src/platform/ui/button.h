@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/component_slot.h"
 
 namespace platform {
 
 // A tappable widget. Listeners run in the order they were added.
 class Button : public Component {
   public:
+    static constexpr ComponentSlot kSlot = ComponentSlot::Button;
     bool interactable = true;
 
     void AddListener(std::function<void()> listener) { onClick_.push_back(std::move(listener)); }

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/component_slot.h"
 #include "platform/ui/sprite.h"
 
 namespace platform {
@@ -10,6 +11,7 @@ namespace platform {
 // A picture widget; fillAmount is how much of a filled bar is shown, kept within [0, 1].
 class Image : public Component {
   public:
+    static constexpr ComponentSlot kSlot = ComponentSlot::Image;
     bool enabled = true;
     const Sprite* sprite = nullptr;
     glm::vec4 color{1.0f};

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/component_slot.h"
 
 namespace platform {
 
@@ -10,6 +11,7 @@ namespace platform {
 // pixels from the anchor and a size in pixels.
 class RectTransform : public Component {
   public:
+    static constexpr ComponentSlot kSlot = ComponentSlot::RectTransform;
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 anchoredPosition{0.0f};

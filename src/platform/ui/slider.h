@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/component_slot.h"
 
 namespace platform {
 
 // A slider with a value kept within [minValue, maxValue].
 class Slider : public Component {
   public:
+    static constexpr ComponentSlot kSlot = ComponentSlot::Slider;
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool interactable = true;

@@ -1,0 +1,375 @@
+#include "window/editor_panel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include <imgui/imgui.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "content/editor_scene.h"
+#include "editor/editor_session.h"
+#include "platform/core/application.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/storage/storage.h"
+#include "runs/level_start.h"
+#include "session/scene_names.h"
+
+namespace desktop {
+
+namespace {
+
+using game::EditorSession;
+using platform::Json;
+
+std::string UserLevels() {
+    return platform::PathJoin(platform::Application::persistentDataPath(), "levels");
+}
+
+// What a hit object stands for in the level file: the builder names pieces "Piece3",
+// checkpoints "CheckPoint4" (their gate one below), fail volumes "Void2" or "Water2".
+std::string PointerOf(platform::GameObject* hit) {
+    struct Prefix {
+        const char* name;
+        const char* list;
+        int first;  // the number of the file's first entry in the object's name
+    };
+    const Prefix prefixes[] = {{"Piece", "pieces", 0},
+                               {"CheckPoint", "checkpoints", 1},
+                               {"Void", "failVolumes", 1},
+                               {"Water", "failVolumes", 1}};
+    for (platform::GameObject* o = hit; o;
+         o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+        for (const Prefix& p : prefixes) {
+            const std::string& name = o->name();
+            const std::size_t n = std::strlen(p.name);
+            int number = 0;
+            if (name.size() <= n || name.compare(0, n, p.name) != 0)
+                continue;
+            auto [end, ec] = std::from_chars(name.data() + n, name.data() + name.size(), number);
+            if (ec == std::errc() && end == name.data() + name.size() && number >= p.first) {
+                std::string pointer = "/";
+                pointer += p.list;
+                pointer += '/';
+                pointer += std::to_string(number - p.first);
+                return pointer;
+            }
+        }
+    }
+    return {};
+}
+
+glm::quat Turn(const EditorSession& s) {
+    return glm::angleAxis(glm::radians(s.cameraYaw), glm::vec3(0, 1, 0)) *
+           glm::angleAxis(glm::radians(s.cameraPitch), glm::vec3(1, 0, 0));
+}
+
+}  // namespace
+
+bool EditorPanel::Active() {
+    return platform::SceneManager::GetActiveScene().name == game::kEditorScene;
+}
+
+bool EditorPanel::HandleEvent(const SDL_Event& e, int windowWidth, int windowHeight) {
+    EditorSession& session = EditorSession::Instance();
+    if (session.testDriving && !Active()) {
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && e.key.repeat == 0) {
+            session.testDriving = false;
+            platform::SceneManager::LoadScene(game::kEditorScene);
+            return true;
+        }
+        return false;
+    }
+    if (!Active())
+        return false;
+    ImGuiIO& io = ImGui::GetIO();
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            io.MousePos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            if (looking_) {
+                session.cameraYaw += 0.25f * static_cast<float>(e.motion.xrel);
+                session.cameraPitch = std::clamp(
+                    session.cameraPitch + 0.25f * static_cast<float>(e.motion.yrel), -89.0f, 89.0f);
+            }
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                io.MouseDown[0] = down;
+            if (e.button.button == SDL_BUTTON_RIGHT)
+                looking_ = down && !io.WantCaptureMouse;
+            if (down && e.button.button == SDL_BUTTON_LEFT && !io.WantCaptureMouse)
+                Click({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, windowWidth,
+                      windowHeight);
+            return true;
+        }
+        case SDL_MOUSEWHEEL:
+            io.MouseWheel += static_cast<float>(e.wheel.y);
+            if (!io.WantCaptureMouse)
+                scroll_ += static_cast<float>(e.wheel.y);
+            return true;
+        case SDL_TEXTINPUT:
+            io.AddInputCharactersUTF8(e.text.text);
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Scancode code = e.key.keysym.scancode;
+            if (code < 512)
+                io.KeysDown[code] = e.type == SDL_KEYDOWN;
+            io.KeyCtrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+            io.KeyShift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+            if (e.type == SDL_KEYDOWN && !io.WantTextInput) {
+                if (e.key.keysym.sym == SDLK_F5)
+                    TestDrive();
+                if (io.KeyCtrl && e.key.keysym.sym == SDLK_z && session.editor())
+                    session.editor()->Undo() ? session.Changed() : void();
+                if (io.KeyCtrl && e.key.keysym.sym == SDLK_y && session.editor())
+                    session.editor()->Redo() ? session.Changed() : void();
+                if (e.key.keysym.sym == SDLK_DELETE && session.editor()) {
+                    std::string why;
+                    session.editor()->Delete(&why) ? session.Changed() : Say(why);
+                }
+            }
+            // F11 and F12 stay the window's own keys.
+            return e.key.keysym.sym != SDLK_F11 && e.key.keysym.sym != SDLK_F12;
+        }
+        default:
+            return false;
+    }
+}
+
+void EditorPanel::Click(glm::vec2 point, int windowWidth, int windowHeight) {
+    EditorSession& session = EditorSession::Instance();
+    game::LevelEditor* editor = session.editor();
+    if (!editor || !camera_.present || windowWidth <= 0 || windowHeight <= 0)
+        return;
+    const float aspect = static_cast<float>(windowWidth) / static_cast<float>(windowHeight);
+    const float t = std::tan(glm::radians(camera_.fieldOfView) * 0.5f);
+    const glm::vec2 ndc(2.0f * point.x / static_cast<float>(windowWidth) - 1.0f,
+                        1.0f - 2.0f * point.y / static_cast<float>(windowHeight));
+    const glm::vec3 dir =
+        camera_.rotation * glm::normalize(glm::vec3(ndc.x * t * aspect, ndc.y * t, 1.0f));
+    std::optional<platform::RaycastHit> hit =
+        platform::Physics::Raycast(camera_.position, dir, 2000.0f);
+    std::optional<glm::vec3> at;
+    if (hit)
+        at = hit->point;
+    else if (dir.y < -1e-3f)  // the ground plane where nothing is built yet
+        at = camera_.position + dir * (-camera_.position.y / dir.y);
+    std::string why;
+    if (!session.placing.empty()) {
+        if (at && editor->Place(session.placing, *at + glm::vec3(0.0f, 0.5f, 0.0f), &why))
+            session.Changed();
+        else
+            Say(at ? why : "nothing under the pointer to place on");
+        return;
+    }
+    const std::string pointer = hit ? PointerOf(&hit->collider->gameObject()) : std::string();
+    if (!pointer.empty() && editor->Select(pointer, &why))
+        Say("Selected " + pointer);
+}
+
+void EditorPanel::MoveCamera(float seconds) {
+    EditorSession& session = EditorSession::Instance();
+    if (ImGui::GetIO().WantTextInput)
+        return;
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    glm::vec3 move(0.0f);
+    move.z += keys[SDL_SCANCODE_W] - keys[SDL_SCANCODE_S];
+    move.x += keys[SDL_SCANCODE_D] - keys[SDL_SCANCODE_A];
+    move.y += keys[SDL_SCANCODE_E] - keys[SDL_SCANCODE_Q];
+    const float speed = (keys[SDL_SCANCODE_LSHIFT] || keys[SDL_SCANCODE_RSHIFT]) ? 60.0f : 15.0f;
+    const glm::quat turn = Turn(session);
+    glm::vec3 step = turn * glm::vec3(move.x, 0.0f, move.z) + glm::vec3(0.0f, move.y, 0.0f);
+    step += turn * glm::vec3(0.0f, 0.0f, scroll_ * 4.0f / std::max(seconds * speed, 1e-3f));
+    scroll_ = 0.0f;
+    session.cameraPosition += step * speed * seconds;
+}
+
+void EditorPanel::Say(const std::string& line) {
+    EditorSession::Instance().message = line;
+}
+
+void EditorPanel::TestDrive() {
+    EditorSession& session = EditorSession::Instance();
+    if (!session.editor())
+        return;
+    std::string path;
+    platform::IoStatus saved =
+        session.editor()->document().SaveAs(UserLevels(), "_test-drive", &path);
+    std::string why;
+    if (!saved || !game::PrepareLevelStart({"", std::nullopt, path, false}, &why)) {
+        Say("Cannot test-drive: " + (saved ? why : saved.error));
+        return;
+    }
+    session.testDriving = true;
+    platform::SceneManager::LoadScene(game::SceneName(game::Scenes::GamePlay));
+}
+
+void EditorPanel::Draw(const platform::FrameView& view, int pixelWidth, int pixelHeight) {
+    if (!Active())
+        return;
+    camera_ = view.camera;
+    MoveCamera(1.0f / 60.0f);
+    ImGuiIO& io = ImGui::GetIO();
+    // Text fields edit with the usual keys; ImGui reads them by scancode.
+    const std::pair<ImGuiKey_, SDL_Scancode> keys[] = {{ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE},
+                                                       {ImGuiKey_Delete, SDL_SCANCODE_DELETE},
+                                                       {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
+                                                       {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
+                                                       {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT},
+                                                       {ImGuiKey_Home, SDL_SCANCODE_HOME},
+                                                       {ImGuiKey_End, SDL_SCANCODE_END},
+                                                       {ImGuiKey_Tab, SDL_SCANCODE_TAB},
+                                                       {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE}};
+    for (auto [key, code] : keys)
+        io.KeyMap[key] = code;
+    io.DisplaySize = ImVec2(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight));
+    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Once);
+    ImGui::SetNextWindowSize(ImVec2(420, static_cast<float>(pixelHeight) - 20.0f), ImGuiCond_Once);
+    ImGui::SetNextWindowBgAlpha(0.85f);
+    ImGui::Begin("Level editor", nullptr, ImGuiWindowFlags_NoCollapse);
+    // The widgets' font is sized for the game's big buttons; a tool panel reads smaller.
+    ImGui::SetWindowFontScale(0.62f);
+    ImGui::PushItemWidth(200.0f);
+    DrawTools();
+    DrawPalette();
+    DrawSelection();
+    DrawEntries();
+    ImGui::PopItemWidth();
+    ImGui::End();
+}
+
+void EditorPanel::DrawTools() {
+    EditorSession& session = EditorSession::Instance();
+    game::LevelEditor* editor = session.editor();
+    if (!editor) {
+        ImGui::TextWrapped("No level is open. Start the game with --edit FILE.");
+        return;
+    }
+    char name[game::LevelDocument::kMaxNameLength + 1] = {};
+    std::strncpy(name, session.levelName.c_str(), sizeof name - 1);
+    if (ImGui::InputText("Name", name, sizeof name))
+        session.levelName = name;
+    if (ImGui::Button("Save")) {
+        std::string path;
+        platform::IoStatus status = editor->SaveAs(UserLevels(), session.levelName, &path);
+        Say(status ? "Saved " + path : status.error);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Test drive (F5)"))
+        TestDrive();
+    if (ImGui::Button("Undo (Ctrl+Z)") && editor->Undo())
+        session.Changed();
+    ImGui::SameLine();
+    if (ImGui::Button("Redo (Ctrl+Y)") && editor->Redo())
+        session.Changed();
+    if (ImGui::Button("Top view")) {
+        // Straight down over the selection (or where the camera stands), high enough to see
+        // a stretch of the course.
+        const glm::vec3 over = editor->SelectedPosition().value_or(session.cameraPosition);
+        session.cameraPosition = {over.x, std::max(over.y, 0.0f) + 80.0f, over.z};
+        session.cameraPitch = 89.0f;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Look at selection")) {
+        if (std::optional<glm::vec3> at = editor->SelectedPosition()) {
+            const glm::vec3 from = *at + glm::vec3(0.0f, 12.0f, -20.0f);
+            session.cameraPosition = from;
+            session.cameraYaw = 0.0f;
+            session.cameraPitch = glm::degrees(std::atan2(12.0f, 20.0f));
+        }
+    }
+    ImGui::DragFloat("Grid (m)", &editor->gridStep, 0.25f, 0.0f, 10.0f, "%.2f");
+    ImGui::DragFloat("Angle snap", &editor->angleStep, 5.0f, 0.0f, 90.0f, "%.0f");
+    ImGui::TextWrapped("%s%s", editor->modified() ? "* " : "", session.message.c_str());
+    ImGui::Separator();
+}
+
+void EditorPanel::DrawPalette() {
+    EditorSession& session = EditorSession::Instance();
+    if (!session.editor() || !ImGui::CollapsingHeader("Place", ImGuiTreeNodeFlags_DefaultOpen))
+        return;
+    if (ImGui::RadioButton("select", session.placing.empty()))
+        session.placing.clear();
+    int column = 1;
+    for (std::string_view kind : game::LevelEditor::Kinds()) {
+        if (column++ % 3 != 0)
+            ImGui::SameLine();
+        const std::string label(kind);
+        if (ImGui::RadioButton(label.c_str(), session.placing == label))
+            session.placing = label;
+    }
+}
+
+void EditorPanel::DrawSelection() {
+    EditorSession& session = EditorSession::Instance();
+    game::LevelEditor* editor = session.editor();
+    if (!editor || editor->selection().empty() ||
+        !ImGui::CollapsingHeader("Selected", ImGuiTreeNodeFlags_DefaultOpen))
+        return;
+    const std::string pointer = editor->selection();
+    ImGui::Text("%s", pointer.c_str());
+    std::string why;
+    if (ImGui::Button("Duplicate"))
+        editor->Duplicate(&why) ? session.Changed() : Say(why);
+    ImGui::SameLine();
+    if (ImGui::Button("Delete (Del)"))
+        editor->Delete(&why) ? session.Changed() : Say(why);
+    Json entry = editor->document().root();
+    Json* at = platform::FindPointer(entry, pointer);
+    if (!at || !at->is_object())
+        return;
+    for (auto& [key, value] : at->items()) {
+        const std::string field = pointer + "/" + key;
+        bool edited = false;
+        if (value.is_array() && value.size() == 3 && value[0].is_number()) {
+            float v[3] = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+            ImGui::DragFloat3(key.c_str(), v, 0.1f);
+            edited = ImGui::IsItemDeactivatedAfterEdit();
+            value = Json::array({v[0], v[1], v[2]});
+        } else if (value.is_number()) {
+            float v = value.get<float>();
+            ImGui::DragFloat(key.c_str(), &v, 0.1f);
+            edited = ImGui::IsItemDeactivatedAfterEdit();
+            value = v;
+        } else if (value.is_boolean()) {
+            bool v = value.get<bool>();
+            edited = ImGui::Checkbox(key.c_str(), &v);
+            value = v;
+        } else if (value.is_string()) {
+            char text[256] = {};
+            std::strncpy(text, value.get<std::string>().c_str(), sizeof text - 1);
+            ImGui::InputText(key.c_str(), text, sizeof text);
+            edited = ImGui::IsItemDeactivatedAfterEdit();
+            value = std::string(text);
+        }
+        if (edited)
+            editor->Set(field, value, &why) ? session.Changed() : Say(why);
+    }
+}
+
+void EditorPanel::DrawEntries() {
+    EditorSession& session = EditorSession::Instance();
+    game::LevelEditor* editor = session.editor();
+    if (!editor || !ImGui::CollapsingHeader("Entries"))
+        return;
+    for (const auto& [list, entries] : editor->document().root().items()) {
+        if (!entries.is_array() || entries.empty() || !entries[0].is_object())
+            continue;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::string pointer = "/" + list + "/" + std::to_string(i);
+            if (ImGui::Selectable(pointer.c_str(), editor->selection() == pointer))
+                editor->Select(pointer);
+        }
+    }
+}
+
+}  // namespace desktop

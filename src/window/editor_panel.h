@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include <SDL2/SDL.h>
+#include <glm/glm.hpp>
+
+#include "platform/render/frame_view.h"
+
+namespace desktop {
+
+// The level editor in the window: a tools panel (Dear ImGui) with the palette of every kind of
+// entry, the selected entry's fields, undo, redo, saving and the test drive; a click on the
+// level places the chosen kind on the surface under the pointer (or selects what is there);
+// the right mouse button looks around, WASD (Shift: faster), Q and E move the free camera.
+// F5 test-drives the level, Escape comes back to the same edit and view.
+class EditorPanel {
+  public:
+    // Whether the editor's scene is the active one.
+    static bool Active();
+    // Takes the events the editor needs while it is shown (or while a test drive runs);
+    // true when the event is the editor's and the game should not see it.
+    bool HandleEvent(const SDL_Event& event, int windowWidth, int windowHeight);
+    // Moves the camera with the held keys and draws the panel, inside the frame's ImGui frame.
+    void Draw(const platform::FrameView& view, int pixelWidth, int pixelHeight);
+
+  private:
+    void DrawTools();
+    void DrawPalette();
+    void DrawSelection();
+    void DrawEntries();
+    void Click(glm::vec2 windowPoint, int windowWidth, int windowHeight);
+    void MoveCamera(float seconds);
+    void TestDrive();
+    void Say(const std::string& line);
+
+    platform::CameraView camera_;
+    bool looking_ = false;
+    glm::vec2 lastMouse_{0.0f};
+    float scroll_ = 0.0f;
+};
+
+}  // namespace desktop

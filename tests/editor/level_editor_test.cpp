@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/editor_scene.h"
+#include "content/game_scenes.h"
+#include "editor/editor_session.h"
+#include "editor/level_editor.h"
+#include "level/level_outcome.h"
+#include "platform/core/scene_manager.h"
+#include "platform/storage/storage.h"
+#include "runs/level_start.h"
+#include "support/test_scene.h"
+
+namespace {
+
+using game::LevelDocument;
+using game::LevelEditor;
+using platform::Json;
+
+std::vector<std::string> ShippedLevels() {
+    std::vector<std::string> files;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(STUNTYARD_CONTENT_DIR) + "/levels"))
+        files.push_back(entry.path().string());
+    return files;
+}
+
+// Every shipped level opens in the editor, is saved unchanged as a user level with the same
+// meaning, and an editor-written file comes back byte for byte; the shipped file is untouched.
+TEST(LevelDocument, ShippedLevelsSaveUnchangedAndRoundTripToTheByte) {
+    testing_support::TestScene scene;
+    const std::string folder = platform::PathJoin(scene.dataPath(), "levels");
+    for (const std::string& file : ShippedLevels()) {
+        SCOPED_TRACE(file);
+        const std::string before = platform::ReadFile(file).value_or("");
+        std::string error;
+        std::optional<LevelDocument> doc = LevelDocument::Open(file, &error);
+        ASSERT_TRUE(doc) << error;
+        std::string saved;
+        ASSERT_TRUE(doc->SaveAs(folder, "copy", &saved));
+        std::optional<LevelDocument> again = LevelDocument::Open(saved, &error);
+        ASSERT_TRUE(again) << error;
+        EXPECT_EQ(again->root(), doc->root());
+        ASSERT_TRUE(again->SaveAs(folder, "copy2", &saved));
+        EXPECT_EQ(platform::ReadFile(saved), again->Text());
+        EXPECT_EQ(again->Text(), doc->Text());
+        EXPECT_EQ(platform::ReadFile(file).value_or(""), before);
+    }
+}
+
+TEST(LevelDocument, OnlyPlainNamesAndPlayableLevelsAreSaved) {
+    testing_support::TestScene scene;
+    const std::string folder = platform::PathJoin(scene.dataPath(), "levels");
+    LevelDocument doc = LevelDocument::New(3);
+    struct Case {
+        std::string name;
+        bool saved;
+    };
+    const Case cases[] = {{"my-level_2", true},        {"", false},
+                          {"../escape", false},        {"a/b", false},
+                          {"x.json", false},           {std::string(65, 'a'), false},
+                          {std::string(64, 'a'), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(static_cast<bool>(doc.SaveAs(folder, c.name)), c.saved);
+    }
+    EXPECT_FALSE(std::filesystem::exists(platform::PathJoin(scene.dataPath(), "escape.json")));
+    doc.root()["objectives"] = Json::array();
+    platform::IoStatus status = doc.SaveAs(folder, "broken");
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.error.find("at least one finish"), std::string::npos) << status.error;
+    EXPECT_FALSE(platform::FileExists(platform::PathJoin(folder, "broken.json")));
+}
+
+// Each tool's change can be undone and redone; a change that would break the level is not
+// made, says why and leaves nothing to undo.
+TEST(LevelEditor, ToolsUndoAndRedoAndRefuseWhatBreaksTheLevel) {
+    testing_support::TestScene scene;
+    LevelEditor editor(LevelDocument::New(3));
+    editor.gridStep = 0.5f;
+    const Json start = editor.document().root();
+    std::string error;
+
+    ASSERT_TRUE(editor.Place("ramp", {1.2f, 0.0f, 20.1f}, &error)) << error;
+    EXPECT_EQ(editor.selection(), "/pieces/1");
+    EXPECT_EQ(editor.SelectedPosition(), glm::vec3(1.0f, 0.0f, 20.0f));  // on the grid
+    ASSERT_TRUE(editor.Move({0.0f, 1.0f, 4.0f}, &error)) << error;
+    ASSERT_TRUE(editor.Rotate({0.0f, -90.0f, 0.0f}, &error)) << error;
+    EXPECT_EQ(editor.document().root()["pieces"][1]["rotation"], Json::array({0, 270, 0}));
+    ASSERT_TRUE(editor.Scale({2.0f, 1.0f, 1.0f}, &error)) << error;
+    ASSERT_TRUE(editor.Duplicate(&error)) << error;
+    EXPECT_EQ(editor.selection(), "/pieces/2");
+    ASSERT_TRUE(editor.Set("/Minutes", 2, &error)) << error;
+    const Json edited = editor.document().root();
+    EXPECT_EQ(editor.undoCount(), 6u);
+
+    struct Refused {
+        const char* what;
+        bool (*act)(LevelEditor&, std::string*);
+        const char* reason;
+    };
+    const Refused refused[] = {
+        {"the last finish",
+         [](LevelEditor& e, std::string* why) {
+             e.Select("/objectives/0");
+             return e.Delete(why);
+         },
+         "at least one finish"},
+        {"a clock past its range",
+         [](LevelEditor& e, std::string* why) { return e.Set("/Seconds", 75, why); }, "Seconds"},
+        {"a kind the level has not",
+         [](LevelEditor& e, std::string* why) { return e.Place("volcano", {}, why); }, "volcano"},
+        {"a field that is not there",
+         [](LevelEditor& e, std::string* why) { return e.Set("/pieces/9/size", 1, why); },
+         "/pieces/9/size"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        std::string why;
+        EXPECT_FALSE(r.act(editor, &why));
+        EXPECT_NE(why.find(r.reason), std::string::npos) << why;
+        EXPECT_EQ(editor.document().root(), edited);
+        EXPECT_EQ(editor.undoCount(), 6u);
+    }
+
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(editor.Undo());
+    EXPECT_FALSE(editor.Undo());
+    EXPECT_EQ(editor.document().root(), start);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(editor.Redo());
+    EXPECT_FALSE(editor.Redo());
+    EXPECT_EQ(editor.document().root(), edited);
+}
+
+// Every kind in the palette places an entry the game loads, beside the floor of a new level.
+TEST(LevelEditor, EveryKindOfThePalettePlacesAPlayableEntry) {
+    testing_support::TestScene scene;
+    LevelEditor editor(LevelDocument::New(3));
+    float x = 40.0f;
+    for (std::string_view kind : LevelEditor::Kinds()) {
+        SCOPED_TRACE(std::string(kind));
+        std::string error;
+        EXPECT_TRUE(editor.Place(kind, {x, 0.5f, 20.0f}, &error)) << error;
+        x += 60.0f;
+    }
+}
+
+TEST(LevelEditor, KeepsTheLastTwoHundredStepsToUndo) {
+    testing_support::TestScene scene;
+    LevelEditor editor(LevelDocument::New(3));
+    ASSERT_TRUE(editor.Place("coin", {0.0f, 1.0f, 10.0f}));
+    for (int i = 0; i < 250; ++i)
+        ASSERT_TRUE(editor.Move({0.0f, 0.0f, 0.1f}));
+    EXPECT_EQ(editor.undoCount(), game::EditHistory::kSteps);
+    int undone = 0;
+    while (editor.Undo())
+        ++undone;
+    EXPECT_EQ(undone, 200);
+    // The oldest steps are gone: the coin is still there, where the 51st move left it.
+    EXPECT_EQ(editor.document().root()["coins"].size(), 1u);
+}
+
+// A small level built with the tools alone, saved as a user level, is played from its file
+// and won by the autopilot.
+TEST(LevelEditor, ALevelBuiltWithTheToolsIsWonByTheAutopilot) {
+    testing_support::TestScene scene;
+    LevelEditor editor(LevelDocument::New(3));
+    std::string error;
+    ASSERT_TRUE(editor.Place("ramp", {0.0f, 1.0f, 30.0f}, &error)) << error;
+    ASSERT_TRUE(editor.Set("/pieces/1/size", Json::array({6, 1.5, 8}), &error)) << error;
+    for (float z : {20.0f, 45.0f, 60.0f})
+        ASSERT_TRUE(editor.Place("coin", {0.0f, 1.5f, z}, &error)) << error;
+    ASSERT_TRUE(editor.Place("checkpoint", {0.0f, 2.0f, 50.0f}, &error)) << error;
+    ASSERT_TRUE(editor.Place("fail", {0.0f, -20.0f, 40.0f}, &error)) << error;
+    ASSERT_TRUE(editor.Set("/failVolumes/0/size", Json::array({200, 2, 300}), &error)) << error;
+    std::string file;
+    ASSERT_TRUE(editor.SaveAs(platform::PathJoin(scene.dataPath(), "levels"), "built", &file));
+
+    ASSERT_TRUE(game::PrepareLevelStart({"", std::nullopt, file, true}, &error)) << error;
+    game::RegisterGameScenes(scene.engine().scenes());
+    platform::SceneManager::LoadScene("GamePlay");
+    game::LevelOutcome outcome;
+    for (float t = 0.0f; t < 90.0f && !outcome.decided; t += 1.0f / 64.0f) {
+        scene.Frame(1.0f / 64.0f);
+        outcome = game::ReadLevelOutcome();
+    }
+    EXPECT_TRUE(outcome.decided);
+    EXPECT_TRUE(outcome.won) << game::DescribeOutcome(outcome);
+}
+
+// The editor reads its file again when another program changes it, and keeps what it shows
+// (with the loader's error) when the file no longer loads.
+TEST(EditorView, AFileChangedOnDiskIsReadAgainAndABrokenOneIsKept) {
+    testing_support::TestScene scene;
+    game::RegisterGameScenes(scene.engine().scenes());
+    const std::string folder = platform::PathJoin(scene.dataPath(), "levels");
+    std::string path;
+    ASSERT_TRUE(LevelDocument::New(20).SaveAs(folder, "watched", &path));
+    game::EditorSession& session = game::EditorSession::Instance();
+    session.Edit(*LevelDocument::Open(path, nullptr));
+    platform::SceneManager::LoadScene(game::kEditorScene);
+    scene.Step(1.0f);
+    auto rewrite = [&](const std::string& text, int secondsLater) {
+        ASSERT_TRUE(platform::WriteFileAtomic(path, text));
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() +
+                                                   std::chrono::seconds(secondsLater));
+        scene.Step(1.0f);
+    };
+
+    LevelDocument renamed = LevelDocument::New(20);
+    renamed.root()["name"] = "Renamed outside";
+    rewrite(renamed.Text(), 5);
+    EXPECT_EQ(session.editor()->document().root()["name"], "Renamed outside") << session.message;
+
+    rewrite("{ \"level\": ", 10);
+    EXPECT_EQ(session.editor()->document().root()["name"], "Renamed outside");
+    EXPECT_NE(session.message.find("does not load"), std::string::npos) << session.message;
+}
+
+}  // namespace
