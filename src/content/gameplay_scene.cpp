@@ -38,6 +38,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/animator.h"
 #include "platform/core/checked.h"
+#include "platform/core/service_registry.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
@@ -54,6 +55,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "session/game_manager.h"
+#include "session/theatre_request.h"
 
 namespace game {
 
@@ -367,6 +369,15 @@ GameObject* MakeEndDialog(const char* name, const char* text, KVT_GameController
     return panel;
 }
 
+// "Replay" under a dialog's buttons, where the front end keeps runs: it asks for the run that
+// has just ended to be watched.
+void AddReplayButton(GameObject* dialog) {
+    if (!platform::Service<TheatreRequest>().offered)
+        return;
+    Button("Replay", dialog, "Replay", {0.5f, 0.5f}, {0.0f, -215.0f},
+           [] { platform::Service<TheatreRequest>().watchLastRun = true; });
+}
+
 // The game-over reason: its icon and text.
 void MakeReason(Build& b) {
     Game_Dialogues& ui = b.made.controller->Game_Elements;
@@ -420,6 +431,8 @@ void MakeDialogs(Build& b) {
         MakeEndDialog("FinalComplete", freeDrive ? "Free drive over" : "Every level done!",
                       controller, b.dialogs);
     ui.LevelFailed = MakeEndDialog("LevelFailed", "Level failed", controller, b.dialogs);
+    for (GameObject* dialog : {ui.LevelComplete, ui.FinalComplete, ui.LevelFailed})
+        AddReplayButton(dialog);
     MakeReason(b);
     MakePauseMenu(b);
     ui.GameExit = Panel("GameExit", b.dialogs, false);
@@ -693,8 +706,8 @@ void SetAutopilot(Build& b) {
         const float scale = mine && !cars.empty()
                                 ? mine->tuning.maxSpeedKmh / cars.front().tuning.maxSpeedKmh
                                 : 1.0f;
-        autopilot->route = RouteWaypoints(*b.played, scale,
-                                          mine ? 0.95f * mine->tuning.maxSpeedKmh : 1.0e6f);
+        autopilot->route =
+            RouteWaypoints(*b.played, scale, mine ? 0.95f * mine->tuning.maxSpeedKmh : 1.0e6f);
     }
     autopilot->SetEnabled(b.content.autopilot);
 }

@@ -4,6 +4,7 @@
 
 #include "content/game_content.h"
 #include "content/model_looks.h"
+#include "content/replays_panel_builder.h"
 #include "content/store_items_file.h"
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
@@ -343,6 +344,7 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     MakeStoreAndRewards(menu, canvas, content, rewards);
     MakeOffer(canvas);
     Object("BackKey")->AddComponent<BackKey>()->onBack = [menu] { menu->Back(); };
+    MakeReplaysScreen(canvas);
     return menu;
 }
 

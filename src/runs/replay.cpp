@@ -31,6 +31,16 @@ Json HeaderObject(const Replay& r) {
     j["level"] = r.level;
     j["car"] = r.car;
     j["seed"] = r.seed;
+    if (!r.levelDigest.empty())
+        j["levelSha256"] = r.levelDigest;
+    if (r.recordedAt != 0)
+        j["recorded"] = r.recordedAt;
+    if (r.won)
+        j["won"] = *r.won;
+    if (r.runSeconds > 0.0f)
+        j["runSeconds"] = r.runSeconds;
+    if (r.startScale != 1.0f)
+        j["startScale"] = r.startScale;
     return j;
 }
 
@@ -108,6 +118,22 @@ ContentReader LineReader(int number) {
     return ContentReader("replay line " + std::to_string(number));
 }
 
+// The optional facts of the run that the replays screen lists.
+void ReadRunFacts(ContentReader& reader, const Json& j, Replay& r) {
+    r.levelDigest = reader.String(j, "$", "levelSha256", std::string());
+    if (!r.levelDigest.empty() && r.levelDigest.size() != 64)
+        reader.Fail("$.levelSha256", "is not a SHA-256 digest");
+    if (const Json* at = reader.Member(j, "$", "recorded", /*required=*/false);
+        at && !at->is_number_integer())
+        reader.Fail("$.recorded", "is not a whole number of seconds");
+    else if (at)
+        r.recordedAt = at->get<std::int64_t>();
+    if (reader.Member(j, "$", "won", /*required=*/false))
+        r.won = reader.Bool(j, "$", "won");
+    r.runSeconds = reader.Float(j, "$", "runSeconds", 0.0f, 1.0e6f, 0.0f);
+    r.startScale = reader.Float(j, "$", "startScale", 0.0f, 100.0f, 1.0f);
+}
+
 bool ReadHeader(const Json& j, std::string_view gameVersion, Replay& r, std::string& error) {
     ContentReader reader = LineReader(1);
     // The version first: another game's header may well hold other fields.
@@ -117,7 +143,9 @@ bool ReadHeader(const Json& j, std::string_view gameVersion, Replay& r, std::str
                 std::string(gameVersion);
         return false;
     }
-    reader.OnlyKnown(j, "$", {"replay", "version", "mode", "level", "car", "seed"});
+    reader.OnlyKnown(j, "$",
+                     {"replay", "version", "mode", "level", "car", "seed", "levelSha256",
+                      "recorded", "won", "runSeconds", "startScale"});
     r.mode = reader.String(j, "$", "mode");
     if (reader.ok() && r.mode != "career" && r.mode != "special" && r.mode != "mega" &&
         r.mode != "time" && r.mode != "free")
@@ -129,6 +157,7 @@ bool ReadHeader(const Json& j, std::string_view gameVersion, Replay& r, std::str
         reader.Fail("$.seed", "is not a whole number from 0 to 2^64 - 1");
     else if (seed)
         r.seed = seed->get<std::uint64_t>();
+    ReadRunFacts(reader, j, r);
     error = reader.error();
     return reader.ok();
 }

@@ -48,6 +48,15 @@ class Replay {
     int level = 0;     // within the track, as on the level button
     int car = 0;
     std::uint64_t seed = 0;
+    // What the replays screen shows and checks; absent in a replay written without them (a
+    // recording from the command line before they were kept), which then plays as before.
+    std::string levelDigest;      // SHA-256 of the level file it was driven on
+    std::int64_t recordedAt = 0;  // Unix seconds
+    std::optional<bool> won;      // how the run ended, when it ended
+    float runSeconds = 0.0f;      // game seconds from the level's start to the end
+    // The game-time scale when the level started (0 after a retry from a frozen dialog): it
+    // sets the length of the first frame's game time.
+    float startScale = 1.0f;
     std::vector<ReplayFrame> frames;
 
     std::string Serialize() const;

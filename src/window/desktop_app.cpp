@@ -259,7 +259,7 @@ bool DesktopApp::Frame(float realSeconds) {
         ApplyInput();
     auto start = Clock::now();
     if (focused_) {
-        engine_.Frame(realSeconds);
+        StepEngine(realSeconds);
         ReleaseTapped();
     }
     if (platform::Application::quitRequested())
@@ -273,6 +273,13 @@ bool DesktopApp::Frame(float realSeconds) {
     Draw();
     SDL_GL_SwapWindow(window_);
     return !quit_;
+}
+
+void DesktopApp::StepEngine(float realSeconds) {
+    if (step_)
+        step_(realSeconds);
+    else
+        engine_.Frame(realSeconds);
 }
 
 void DesktopApp::Draw() {

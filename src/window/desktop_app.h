@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ class DesktopApp {
     bool Frame(float realSeconds);
     // Frames on the real clock until closed; returns the process exit code.
     int Run();
+    // Runs the game's part of each frame in place of one engine frame (a front end that keeps
+    // and plays replays steps the engine itself); empty: the engine's frame.
+    void SetEngineStep(std::function<void(float realSeconds)> step) { step_ = std::move(step); }
 
     // Writes what the last frame drew as a PNG.
     bool SaveScreenshot(const std::string& path);
@@ -128,9 +132,11 @@ class DesktopApp {
     std::string NextScreenshotPath() const;
     void UpdateCanvas();
     void ApplyVSync();
+    void StepEngine(float realSeconds);
 
     platform::Engine& engine_;
     DesktopOptions options_;
+    std::function<void(float)> step_;
     ControlsConfig controls_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;

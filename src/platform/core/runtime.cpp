@@ -664,6 +664,8 @@ void Runtime::ActivateAsyncBuild() {
     activeScene_ = std::move(build->scene);
     ++scenesActivated_;
     activeScene_->staged_ = false;
+    if (sceneStartListener_)
+        sceneStartListener_(*activeScene_);
     std::vector<Component*> awake;
     awake.swap(activeScene_->stagedAwake_);
     BeginBuild();
@@ -693,6 +695,8 @@ void Runtime::CarryOutPendingLoad() {
     UnloadScene(*activeScene_);
     activeScene_ = std::make_unique<SceneState>(*registry_->NameAt(buildIndex), buildIndex);
     ++scenesActivated_;
+    if (sceneStartListener_)
+        sceneStartListener_(*activeScene_);
     BeginBuild();
     planScene(plan);
     for (const SceneBuildPlan::Entry& step : plan.steps())

@@ -107,6 +107,14 @@ class Runtime {
     // All objects alive in every scene, roots and children, in creation order.
     std::vector<GameObject*> AllObjects() const;
 
+    // Told when a scene has become the active one, before it is built (a plain load) or awoken
+    // (a built one): a run that must repeat from this point sets its seed and clock here.
+    void SetSceneStartListener(std::function<void(SceneState&)> listener) {
+        sceneStartListener_ = std::move(listener);
+    }
+    // Drops the game time that was waiting for the next fixed step, so that the steps of what
+    // follows fall as they would in a fresh engine.
+    void RestartFixedSteps() { fixedAccumulator_ = 0.0; }
     // Bumped by every change of a name or a parent, so that a path made from them can tell
     // whether it is still right; starts at 1.
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
@@ -203,6 +211,7 @@ class Runtime {
     std::vector<std::unique_ptr<SequenceRecord>> sequences_;
     std::vector<std::unique_ptr<InvokeRecord>> invokes_;
     double fixedAccumulator_ = 0.0;
+    std::function<void(SceneState&)> sceneStartListener_;
 
     // A plain load waiting for the start of the next frame.
     std::unique_ptr<int> pendingLoad_;

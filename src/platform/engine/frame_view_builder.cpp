@@ -71,6 +71,11 @@ const FrameView& FrameViewBuilder::Build(Runtime& engine, glm::vec2 canvasSize) 
     }
     v.widgets.resize(widgetCount_);
 
+    if (const auto& view = engine.Service<RenderState>().cameraOverride) {
+        v.camera = *view;
+        v.camera.present = true;
+    }
+
     for (auto it = particles_.begin(); it != particles_.end();) {
         // A system not seen playing in this view starts over when it plays again.
         it = it->second.build != builds_ ? particles_.erase(it) : std::next(it);

@@ -247,9 +247,9 @@ IoStatus MakeFolder(const std::string& folder) {
     return {};
 }
 
-void RemoveLeftoverTempFiles(const std::string& path) {
+void RemoveLeftoverTempFiles(const std::string& path, const std::string& lockedFolder) {
     const std::string folder = FolderOf(path);
-    if (!DataFolderLock::IsHeld(folder))
+    if (!DataFolderLock::IsHeld(lockedFolder.empty() ? folder : lockedFolder))
         return;
     RemoveTempFiles(folder, std::filesystem::path(path).filename().string(),
                     [](long) { return true; });

@@ -36,8 +36,9 @@ IoStatus RenameFile(const std::string& from, const std::string& to);
 IoStatus KeepAside(const std::string& path, std::string* keptAs, int copies = 5);
 // Removes what interrupted WriteFileAtomic calls on `path` left behind. Another process may be
 // writing one of them right now, so this does nothing unless this process holds the lock on the
-// file's folder (DataFolderLock).
-void RemoveLeftoverTempFiles(const std::string& path);
+// file's folder (DataFolderLock), or of `lockedFolder` when given (a file in a subfolder of the
+// data folder).
+void RemoveLeftoverTempFiles(const std::string& path, const std::string& lockedFolder = "");
 // Makes a folder the game writes into (its parent must exist); a symbolic link there is refused,
 // as WriteFileAtomic refuses one for a file.
 IoStatus MakeFolder(const std::string& folder);

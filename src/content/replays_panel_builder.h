@@ -1,0 +1,13 @@
+#pragma once
+
+namespace platform {
+class GameObject;
+}
+
+namespace game {
+
+// The main menu's replays screen (hidden) and the button that opens it, where the front end
+// keeps runs.
+void MakeReplaysScreen(platform::GameObject* canvas);
+
+}  // namespace game
