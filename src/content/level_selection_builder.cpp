@@ -18,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "services/game_config.h"
 
 namespace game {
@@ -121,6 +122,15 @@ struct Grid {
     int length;
 };
 
+// The medal and best time along a level button's bottom edge, empty until the level is won;
+// the screen writes it each time the track is entered.
+void MakeRecordLabel(platform::Button* button, float size) {
+    platform::Text* record =
+        widgets::Label(KVT_LevelSelection::kRecordLabel, &button->gameObject(), "", {0.5f, 0.0f},
+                       {0.0f, size * 0.18f}, {size, size * 0.3f});
+    record->fontSize = 14;
+}
+
 // A hidden panel under `levels` with a list of the grid's buttons.
 void MakeGrid(const Grid& g, GameObject* levels) {
     *g.panel = MakePanel(g.name, levels, {0.5f, 0.5f}, {0.0f, 0.0f}, kGridPanel);
@@ -142,6 +152,7 @@ void MakeGrid(const Grid& g, GameObject* levels) {
                      {(static_cast<float>(i % shape.columns) + 0.5f) * shape.pitch,
                       -(static_cast<float>(i / shape.columns) + 0.5f) * shape.pitch},
                      nullptr, {size, size}));
+        MakeRecordLabel(g.buttons->back(), size);
     }
 }
 

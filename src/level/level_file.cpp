@@ -320,11 +320,12 @@ void ReadPieces(platform::ContentReader& r, const platform::Json& root, LevelFil
 
 // The known members, the level's number, its name and the car's start.
 void ReadHeader(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
-    r.OnlyKnown(root, "$", {"$schema", "level",        "name",         "start",        "pieces",
-                            "items",   "checkpoints",  "failVolumes",  "coins",        "nitros",
-                            "hurdles", "landingZones", "objectives",   "isTimeBased",  "Minutes",
-                            "Seconds", "GiveReward",   "RewardLevels", "RewardAmount", "cutScenes",
-                            "ambient", "route",        "magnetCoins",  "props",        "tutorial"});
+    r.OnlyKnown(root, "$",
+                {"$schema",      "level",       "name",    "start",   "pieces",      "items",
+                 "checkpoints",  "failVolumes", "coins",   "nitros",  "hurdles",     "landingZones",
+                 "objectives",   "isTimeBased", "Minutes", "Seconds", "GiveReward",  "RewardLevels",
+                 "RewardAmount", "cutScenes",   "ambient", "route",   "magnetCoins", "props",
+                 "tutorial",     "medals"});
     level.number = r.Int(root, "$", "level", 1, 96);
     level.name = r.String(root, "$", "name", std::string());
     level.start = PlacementMember(r, root, "$", "start");
@@ -345,6 +346,24 @@ void ReadLayout(platform::ContentReader& r, const platform::Json& root, LevelFil
     level.landingZones = ReadList<Volume>(r, root, "landingZones", false, ReadLandingZone);
 }
 
+// Gold, silver and bronze in seconds of racing, each strictly slower than the one before.
+std::optional<MedalTimes> ReadMedals(platform::ContentReader& r, const platform::Json& root) {
+    const platform::Json* medals = r.Object(root, "$", "medals", false);
+    if (!medals || !r.ok())
+        return std::nullopt;
+    const std::string path = "$.medals";
+    r.OnlyKnown(*medals, path, {"gold", "silver", "bronze"});
+    MedalTimes times;
+    times.gold = r.Float(*medals, path, "gold", 0.1f, 36000.0f);
+    times.silver = r.Float(*medals, path, "silver", 0.1f, 36000.0f);
+    times.bronze = r.Float(*medals, path, "bronze", 0.1f, 36000.0f);
+    if (r.ok() && times.silver <= times.gold)
+        r.Fail(path + ".silver", "is not slower than gold");
+    if (r.ok() && times.bronze <= times.silver)
+        r.Fail(path + ".bronze", "is not slower than silver");
+    return r.ok() ? std::optional<MedalTimes>(times) : std::nullopt;
+}
+
 // The finishes, the clock and what a win pays.
 void ReadGoals(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
     level.objectives = ReadList<Objective>(r, root, "objectives", true, ReadObjective);
@@ -360,6 +379,7 @@ void ReadGoals(platform::ContentReader& r, const platform::Json& root, LevelFile
     if (r.ok() && level.GiveReward && level.RewardLevels.empty())
         r.Fail("$.RewardLevels", "is empty while GiveReward is true");
     level.RewardAmount = r.Int(root, "$", "RewardAmount", 0, 1000000);
+    level.medals = ReadMedals(r, root);
 }
 
 // The intro's shots, the ambient track and the autopilot's route.
@@ -420,6 +440,7 @@ Level_Data LevelDataFrom(const LevelFile& level) {
     data.GiveReward = level.GiveReward;
     data.RewardLevels = level.RewardLevels;
     data.RewardAmount = level.RewardAmount;
+    data.Medals = level.medals;
     // A tutorial is the first objective; it has no finish of its own.
     if (level.tutorial)
         data.Objectives.push_back({nullptr, level.tutorial->instruction});

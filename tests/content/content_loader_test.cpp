@@ -111,6 +111,14 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingFileFieldAndFault) {
          "$.tutorial.steps", "is empty"},
         {"misspelt step field", [](Json& j) { j["tutorial"]["steps"][2]["maxSpeeed"] = 5; },
          "$.tutorial.steps[2].maxSpeeed", "is not a known field"},
+        {"medals out of order", [](Json& j) { j["medals"]["silver"] = j["medals"]["gold"]; },
+         "$.medals.silver", "is not slower than gold"},
+        {"bronze before silver", [](Json& j) { j["medals"]["bronze"] = 1; }, "$.medals.bronze",
+         "is not slower than silver"},
+        {"negative medal", [](Json& j) { j["medals"]["gold"] = -3; }, "$.medals.gold",
+         "is outside"},
+        {"medal named wrong", [](Json& j) { j["medals"]["platinum"] = 10; }, "$.medals.platinum",
+         "is not a known field"},
     };
     ContentFolder folder;
     ExpectEachRefused(folder, "levels/level_01.json", "broken.json", cases,

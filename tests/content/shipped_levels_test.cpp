@@ -21,9 +21,12 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/storage/json.h"
 #include "platform/storage/storage.h"
+#include "platform/ui/text.h"
 #include "runs/level_start.h"
+#include "session/best_times.h"
 #include "session/game_manager.h"
 #include "session/kvt_save_load.h"
+#include "session/medal.h"
 #include "session/save_data.h"
 #include "support/test_scene.h"
 
@@ -98,6 +101,23 @@ struct AutopilotRun {
     static constexpr float kFrame = 1.0f / 64.0f;
 };
 
+// The win is kept in the records with the medal its race time earns, and the win dialog says
+// which; the autopilot's safe drive earns at least bronze.
+void ExpectRaceRecorded(const game::TrackInfo& track, int number, const game::LevelFile& level,
+                        const game::LevelOutcome& outcome) {
+    ASSERT_TRUE(level.medals) << "no medal times";
+    const game::BestTimes::Record* record = game::BestTimes::Live().Find(track.name, number);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FLOAT_EQ(record->seconds, outcome.raceSeconds);
+    EXPECT_EQ(record->medal, game::MedalFor(*level.medals, outcome.raceSeconds));
+    EXPECT_NE(record->medal, game::Medal::None) << outcome.raceSeconds << " s";
+    auto* controller = platform::GameObject::FindWithTag("GameController")
+                           ->GetComponent<game::KVT_GameController>();
+    ASSERT_NE(controller->medalLine, nullptr);
+    EXPECT_EQ(controller->medalLine->text, std::string(game::MedalName(record->medal)) + " " +
+                                               game::RaceTimeText(record->seconds));
+}
+
 class ShippedLevel : public testing::TestWithParam<Run> {};
 
 // The autopilot wins each level within its clock on real physics, the finale plays, the track
@@ -126,6 +146,7 @@ TEST_P(ShippedLevel, AutopilotWinsItWithinTheClockAndTheWinIsSaved) {
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->GetComponent<platform::Animator>()->triggers().size(), 1u);
     EXPECT_EQ(game::GameManager::Instance().Objectives, 0);
+    ExpectRaceRecorded(track, number, *level, run.outcome);
 
     const platform::Json file = run.SavedFile();
     const game::SaveData& save = *game::SaveData::Instance();
