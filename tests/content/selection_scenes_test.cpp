@@ -236,13 +236,16 @@ TEST(SelectionScenes, ARefusedLevelKeepsItsButtonDisabledAndTheRestOfTheTrackPla
     scene.Frame();
     auto* levels =
         GameObject::Find("LevelSelectionController")->GetComponent<game::KVT_LevelSelection>();
-    EXPECT_EQ(levels->PlayableLevels, 10);
+    const int length = game::TrackTable(Track::Career).length;
+    EXPECT_EQ(levels->PlayableLevels, length);
     levels->CareerMode();
     std::vector<bool> interactable;
     for (platform::Button* button : levels->LevelButtons)
         interactable.push_back(button->interactable);
-    EXPECT_EQ(interactable, std::vector<bool>({true, true, false, true, true, false, false, false,
-                                               false, false}));
+    std::vector<bool> expected(static_cast<std::size_t>(length), false);
+    for (std::size_t open : {0, 1, 3, 4})
+        expected[open] = true;
+    EXPECT_EQ(interactable, expected);
     EXPECT_TRUE(scene.HasLog(LogLevel::Warning,
                              "Level 3 of the career track is missing; its button stays disabled"));
 }

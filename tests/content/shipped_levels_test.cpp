@@ -213,9 +213,10 @@ TEST(ShippedLevels, AfterARevivedFallTheAutopilotDrivesOnFromTheCheckpoint) {
 
 // The win dialog offers the next level only where there is one to load.
 TEST(ShippedLevels, TheLastLevelOfATrackOffersNoNextLevel) {
+    const int career = TrackTable(Track::Career).length;
     for (auto [track, k, shown] :
-         {std::tuple{Track::Career, 9, true}, std::tuple{Track::Career, 10, false},
-          std::tuple{Track::MegaRamp, 5, false}}) {
+         {std::tuple{Track::Career, career - 1, true}, std::tuple{Track::Career, career, false},
+          std::tuple{Track::MegaRamp, TrackTable(Track::MegaRamp).length, false}}) {
         SCOPED_TRACE(k);
         AutopilotRun run(TrackTable(track), k);
         platform::GameObject* holder = platform::GameObject::FindWithTag("GameController");
