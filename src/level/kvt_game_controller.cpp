@@ -92,6 +92,15 @@ bool IsPackageIdentifier(std::string_view id) {
     return !partStart && parts >= 2;
 }
 
+// A save made when the track had fewer levels has a shorter first-win list; the levels added
+// since start unpaid, so their first win pays like any other.
+void GrowRewardList(std::optional<std::vector<bool>>& list, const TrackInfo& track) {
+    if (track.track == Track::Free || !list)
+        return;
+    if (list->size() < static_cast<std::size_t>(track.length))
+        list->resize(static_cast<std::size_t>(track.length), false);
+}
+
 }  // namespace
 
 void KVT_GameController::Awake() {
@@ -401,6 +410,7 @@ void KVT_GameController::PayCompletionReward(const Level_Data* level) {
         }
         Show(bestTime, true);
     }
+    GrowRewardList(list, track);
     // A list that is absent or too short for this level (free driving asks for entry 95 of
     // the career list) pays nothing: the fault is logged and no entry is written.
     bool paid = true;

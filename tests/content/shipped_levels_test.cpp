@@ -250,3 +250,23 @@ TEST(ShippedLevels, TheSceneHoldsTheObjectsTheRulesLookFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save from when the career had ten levels still pays the first win of a level added since.
+TEST(ShippedLevels, AnOlderSaveWithAShorterRewardListIsPaidForANewLevel) {
+    const int k = TrackTable(Track::Career).length;
+    ASSERT_GT(k, 10);
+    AutopilotRun run(TrackTable(Track::Career), k);
+    game::SaveData& save = *game::SaveData::Instance();
+    save.LevelReward = std::vector<bool>(10, false);
+    const game::LevelFile* level = game::GameContent::Instance().Level(k);
+    run.Drive(static_cast<float>(level->Minutes * 60 + level->Seconds));
+    ASSERT_TRUE(run.outcome.won);
+    EXPECT_GE(save.Coins, run.coinsBefore + level->RewardAmount);
+    ASSERT_TRUE(save.LevelReward);
+    ASSERT_EQ(save.LevelReward->size(), static_cast<std::size_t>(k));
+    EXPECT_TRUE(save.LevelReward->back());
+}
+
+}  // namespace
