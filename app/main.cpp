@@ -56,7 +56,9 @@ void AddLevelOptions(cxxopts::Options& options) {
         "edit", "open the level editor on this level file (a new level when there is none)",
         cxxopts::value<std::string>())("autopilot", "the autopilot drives the level's route")(
         "sky", "with a level: the sky, 0 to 5 as on the level selection", cxxopts::value<int>())(
-        "trace", "headless level run: print the car's place and speed every second");
+        "car", "with a level start: drive this car of the catalogue (counted from 0), owned or not",
+        cxxopts::value<int>())("trace",
+                               "headless level run: print the car's place and speed every second");
 }
 
 void AddRunOptions(cxxopts::Options& options) {
@@ -452,7 +454,8 @@ int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
     if (level) {
         std::string error;
         if (!game::PrepareLevelStart(*level, &error) ||
-            (replay && !game::UseCar(replay->car, &error))) {
+            (replay && !game::UseCar(replay->car, &error)) ||
+            (args.count("car") && !game::ChooseLevelCar(args["car"].as<int>(), &error))) {
             std::fprintf(stderr, "stuntyard: %s\n", error.c_str());
             return kBadStart;
         }

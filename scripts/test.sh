@@ -20,6 +20,9 @@ else
     # No display: the window tests open theirs on a virtual X server with software OpenGL.
     LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --preset sanitize
 fi
+# Every shipped level won by the autopilot with the starting, slowest and fastest cars, its
+# clock and medal times sound (the optimised build: it plays hundreds of times faster).
+scripts/check-levels.sh
 # A short crash loop: the save file survives SIGKILL at random moments (1000 rounds by hand).
 scripts/crash-loop.sh 50
 # A soak of 1,000 levels (under a minute): its checks hold after every level, and resident

@@ -98,6 +98,21 @@ def uncaught(level):
                 break
 
 
+def shipped_level_faults(path, level):
+    """What a shipped level needs beyond any level file: a number inside one of the tracks,
+    the file named after it, and medal times in order."""
+    number = level.get("level")
+    if not isinstance(number, int) or not (1 <= number <= 55 or number == 96):
+        yield f"$.level: {number} is outside every track (career 1-20, mega ramp 21-35, special 36-55, free 96)"
+    elif os.path.basename(path) != f"level_{number:02d}.json":
+        yield f"$.level: {number} does not match the file name"
+    medals = level.get("medals")
+    if not isinstance(medals, dict):
+        yield "$.medals: a shipped level needs its medal times"
+    elif not medals.get("gold", 0) < medals.get("silver", 0) < medals.get("bronze", 0):
+        yield "$.medals: gold, silver and bronze are not each slower than the one before"
+
+
 def main(content):
     level_check = validator(os.path.join(content, "schema", "level.schema.json"))
     car_check = validator(os.path.join(content, "schema", "cars.schema.json"))
@@ -120,6 +135,7 @@ def main(content):
         found = list(faults(check, document))
         if check is level_check:
             found += list(road_faults(document))
+            found += list(shipped_level_faults(path, document))
             if not found:
                 found = list(uncaught(document))
         for line in found:

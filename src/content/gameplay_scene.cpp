@@ -327,6 +327,13 @@ void MakeReviveDialog(Build& b) {
     });
 }
 
+// The medal won and the best time, between the amounts and the buttons; the controller writes
+// it when the level is won.
+void MakeMedalLine(KVT_GameController* controller, GameObject* dialog) {
+    controller->medalLine =
+        Label("Medal", dialog, "", {0.5f, 0.5f}, {0.0f, -40.0f}, glm::vec2{640.0f, 40.0f});
+}
+
 void MakeLevelCompleteDialog(Build& b) {
     KVT_GameController* controller = b.made.controller;
     Game_Dialogues& ui = controller->Game_Elements;
@@ -346,6 +353,7 @@ void MakeLevelCompleteDialog(Build& b) {
     controller->bestTime = Object("BestTime", ui.LevelComplete);
     Label("Text", controller->bestTime, "Best time!", {0.5f, 0.5f}, {0.0f, 70.0f});
     controller->bestTime->SetActive(false);
+    MakeMedalLine(controller, ui.LevelComplete);
     GameObject* next = Button("Next", ui.LevelComplete, "Next", {0.5f, 0.5f}, {200.0f, -150.0f},
                               [controller] { controller->NextLevel(); });
     // The last shipped level of a track has no next level to load (the end of a number range

@@ -128,6 +128,15 @@ struct Grid {
     const std::vector<std::string>* names;
 };
 
+// The medal and best time along a level button's bottom edge, empty until the level is won;
+// the screen writes it each time the track is entered.
+void MakeRecordLabel(platform::Button* button, float size) {
+    platform::Text* record =
+        widgets::Label(KVT_LevelSelection::kRecordLabel, &button->gameObject(), "", {0.5f, 0.0f},
+                       {0.0f, size * 0.18f}, {size, size * 0.3f});
+    record->fontSize = 14;
+}
+
 // A hidden panel under `levels` with a list of the grid's buttons.
 void MakeGrid(const Grid& g, GameObject* levels) {
     *g.panel = MakePanel(g.name, levels, {0.5f, 0.5f}, {0.0f, 0.0f}, kGridPanel);
@@ -150,6 +159,7 @@ void MakeGrid(const Grid& g, GameObject* levels) {
                       -(static_cast<float>(i / shape.columns) + 0.5f) * shape.pitch},
                      nullptr, {size, size});
         g.buttons->push_back(button);
+        MakeRecordLabel(button, size);
         // The level's name under its number, so a player can tell the levels apart.
         const std::string* name =
             g.names ? platform::CheckedAt(*g.names, i, "levelNames") : nullptr;

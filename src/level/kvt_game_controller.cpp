@@ -30,8 +30,10 @@
 #include "services/analytics_events.h"
 #include "services/game_config.h"
 #include "services/kvt_ads_manager.h"
+#include "session/best_times.h"
 #include "session/game_manager.h"
 #include "session/kvt_save_load.h"
+#include "session/medal.h"
 #include "session/save_data.h"
 #include "session/session_bootstrap.h"
 
@@ -90,6 +92,15 @@ bool IsPackageIdentifier(std::string_view id) {
     return !partStart && parts >= 2;
 }
 
+// A save made when the track had fewer levels has a shorter first-win list; the levels added
+// since start unpaid, so their first win pays like any other.
+void GrowRewardList(std::optional<std::vector<bool>>& list, const TrackInfo& track) {
+    if (track.track == Track::Free || !list)
+        return;
+    if (list->size() < static_cast<std::size_t>(track.length))
+        list->resize(static_cast<std::size_t>(track.length), false);
+}
+
 }  // namespace
 
 void KVT_GameController::Awake() {
@@ -115,6 +126,13 @@ void KVT_GameController::Start() {
     platform::Screen::SetSleepTimeout(platform::Screen::NeverSleep);
     const std::string name = LevelEventName(TrackOfSession(session), currentLevel, "started");
     AnalyticsEvents::Event(name, name, "started");
+}
+
+void KVT_GameController::Update() {
+    const GameManager& session = GameManager::Instance();
+    if (!TimerPaused && !clockHeldAtFinish_ && session.Objectives >= 1 &&
+        session.GameStatus != "Loose")
+        raceSeconds += platform::Time::deltaTime();
 }
 
 void KVT_GameController::CheckSound() {
@@ -350,6 +368,7 @@ platform::Sequence KVT_GameController::OnLevelStatus() {
 
     MuteCar();
     UpdateLevel();
+    RecordRace(CurrentLevelData());
     co_await platform::WaitGame(GameWinDelay);
 
     Level_Data* level = CurrentLevelData();
@@ -391,6 +410,7 @@ void KVT_GameController::PayCompletionReward(const Level_Data* level) {
         }
         Show(bestTime, true);
     }
+    GrowRewardList(list, track);
     // A list that is absent or too short for this level (free driving asks for entry 95 of
     // the career list) pays nothing: the fault is logged and no entry is written.
     bool paid = true;
@@ -408,6 +428,27 @@ void KVT_GameController::PayCompletionReward(const Level_Data* level) {
     save->Coins = platform::SaturatingAdd(save->Coins, total);
     CheckedSetFlag(list, index, track.rewardsName, true);
     KVT_SaveLoad::SaveProgress();
+}
+
+void KVT_GameController::RecordRace(const Level_Data* level) {
+    const GameManager& session = GameManager::Instance();
+    // Free driving runs as career by its flags; its records are its own.
+    const std::string_view mode = TrackOfLevel(session.SpecialMode, session.MegamRampMode,
+                                               session.TimeTrialMode, currentLevel)
+                                      .name;
+    const Medal medal =
+        level && level->Medals ? MedalFor(*level->Medals, raceSeconds) : Medal::None;
+    BestTimes& records = BestTimes::Live();
+    const BestTimes::Record* before = records.Find(mode, currentLevel);
+    const float previousBest = before ? before->seconds : 0.0f;
+    const bool newBest = records.RecordWin(mode, currentLevel, raceSeconds, medal);
+    if (!medalLine)
+        return;
+    std::string line(medal == Medal::None ? std::string_view("no medal") : MedalName(medal));
+    line.append(" ").append(RaceTimeText(raceSeconds));
+    if (before)
+        line.append(newBest ? " - new best, was " : " - best ").append(RaceTimeText(previousBest));
+    medalLine->text = line;
 }
 
 void KVT_GameController::SetGameOverReason(int reasonIndex) {

@@ -37,6 +37,8 @@ class KVT_GameController : public platform::Behaviour,
     platform::Text* timeReward = nullptr;
     platform::GameObject* bestTime = nullptr;
     platform::Text* totalReward = nullptr;
+    // The level-complete dialog's line of medal and best time ("gold 0:41.2 — best 0:39.8").
+    platform::Text* medalLine = nullptr;
     // The time bonus of the last paid completion reward, 0 to 59.
     int randTime = 0;
     platform::GameObject* tweenObj = nullptr;
@@ -77,9 +79,12 @@ class KVT_GameController : public platform::Behaviour,
     bool TimerPaused = false;
     // Game seconds left on the clock, whole seconds.
     float LevelTime = 0.0f;
+    // Game seconds raced so far, counted whenever the clock would run, timed level or not.
+    float raceSeconds = 0.0f;
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     // Prepares an interstitial and loads a placement ad, with this controller as load listener.
     void LoadAds();
@@ -138,6 +143,8 @@ class KVT_GameController : public platform::Behaviour,
     // Silences the engine of the player's car.
     void MuteCar();
     void PlayOutcomeSound(const platform::AudioClip* clip);
+    // Keeps the won race in the records and writes the level-complete dialog's medal line.
+    void RecordRace(const Level_Data* level);
 
     // Losses of this run so far; an outcome sequence freezes the game only for the latest one.
     int lossCount_ = 0;

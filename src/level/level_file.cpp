@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "level/active_piece_reader.h"
-#include "platform/model/model_library.h"
 #include "level/surface_material.h"
+#include "platform/model/model_library.h"
 #include "platform/storage/content_reader.h"
 
 namespace game {
@@ -60,9 +60,9 @@ std::string ModelName(platform::ContentReader& r, const platform::Json& o,
 
 Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::string& path) {
     Piece p;
-    r.OnlyKnown(o, path,
-                {"type", "position", "rotation", "size", "colour", "mass", "ground", "model",
-                 "material"});
+    r.OnlyKnown(
+        o, path,
+        {"type", "position", "rotation", "size", "colour", "mass", "ground", "model", "material"});
     const std::string type = r.String(o, path, "type");
     if (type == "box")
         p.type = PieceType::Box;
@@ -331,7 +331,7 @@ void ReadHeader(platform::ContentReader& r, const platform::Json& root, LevelFil
                  "checkpoints",  "failVolumes", "coins",   "nitros",  "hurdles",     "landingZones",
                  "objectives",   "isTimeBased", "Minutes", "Seconds", "GiveReward",  "RewardLevels",
                  "RewardAmount", "cutScenes",   "ambient", "route",   "magnetCoins", "props",
-                 "tutorial",     "ground",      "scenery"});
+                 "tutorial",     "ground",      "scenery", "medals"});
     level.number = r.Int(root, "$", "level", 1, 96);
     level.name = r.String(root, "$", "name", std::string());
     level.start = PlacementMember(r, root, "$", "start");
@@ -352,6 +352,24 @@ void ReadLayout(platform::ContentReader& r, const platform::Json& root, LevelFil
     level.landingZones = ReadList<Volume>(r, root, "landingZones", false, ReadLandingZone);
 }
 
+// Gold, silver and bronze in seconds of racing, each strictly slower than the one before.
+std::optional<MedalTimes> ReadMedals(platform::ContentReader& r, const platform::Json& root) {
+    const platform::Json* medals = r.Object(root, "$", "medals", false);
+    if (!medals || !r.ok())
+        return std::nullopt;
+    const std::string path = "$.medals";
+    r.OnlyKnown(*medals, path, {"gold", "silver", "bronze"});
+    MedalTimes times;
+    times.gold = r.Float(*medals, path, "gold", 0.1f, 36000.0f);
+    times.silver = r.Float(*medals, path, "silver", 0.1f, 36000.0f);
+    times.bronze = r.Float(*medals, path, "bronze", 0.1f, 36000.0f);
+    if (r.ok() && times.silver <= times.gold)
+        r.Fail(path + ".silver", "is not slower than gold");
+    if (r.ok() && times.bronze <= times.silver)
+        r.Fail(path + ".bronze", "is not slower than silver");
+    return r.ok() ? std::optional<MedalTimes>(times) : std::nullopt;
+}
+
 // The finishes, the clock and what a win pays.
 void ReadGoals(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
     level.objectives = ReadList<Objective>(r, root, "objectives", true, ReadObjective);
@@ -367,6 +385,7 @@ void ReadGoals(platform::ContentReader& r, const platform::Json& root, LevelFile
     if (r.ok() && level.GiveReward && level.RewardLevels.empty())
         r.Fail("$.RewardLevels", "is empty while GiveReward is true");
     level.RewardAmount = r.Int(root, "$", "RewardAmount", 0, 1000000);
+    level.medals = ReadMedals(r, root);
 }
 
 // The intro's shots, the ambient track, the autopilot's route and the look around the track.
@@ -428,6 +447,7 @@ Level_Data LevelDataFrom(const LevelFile& level) {
     data.GiveReward = level.GiveReward;
     data.RewardLevels = level.RewardLevels;
     data.RewardAmount = level.RewardAmount;
+    data.Medals = level.medals;
     // A tutorial is the first objective; it has no finish of its own.
     if (level.tutorial)
         data.Objectives.push_back({nullptr, level.tutorial->instruction});

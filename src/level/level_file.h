@@ -206,6 +206,9 @@ struct LevelFile {
     bool GiveReward = false;
     std::vector<Reward_Data> RewardLevels;
     int RewardAmount = 0;
+    // Seconds of racing for gold, silver and bronze; optional, so a level just begun in the
+    // editor plays without them (every shipped level has them).
+    std::optional<MedalTimes> medals;
     std::vector<CutSceneShot> cutScenes;
     // Name of the level's ambient track.
     std::string ambient;

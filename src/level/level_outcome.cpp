@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "session/game_manager.h"
+#include "session/medal.h"
 #include "session/save_data.h"
 
 namespace game {
@@ -33,6 +34,7 @@ LevelOutcome ReadLevelOutcome() {
     outcome.secondsLeft = static_cast<int>(controller->LevelTime);
     outcome.level = controller->currentLevel;
     outcome.revives = GameManager::Instance().Chance;
+    outcome.raceSeconds = controller->raceSeconds;
     if (SaveData* save = SaveData::Instance())
         outcome.coins = save->Coins;
     return outcome;
@@ -49,7 +51,7 @@ std::string DescribeOutcome(const LevelOutcome& outcome) {
         text += ", no clock";
     }
     return text + ", coins " + std::to_string(outcome.coins) + ", revives " +
-           std::to_string(outcome.revives);
+           std::to_string(outcome.revives) + ", raced " + RaceTimeText(outcome.raceSeconds);
 }
 
 }  // namespace game

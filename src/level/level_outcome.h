@@ -15,13 +15,16 @@ struct LevelOutcome {
     int level = 0;
     // Free revives used.
     int revives = 0;
+    // Game seconds raced (the medals are won on these).
+    float raceSeconds = 0.0f;
 };
 
 // Read from the active gameplay scene: decided once the outcome dialogs are up and the game is
 // frozen behind them.
 LevelOutcome ReadLevelOutcome();
 
-// "won, time left 01:12, coins 153, revives 0" (or "lost, ..."; an untimed level says "no clock").
+// "won, time left 01:12, coins 153, revives 0, raced 0:47.3" (or "lost, ..."; an untimed level
+// says "no clock").
 std::string DescribeOutcome(const LevelOutcome& outcome);
 
 }  // namespace game

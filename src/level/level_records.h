@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "session/medal.h"
 
 namespace platform {
 class GameObject;
@@ -63,6 +66,8 @@ struct Level_Data {
     std::vector<Reward_Data> RewardLevels;
     // Completion reward in coins.
     int RewardAmount = 0;
+    // Race times of the medals; a level without them gives none.
+    std::optional<MedalTimes> Medals;
 };
 
 // One game-over reason, by reason index.

@@ -19,8 +19,10 @@
 #include "platform/ui/text.h"
 #include "services/analytics_events.h"
 #include "services/kvt_ads_manager.h"
+#include "session/best_times.h"
 #include "session/game_manager.h"
 #include "session/kvt_save_load.h"
+#include "session/medal.h"
 #include "session/save_data.h"
 #include "session/session_bootstrap.h"
 
@@ -256,6 +258,23 @@ void KVT_LevelSelection::LevelsInitOf(Track track) {
         const bool loaded =
             std::find(missing.begin(), missing.end(), position + 1) == missing.end();
         LevelButtons[i]->interactable = loaded && position < length && (!Locked || position < open);
+    }
+    ShowRecordsOf(track);
+}
+
+void KVT_LevelSelection::ShowRecordsOf(Track track) {
+    const TrackInfo& info = TrackTable(track);
+    const BestTimes& records = BestTimes::Live();
+    for (std::size_t i = 0; i < LevelButtons.size(); ++i) {
+        platform::Transform* child = LevelButtons[i]->transform().Find(kRecordLabel);
+        auto* label = child ? child->gameObject().GetComponent<platform::Text>() : nullptr;
+        if (!label)
+            continue;
+        const BestTimes::Record* record =
+            records.Find(info.name, info.GlobalLevel(static_cast<int>(i) + 1));
+        label->text =
+            record ? std::string(MedalName(record->medal)) + " " + RaceTimeText(record->seconds)
+                   : std::string();
     }
 }
 

@@ -41,6 +41,8 @@ class KVT_LevelSelection : public platform::Behaviour, public IgnoredPlacementCa
     static constexpr float kAdWaitSeconds = 3.0f;
     // Where the time list's scroll content starts (UI world units); the others start at 0.
     static constexpr float kTimeListStartX = 593.0f;
+    // The child of each level button that shows its medal and best time.
+    static constexpr const char* kRecordLabel = "Record";
 
     Scenes PreviousScene = Scenes::PlayerSelection;
     // The mode buttons' captions with their plain names, in Track order; a closed mode's
@@ -146,6 +148,8 @@ class KVT_LevelSelection : public platform::Behaviour, public IgnoredPlacementCa
     void EnterTrack(Track track);
     void CacheButtonsOf(Track track);
     void LevelsInitOf(Track track);
+    // Writes each button's medal and best time of the track from the records.
+    void ShowRecordsOf(Track track);
     // Shows notice `index` of popUp on the notice panel.
     void ShowNotice(int index);
     // Makes the four reward lists on the first visit with a save record, and saves.

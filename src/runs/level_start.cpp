@@ -146,4 +146,16 @@ bool UseCar(int car, std::string* error) {
     return true;
 }
 
+bool ChooseLevelCar(int car, std::string* error) {
+    const int cars = static_cast<int>(GameContent::Instance().cars.size());
+    if (car < 0 || car >= cars) {
+        if (error)
+            *error = "there is no car " + std::to_string(car) + " (the catalogue has " +
+                     std::to_string(cars) + ", counted from 0)";
+        return false;
+    }
+    GameManager::Instance().CurrentPlayer = car;
+    return true;
+}
+
 }  // namespace game

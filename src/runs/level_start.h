@@ -25,4 +25,9 @@ bool PrepareLevelStart(const LevelStartRequest& request, std::string* error);
 // line in `error` when it is not in the car catalogue.
 bool UseCar(int car, std::string* error);
 
+// After PrepareLevelStart: drives car `car` of the catalogue (counted from 0), owned or not,
+// for a designer's check of a level with another car than the saved one. False with one line
+// in `error` when the catalogue has no such car.
+bool ChooseLevelCar(int car, std::string* error);
+
 }  // namespace game

@@ -129,6 +129,14 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingFileFieldAndFault) {
          "$.scenery.scatter[0].min", "is not two numbers"},
         {"a forest too big to draw", [](Json& j) { j["scenery"]["scatter"][0]["count"] = 50000; },
          "$.scenery.scatter[0].count", "outside 0 to 2000"},
+        {"medals out of order", [](Json& j) { j["medals"]["silver"] = j["medals"]["gold"]; },
+         "$.medals.silver", "is not slower than gold"},
+        {"bronze before silver", [](Json& j) { j["medals"]["bronze"] = 1; }, "$.medals.bronze",
+         "is not slower than silver"},
+        {"negative medal", [](Json& j) { j["medals"]["gold"] = -3; }, "$.medals.gold",
+         "is outside"},
+        {"medal named wrong", [](Json& j) { j["medals"]["platinum"] = 10; }, "$.medals.platinum",
+         "is not a known field"},
     };
     ContentFolder folder;
     ExpectEachRefused(folder, "levels/level_01.json", "broken.json", cases,

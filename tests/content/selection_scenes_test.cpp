@@ -21,6 +21,8 @@
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "session/best_times.h"
+#include "session/medal.h"
 #include "session/save_data.h"
 #include "session/session_bootstrap.h"
 #include "support/test_scene.h"
@@ -264,13 +266,50 @@ TEST(SelectionScenes, ARefusedLevelKeepsItsButtonDisabledAndTheRestOfTheTrackPla
     scene.Frame();
     auto* levels =
         GameObject::Find("LevelSelectionController")->GetComponent<game::KVT_LevelSelection>();
-    EXPECT_EQ(levels->PlayableLevels, 10);
+    const int length = game::TrackTable(Track::Career).length;
+    EXPECT_EQ(levels->PlayableLevels, length);
     levels->CareerMode();
     std::vector<bool> interactable;
     for (platform::Button* button : levels->LevelButtons)
         interactable.push_back(button->interactable);
-    EXPECT_EQ(interactable, std::vector<bool>({true, true, false, true, true, false, false, false,
-                                               false, false}));
+    std::vector<bool> expected(static_cast<std::size_t>(length), false);
+    for (std::size_t open : {0, 1, 3, 4})
+        expected[open] = true;
+    EXPECT_EQ(interactable, expected);
     EXPECT_TRUE(scene.HasLog(LogLevel::Warning,
                              "Level 3 of the career track is missing; its button stays disabled"));
 }
+
+namespace {
+
+// A won level's button carries its best medal and time; the others stay blank.
+TEST(SelectionScenes, LevelButtonsShowTheMedalAndBestTimeOfWonLevels) {
+    TestScene scene;
+    game::RegisterGameScenes(scene.engine().scenes());
+    game::RunSessionBootstrap();
+    // Every mode open.
+    for (const game::TrackInfo& track : game::kTracks) {
+        if (track.counter)
+            game::SaveData::Instance()->*track.counter = game::KVT_LevelSelection::kGateLevel;
+    }
+    game::BestTimes::Live().RecordWin("career", 2, 30.55f, game::Medal::Gold);
+    game::BestTimes::Live().RecordWin("time", 3, 41.0f, game::Medal::Bronze);
+    SceneManager::LoadScene("LevelSelection");
+    scene.Frame();
+    auto* levels =
+        GameObject::Find("LevelSelectionController")->GetComponent<game::KVT_LevelSelection>();
+    auto record = [&](std::size_t i) {
+        platform::Transform* label =
+            levels->LevelButtons.at(i)->transform().Find(game::KVT_LevelSelection::kRecordLabel);
+        return label ? label->gameObject().GetComponent<platform::Text>()->text : "(none)";
+    };
+    levels->CareerMode();
+    EXPECT_EQ(record(0), "");
+    EXPECT_EQ(record(1), "gold 0:30.5");
+    EXPECT_EQ(record(2), "");
+    levels->TimeMode();
+    EXPECT_EQ(record(1), "");
+    EXPECT_EQ(record(2), "bronze 0:41.0");
+}
+
+}  // namespace

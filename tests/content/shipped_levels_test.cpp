@@ -24,9 +24,12 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/storage/json.h"
 #include "platform/storage/storage.h"
+#include "platform/ui/text.h"
 #include "runs/level_start.h"
+#include "session/best_times.h"
 #include "session/game_manager.h"
 #include "session/kvt_save_load.h"
+#include "session/medal.h"
 #include "session/save_data.h"
 #include "support/test_scene.h"
 
@@ -102,6 +105,23 @@ struct AutopilotRun {
     static constexpr float kFrame = 1.0f / 64.0f;
 };
 
+// The win is kept in the records with the medal its race time earns, and the win dialog says
+// which; the autopilot's safe drive earns at least bronze.
+void ExpectRaceRecorded(const game::TrackInfo& track, int number, const game::LevelFile& level,
+                        const game::LevelOutcome& outcome) {
+    ASSERT_TRUE(level.medals) << "no medal times";
+    const game::BestTimes::Record* record = game::BestTimes::Live().Find(track.name, number);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FLOAT_EQ(record->seconds, outcome.raceSeconds);
+    EXPECT_EQ(record->medal, game::MedalFor(*level.medals, outcome.raceSeconds));
+    EXPECT_NE(record->medal, game::Medal::None) << outcome.raceSeconds << " s";
+    auto* controller = platform::GameObject::FindWithTag("GameController")
+                           ->GetComponent<game::KVT_GameController>();
+    ASSERT_NE(controller->medalLine, nullptr);
+    EXPECT_EQ(controller->medalLine->text, std::string(game::MedalName(record->medal)) + " " +
+                                               game::RaceTimeText(record->seconds));
+}
+
 class ShippedLevel : public testing::TestWithParam<Run> {};
 
 // The autopilot wins each level within its clock on real physics, the finale plays, the track
@@ -130,6 +150,7 @@ TEST_P(ShippedLevel, AutopilotWinsItWithinTheClockAndTheWinIsSaved) {
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(driver->GetComponent<platform::Animator>()->triggers().size(), 1u);
     EXPECT_EQ(game::GameManager::Instance().Objectives, 0);
+    ExpectRaceRecorded(track, number, *level, run.outcome);
 
     const platform::Json file = run.SavedFile();
     const game::SaveData& save = *game::SaveData::Instance();
@@ -232,9 +253,10 @@ TEST(ShippedLevels, AfterARevivedFallTheAutopilotDrivesOnFromTheCheckpoint) {
 
 // The win dialog offers the next level only where there is one to load.
 TEST(ShippedLevels, TheLastLevelOfATrackOffersNoNextLevel) {
+    const int career = TrackTable(Track::Career).length;
     for (auto [track, k, shown] :
-         {std::tuple{Track::Career, 9, true}, std::tuple{Track::Career, 10, false},
-          std::tuple{Track::MegaRamp, 5, false}}) {
+         {std::tuple{Track::Career, career - 1, true}, std::tuple{Track::Career, career, false},
+          std::tuple{Track::MegaRamp, TrackTable(Track::MegaRamp).length, false}}) {
         SCOPED_TRACE(k);
         AutopilotRun run(TrackTable(track), k);
         platform::GameObject* holder = platform::GameObject::FindWithTag("GameController");
@@ -265,6 +287,26 @@ TEST(ShippedLevels, TheSceneHoldsTheObjectsTheRulesLookFor) {
     EXPECT_NE(platform::GameObject::Find("Level10"), nullptr);
     run.scene.Frame(AutopilotRun::kFrame);
     EXPECT_EQ(platform::GameObject::Find("Level9"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A save from when the career had ten levels still pays the first win of a level added since.
+TEST(ShippedLevels, AnOlderSaveWithAShorterRewardListIsPaidForANewLevel) {
+    const int k = TrackTable(Track::Career).length;
+    ASSERT_GT(k, 10);
+    AutopilotRun run(TrackTable(Track::Career), k);
+    game::SaveData& save = *game::SaveData::Instance();
+    save.LevelReward = std::vector<bool>(10, false);
+    const game::LevelFile* level = game::GameContent::Instance().Level(k);
+    run.Drive(static_cast<float>(level->Minutes * 60 + level->Seconds));
+    ASSERT_TRUE(run.outcome.won);
+    EXPECT_GE(save.Coins, run.coinsBefore + level->RewardAmount);
+    ASSERT_TRUE(save.LevelReward);
+    ASSERT_EQ(save.LevelReward->size(), static_cast<std::size_t>(k));
+    EXPECT_TRUE(save.LevelReward->back());
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/storage/storage.h"
+#include "session/best_times.h"
+#include "session/medal.h"
+#include "support/data_folder.h"
+
+namespace {
+
+using game::BestTimes;
+using game::Medal;
+
+TEST(Medals, TheBestMedalTheTimeEarnsAndTheTimeAsText) {
+    const game::MedalTimes times{60.0f, 50.0f, 40.0f};
+    const struct {
+        float seconds;
+        Medal medal;
+        const char* text;
+    } cases[] = {
+        {12.34f, Medal::Gold, "0:12.3"},   {40.0f, Medal::Gold, "0:40.0"},
+        {40.05f, Medal::Silver, "0:40.0"}, {50.0f, Medal::Silver, "0:50.0"},
+        {59.99f, Medal::Bronze, "0:59.9"}, {60.01f, Medal::None, "1:00.0"},
+        {725.5f, Medal::None, "12:05.5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(game::MedalFor(times, c.seconds), c.medal) << c.seconds;
+        EXPECT_EQ(game::RaceTimeText(c.seconds), c.text) << c.seconds;
+    }
+}
+
+// A win keeps the faster time and the better medal apart, and both survive a restart.
+TEST(BestTimes, KeepsTheFasterTimeAndBetterMedalAcrossARestart) {
+    testing_support::DataFolder folder;
+    const std::string path = platform::PathJoin(folder.path(), "records.json");
+    {
+        BestTimes records;
+        records.Load(path);
+        EXPECT_EQ(records.Find("career", 3), nullptr);
+        EXPECT_TRUE(records.RecordWin("career", 3, 45.25f, Medal::Silver));
+        EXPECT_FALSE(records.RecordWin("career", 3, 50.0f, Medal::Silver));
+        EXPECT_TRUE(records.RecordWin("career", 3, 44.0f, Medal::Silver));
+        EXPECT_TRUE(records.RecordWin("time", 3, 70.0f, Medal::None));
+    }
+    BestTimes again;
+    again.Load(path);
+    const BestTimes::Record* career = again.Find("career", 3);
+    ASSERT_NE(career, nullptr);
+    EXPECT_FLOAT_EQ(career->seconds, 44.0f);
+    EXPECT_EQ(career->medal, Medal::Silver);
+    ASSERT_NE(again.Find("time", 3), nullptr);
+    EXPECT_EQ(again.Find("time", 3)->medal, Medal::None);
+    EXPECT_EQ(again.Find("special", 3), nullptr);
+}
+
+// A records file that cannot be used is kept aside for a look by hand, and the records start
+// empty; the next win writes a sound file again.
+TEST(BestTimes, ADamagedFileIsKeptAsideAndTheRecordsStartEmpty) {
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"not JSON", "{\"records\": ["},
+        {"not an object", "[1, 2]"},
+        {"wrong type", R"({"records": [{"mode": "career", "level": "three", "seconds": 4,
+                          "medal": "gold"}]})"},
+        {"huge number", R"({"records": [{"mode": "career", "level": 3, "seconds": 1e300,
+                          "medal": "gold"}]})"},
+        {"negative time", R"({"records": [{"mode": "career", "level": 3, "seconds": -1,
+                            "medal": "gold"}]})"},
+        {"unknown medal", R"({"records": [{"mode": "career", "level": 3, "seconds": 4,
+                            "medal": "platinum"}]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::DataFolder folder;
+        const std::string path = platform::PathJoin(folder.path(), "records.json");
+        ASSERT_TRUE(platform::WriteFileAtomic(path, c.text));
+        BestTimes records;
+        records.Load(path);
+        EXPECT_EQ(records.Find("career", 3), nullptr);
+        EXPECT_EQ(platform::ReadFile(path + ".bad.1"), c.text);
+        EXPECT_FALSE(platform::FileExists(path));
+        records.RecordWin("career", 3, 30.0f, Medal::Gold);
+        BestTimes again;
+        again.Load(path);
+        ASSERT_NE(again.Find("career", 3), nullptr);
+        EXPECT_EQ(again.Find("career", 3)->medal, Medal::Gold);
+    }
+}
+
+}  // namespace
