@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "content/editor_scene.h"
 #include "content/game_content.h"
 #include "content/model_looks.h"
 #include "content/store_items_file.h"
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
+#include "editor/editor_session.h"
 #include "gameplay/dont_destroy.h"
 #include "gameplay/rotate_cam.h"
 #include "menus/kvt_main_menu.h"
@@ -16,6 +18,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/tween.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -271,6 +274,14 @@ void MakeHelpAndExit(KVT_MainMenu* menu, GameObject* canvas) {
               menu->ExitDialogue, false);
 }
 
+// The level editor, on the level edited last in this run or on a new one.
+void MakeEditorButton(GameObject* canvas) {
+    Button("Editor", canvas, "Level editor", {1.0f, 0.0f}, {-110.0f, 260.0f}, [] {
+        EditorSession::Instance().EditLastOrNew();
+        platform::SceneManager::LoadScene(kEditorScene);
+    });
+}
+
 // The coin store and the two reward panels, each with the button that opens it.
 void MakeStoreAndRewards(GameObject* canvas, GameContent& content,
                          platform::DailyRewards& rewards) {
@@ -320,6 +331,7 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     menu->coins = Label("Coins", canvas, "0", {0.0f, 1.0f}, {140.0f, -40.0f}, {220.0f, 40.0f});
     MakeCarDisplay(menu, camera, canvas, content);
     MakeMenuButtons(menu, canvas, title);
+    MakeEditorButton(canvas);
 
     // Everything of the menu itself comes before the panels, which are drawn over it.
     BuildCrossPromotion(canvas);

@@ -120,6 +120,7 @@ bool PrepareLevelStart(const LevelStartRequest& request, std::string* error) {
     if (!found)
         return false;
     SetUpSession(*track, number);
+    GameManager::Instance().UserLevel = request.userLevel;
     return true;
 }
 

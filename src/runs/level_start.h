@@ -13,6 +13,8 @@ struct LevelStartRequest {
     std::optional<int> level;
     std::string file;
     bool autopilot = false;
+    // The file is a user level: played outside the tracks (no coins, no progress).
+    bool userLevel = false;
 };
 
 // Sets the session up for the request (mode flags, global level, the saved car) after loading

@@ -13,6 +13,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/storage/storage.h"
 #include "runs/level_start.h"
+#include "session/save_data.h"
 #include "support/test_scene.h"
 
 namespace {
@@ -74,6 +75,33 @@ TEST(LevelDocument, OnlyPlainNamesAndPlayableLevelsAreSaved) {
     EXPECT_FALSE(status);
     EXPECT_NE(status.error.find("at least one finish"), std::string::npos) << status.error;
     EXPECT_FALSE(platform::FileExists(platform::PathJoin(folder, "broken.json")));
+}
+
+// A levels folder that cannot be written (here a file stands where the folder should be, which
+// holds even for root) fails the save with the reason, and the edit stays in memory, still
+// marked as not saved, until a save that works.
+TEST(LevelEditor, ASaveIntoAFolderThatCannotBeWrittenFailsAndKeepsTheEdit) {
+    testing_support::TestScene scene;
+    const std::string blocker = platform::PathJoin(scene.dataPath(), "levels");
+    ASSERT_TRUE(platform::WriteFileAtomic(blocker, "not a folder"));
+    LevelEditor editor(LevelDocument::New(3));
+    std::string error;
+    ASSERT_TRUE(editor.Place("coin", {0.0f, 1.5f, 10.0f}, &error)) << error;
+
+    platform::IoStatus status = editor.SaveAs(blocker, "kept");
+    EXPECT_FALSE(status);
+    EXPECT_FALSE(status.error.empty());
+    EXPECT_TRUE(editor.modified());
+    EXPECT_EQ(editor.document().root()["coins"].size(), 1u);
+    EXPECT_EQ(editor.undoCount(), 1u);
+
+    const std::string writable = platform::PathJoin(scene.dataPath(), "elsewhere");
+    std::string path;
+    ASSERT_TRUE(editor.SaveAs(writable, "kept", &path));
+    EXPECT_FALSE(editor.modified());
+    std::optional<LevelDocument> saved = LevelDocument::Open(path, &error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(saved->root()["coins"].size(), 1u);
 }
 
 // Each tool's change can be undone and redone; a change that would break the level is not
@@ -166,8 +194,9 @@ TEST(LevelEditor, KeepsTheLastTwoHundredStepsToUndo) {
 }
 
 // A small level built with the tools alone, saved as a user level, is played from its file
-// and won by the autopilot.
-TEST(LevelEditor, ALevelBuiltWithTheToolsIsWonByTheAutopilot) {
+// and won by the autopilot; played as a user level it pays no coins (neither those driven
+// through nor the win's) and opens no level of the track its number belongs to.
+TEST(LevelEditor, ALevelBuiltWithTheToolsIsWonByTheAutopilotAndPaysNothing) {
     testing_support::TestScene scene;
     LevelEditor editor(LevelDocument::New(3));
     std::string error;
@@ -181,7 +210,12 @@ TEST(LevelEditor, ALevelBuiltWithTheToolsIsWonByTheAutopilot) {
     std::string file;
     ASSERT_TRUE(editor.SaveAs(platform::PathJoin(scene.dataPath(), "levels"), "built", &file));
 
-    ASSERT_TRUE(game::PrepareLevelStart({"", std::nullopt, file, true}, &error)) << error;
+    ASSERT_TRUE(game::PrepareLevelStart({"", std::nullopt, file, true, true}, &error)) << error;
+    game::SaveData* save = game::SaveData::Instance();
+    ASSERT_NE(save, nullptr);
+    save->Level = 3;  // level 3 is the career's newest open level: a counted win would open 4
+    save->Coins = 50;
+    const game::SaveData before = *save;
     game::RegisterGameScenes(scene.engine().scenes());
     platform::SceneManager::LoadScene("GamePlay");
     game::LevelOutcome outcome;
@@ -191,6 +225,16 @@ TEST(LevelEditor, ALevelBuiltWithTheToolsIsWonByTheAutopilot) {
     }
     EXPECT_TRUE(outcome.decided);
     EXPECT_TRUE(outcome.won) << game::DescribeOutcome(outcome);
+    for (float t = 0.0f; t < 5.0f; t += 1.0f / 64.0f)  // past the win's reward screen
+        scene.Frame(1.0f / 64.0f);
+    save = game::SaveData::Instance();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->Coins, before.Coins);
+    EXPECT_EQ(save->Level, before.Level);
+    EXPECT_EQ(save->LevelMegaRamp, before.LevelMegaRamp);
+    EXPECT_EQ(save->LevelSpecial, before.LevelSpecial);
+    EXPECT_EQ(save->LevelTime, before.LevelTime);
+    EXPECT_EQ(save->LevelReward, before.LevelReward);
 }
 
 // The editor reads its file again when another program changes it, and keeps what it shows
