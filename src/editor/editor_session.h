@@ -40,6 +40,9 @@ class EditorSession : public platform::EngineService {
     std::string placing;
     // A test drive of the edited level is running (Escape comes back).
     bool testDriving = false;
+    // The game binary the editor's check runs headless: this very program, unless a test
+    // (itself another program) names the game's.
+    std::string checkProgram = "/proc/self/exe";
 
   private:
     std::unique_ptr<LevelEditor> editor_;

@@ -250,7 +250,8 @@ void EditorPanel::StartCheck() {
     platform::IoStatus saved = session.editor()->document().SaveAs(folder, "check", &level);
     std::string why = saved.error;
     const std::vector<std::string> arguments = {
-        "/proc/self/exe", "--headless", "--level-file", level, "--autopilot", "--data-dir", folder};
+        session.checkProgram, "--headless", "--level-file", level,
+        "--autopilot",        "--data-dir", folder};
     if (!saved || !check_.Start(arguments, platform::PathJoin(folder, "output.txt"), &why)) {
         Say("Cannot check: " + why);
         std::error_code ec;
