@@ -9,9 +9,13 @@
 #include "content/game_scenes.h"
 #include "editor/editor_session.h"
 #include "editor/level_editor.h"
+#include "gameplay/game_play_manager.h"
 #include "level/level_outcome.h"
+#include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/transform.h"
 #include "platform/storage/storage.h"
+#include "platform/ui/text.h"
 #include "runs/level_start.h"
 #include "session/save_data.h"
 #include "support/test_scene.h"
@@ -264,6 +268,65 @@ TEST(EditorView, AFileChangedOnDiskIsReadAgainAndABrokenOneIsKept) {
     rewrite("{ \"level\": ", 10);
     EXPECT_EQ(session.editor()->document().root()["name"], "Renamed outside");
     EXPECT_NE(session.message.find("does not load"), std::string::npos) << session.message;
+}
+
+// A level file changed on disk while it is played: what the car drives on is rebuilt and the
+// car stays where it is; a file that then no longer loads leaves the level as it was and shows
+// the loader's error.
+TEST(LevelFileWatch, APlayedLevelIsRebuiltFromItsChangedFileAndABrokenOneIsKept) {
+    testing_support::TestScene scene;
+    const std::string folder = platform::PathJoin(scene.dataPath(), "levels");
+    LevelDocument doc = LevelDocument::New(20);
+    std::string path, error;
+    ASSERT_TRUE(doc.SaveAs(folder, "played", &path));
+    ASSERT_TRUE(game::PrepareLevelStart({"", std::nullopt, path, false, true}, &error)) << error;
+    game::RegisterGameScenes(scene.engine().scenes());
+    platform::SceneManager::LoadScene("GamePlay");
+    scene.Step(1.0f);
+    platform::GameObject* level = platform::GameObject::Find("Level20");
+    ASSERT_NE(level, nullptr);
+    auto pieces = [&] {
+        int n = 0;
+        for (int i = 0; i < level->transform().childCount(); ++i)
+            n += level->transform().GetChild(i)->gameObject().name().rfind("Piece", 0) == 0;
+        return n;
+    };
+    auto* director =
+        platform::GameObject::FindWithTag("GameController")->GetComponent<game::GamePlayManager>();
+    ASSERT_TRUE(director && director->PlayerCar);
+    const glm::vec3 carBefore = director->PlayerCar->transform().position();
+    auto rewrite = [&](const std::string& text, int secondsLater) {
+        ASSERT_TRUE(platform::WriteFileAtomic(path, text));
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() +
+                                                   std::chrono::seconds(secondsLater));
+        scene.Step(1.0f);
+    };
+
+    const int before = pieces();
+    doc.root()["pieces"].push_back({{"type", "box"},
+                                    {"position", Json::array({30, 0.5, 40})},
+                                    {"rotation", Json::array({0, 0, 0})},
+                                    {"size", Json::array({4, 1, 4})},
+                                    {"colour", "#aa3333"}});
+    rewrite(doc.Text(), 5);
+    EXPECT_EQ(pieces(), before + 1);
+    EXPECT_LT(glm::length(director->PlayerCar->transform().position() - carBefore), 1.0f);
+    platform::GameObject* notice = nullptr;  // hidden, so found through its canvas
+    platform::GameObject* canvas = platform::GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    for (int i = 0; i < canvas->transform().childCount(); ++i) {
+        platform::GameObject& child = canvas->transform().GetChild(i)->gameObject();
+        if (child.name() == "LevelFileError")
+            notice = &child;
+    }
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->activeSelf());
+
+    rewrite("{ \"level\": ", 10);
+    EXPECT_EQ(pieces(), before + 1);
+    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_NE(notice->GetComponent<platform::Text>()->text.find("does not load"),
+              std::string::npos);
 }
 
 }  // namespace
