@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace game {
 
@@ -16,6 +17,15 @@ struct LevelStartRequest {
     // The file is a user level: played outside the tracks (no coins, no progress).
     bool userLevel = false;
 };
+
+// A user level's file, played outside the tracks (see LevelStartRequest::userLevel).
+inline LevelStartRequest UserLevelStart(std::string file, bool autopilot = false) {
+    LevelStartRequest request;
+    request.file = std::move(file);
+    request.autopilot = autopilot;
+    request.userLevel = true;
+    return request;
+}
 
 // Sets the session up for the request (mode flags, global level, the saved car) after loading
 // the progress, and checks that the level exists in the catalogue (reading the file first when

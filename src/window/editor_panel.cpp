@@ -219,7 +219,7 @@ void EditorPanel::TestDrive() {
 void EditorPanel::Drive(const std::string& path, const std::string& failure) {
     std::string why;
     // Played as a user level: outside the tracks, so it pays nothing and opens nothing.
-    if (!game::PrepareLevelStart({"", std::nullopt, path, false, true}, &why)) {
+    if (!game::PrepareLevelStart(game::UserLevelStart(path), &why)) {
         Say(failure + why);
         return;
     }

@@ -214,7 +214,7 @@ TEST(LevelEditor, ALevelBuiltWithTheToolsIsWonByTheAutopilotAndPaysNothing) {
     std::string file;
     ASSERT_TRUE(editor.SaveAs(platform::PathJoin(scene.dataPath(), "levels"), "built", &file));
 
-    ASSERT_TRUE(game::PrepareLevelStart({"", std::nullopt, file, true, true}, &error)) << error;
+    ASSERT_TRUE(game::PrepareLevelStart(game::UserLevelStart(file, true), &error)) << error;
     game::SaveData* save = game::SaveData::Instance();
     ASSERT_NE(save, nullptr);
     save->Level = 3;  // level 3 is the career's newest open level: a counted win would open 4
@@ -279,7 +279,7 @@ TEST(LevelFileWatch, APlayedLevelIsRebuiltFromItsChangedFileAndABrokenOneIsKept)
     LevelDocument doc = LevelDocument::New(20);
     std::string path, error;
     ASSERT_TRUE(doc.SaveAs(folder, "played", &path));
-    ASSERT_TRUE(game::PrepareLevelStart({"", std::nullopt, path, false, true}, &error)) << error;
+    ASSERT_TRUE(game::PrepareLevelStart(game::UserLevelStart(path), &error)) << error;
     game::RegisterGameScenes(scene.engine().scenes());
     platform::SceneManager::LoadScene("GamePlay");
     scene.Step(1.0f);
