@@ -14,6 +14,8 @@ struct LevelStartRequest {
     std::optional<int> level;
     std::string file;
     bool autopilot = false;
+    // The sky chosen, as on the level selection (the special levels keep their own).
+    int sky = 0;
     // The file is a user level: played outside the tracks (no coins, no progress).
     bool userLevel = false;
 };
