@@ -455,7 +455,7 @@ int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
         std::string error;
         if (!game::PrepareLevelStart(*level, &error) ||
             (replay && !game::UseCar(replay->car, &error)) ||
-            (args.count("car") && !game::ChooseLevelCar(args["car"].as<int>(), &error))) {
+            (args.count("car") && !game::UseCar(args["car"].as<int>(), &error))) {
             std::fprintf(stderr, "stuntyard: %s\n", error.c_str());
             return kBadStart;
         }

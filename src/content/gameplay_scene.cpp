@@ -8,6 +8,7 @@
 #include "content/car_catalogue.h"
 #include "content/game_content.h"
 #include "content/level_behaviours.h"
+#include "content/level_file_watch.h"
 #include "content/model_looks.h"
 #include "content/rate_us_builder.h"
 #include "content/road_builder.h"
@@ -1010,6 +1011,22 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
     return root;
 }
 
+// Reads the played level's file again when it changes on disk; the loader's error, when the
+// new file does not load, shows under the HUD's top line. Made last, so it changes nothing of
+// the order the other behaviours run in.
+void MakeLevelFileWatch(Build& b) {
+    if (!b.played || b.played->path.empty() || !b.made.level)
+        return;
+    auto* watch = Object("LevelFileWatch")->AddComponent<LevelFileWatch>();
+    watch->path = b.played->path;
+    watch->level = b.made.level;
+    watch->notice =
+        Label("LevelFileError", b.canvas, "", {0.5f, 1.0f}, {0.0f, -160.0f}, {1000.0f, 60.0f});
+    watch->notice->fontSize = 18;
+    watch->notice->color = glm::vec4(1.0f, 0.45f, 0.35f, 1.0f);
+    watch->notice->gameObject().SetActive(false);
+}
+
 // The steps in the order the scene has always been made in: tests and scripts find objects by
 // path, and the order of creation is the order behaviours wake and run in, which replays rely on.
 GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelGeometry) {
@@ -1034,6 +1051,7 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     SetAutopilot(b);
     MakeDrivingFeel(b);
     MakeCarEffects(b);
+    MakeLevelFileWatch(b);
     return b.made;
 }
 

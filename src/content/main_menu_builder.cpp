@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "content/editor_scene.h"
 #include "content/game_content.h"
 #include "content/model_looks.h"
 #include "content/replays_panel_builder.h"
 #include "content/store_items_file.h"
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
+#include "editor/editor_session.h"
 #include "gameplay/dont_destroy.h"
 #include "gameplay/rotate_cam.h"
 #include "menus/back_key.h"
@@ -18,6 +20,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
 #include "platform/core/tween.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -287,6 +290,14 @@ void MakeHelpAndExit(KVT_MainMenu* menu, GameObject* canvas) {
     menu->dialogs.push_back(menu->ExitDialogue);
 }
 
+// The level editor, on the level edited last in this run or on a new one.
+void MakeEditorButton(GameObject* canvas) {
+    Button("Editor", canvas, "Level editor", {1.0f, 0.0f}, {-110.0f, 260.0f}, [] {
+        EditorSession::Instance().EditLastOrNew();
+        platform::SceneManager::LoadScene(kEditorScene);
+    });
+}
+
 // The coin store and the two reward panels, each with the button that opens it.
 void MakeStoreAndRewards(KVT_MainMenu* menu, GameObject* canvas, GameContent& content,
                          platform::DailyRewards& rewards) {
@@ -337,6 +348,7 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     menu->coins = Label("Coins", canvas, "0", {0.0f, 1.0f}, {140.0f, -40.0f}, {220.0f, 40.0f});
     MakeCarDisplay(menu, camera, canvas, content);
     MakeMenuButtons(menu, canvas, title);
+    MakeEditorButton(canvas);
 
     // Everything of the menu itself comes before the panels, which are drawn over it.
     BuildCrossPromotion(canvas);

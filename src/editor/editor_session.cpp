@@ -13,4 +13,9 @@ void EditorSession::Edit(LevelDocument document) {
     Changed();
 }
 
+void EditorSession::EditLastOrNew() {
+    if (!editor_)
+        Edit(LevelDocument::New(kNewLevelNumber));
+}
+
 }  // namespace game

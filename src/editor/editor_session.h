@@ -20,6 +20,10 @@ class EditorSession : public platform::EngineService {
     // The level being edited, or nullptr before one is opened.
     LevelEditor* editor() { return editor_.get(); }
     void Edit(LevelDocument document);
+    // Keeps the level edited last in this run, or opens a new one when there is none.
+    void EditLastOrNew();
+    // A new level's number: one the career does not ship, so a test drive of it replaces nothing.
+    static constexpr int kNewLevelNumber = 20;
     // Counts every change of the level, so a view rebuilds only when it moved on.
     long long revision() const { return revision_; }
     void Changed() { ++revision_; }
@@ -36,6 +40,9 @@ class EditorSession : public platform::EngineService {
     std::string placing;
     // A test drive of the edited level is running (Escape comes back).
     bool testDriving = false;
+    // The game binary the editor's check runs headless: this very program, unless a test
+    // (itself another program) names the game's.
+    std::string checkProgram = "/proc/self/exe";
 
   private:
     std::unique_ptr<LevelEditor> editor_;

@@ -98,7 +98,9 @@ void CarCollision::OnCollisionEnter(const platform::Collision& collision) {
         }
     } else if (other->CompareTag("Coin")) {
         other->SetActive(false);
-        if (SaveData* save = SaveData::Instance())
+        // A user level's coins are there to be driven through, not banked.
+        SaveData* save = SaveData::Instance();
+        if (save && !GameManager::Instance().UserLevel)
             save->Coins = platform::SaturatingAdd(save->Coins, 1);
         PlayOnDirector(GP, GP ? GP->coinSound : nullptr);
     }

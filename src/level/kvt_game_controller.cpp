@@ -367,12 +367,15 @@ platform::Sequence KVT_GameController::OnLevelStatus() {
     }
 
     MuteCar();
-    UpdateLevel();
+    if (!session.UserLevel)
+        UpdateLevel();
     RecordRace(CurrentLevelData());
     co_await platform::WaitGame(GameWinDelay);
 
     Level_Data* level = CurrentLevelData();
-    if (currentLevel == PlayableLevels) {
+    if (session.UserLevel) {
+        Show(Game_Elements.LevelComplete, true);
+    } else if (currentLevel == PlayableLevels) {
         // The final level pays its fixed amount on every win.
         SaveData* save = SaveData::Instance();
         if (save && level)

@@ -310,6 +310,7 @@ void KVT_LevelSelection::PlayLevel(int level) {
                         : session.MegamRampMode ? Track::MegaRamp
                                                 : Track::Career;
     session.CurrentLevel = TrackTable(track).GlobalLevel(level);
+    session.UserLevel = false;
     Show(levelSelection, false);
     Show(skySelection, true);
     AnalyticsEvents::Event("level_selection_closed", "level_selection_closed", "closed");

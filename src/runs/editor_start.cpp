@@ -9,13 +9,6 @@
 
 namespace game {
 
-namespace {
-
-// A new level's number: one the career does not ship, so a test drive of it replaces nothing.
-constexpr int kNewLevelNumber = 20;
-
-}  // namespace
-
 bool PrepareEditorStart(const std::string& file, std::string* error) {
     RunSessionBootstrap();
     EditorSession& session = EditorSession::Instance();
@@ -25,7 +18,7 @@ bool PrepareEditorStart(const std::string& file, std::string* error) {
         if (!doc)
             return false;
     } else {
-        doc = LevelDocument::New(kNewLevelNumber);
+        doc = LevelDocument::New(EditorSession::kNewLevelNumber);
     }
     const std::string stem = std::filesystem::path(file).stem().string();
     if (LevelDocument::IsLevelName(stem))

@@ -130,6 +130,7 @@ bool PrepareLevelStart(const LevelStartRequest& request, std::string* error) {
     }
     SetUpSession(*track, number);
     GameManager::Instance().skyIndex = request.sky;
+    GameManager::Instance().UserLevel = request.userLevel;
     const AdsConfig& ads = GameConfig::Instance().ads;
     AdsInitializationListener::StartAdServices(ads.placementGameId, ads.testMode);
     return true;
@@ -138,20 +139,9 @@ bool PrepareLevelStart(const LevelStartRequest& request, std::string* error) {
 bool UseCar(int car, std::string* error) {
     const int cars = static_cast<int>(GameContent::Instance().cars.size());
     if (car < 0 || car >= cars) {
-        *error = "car " + std::to_string(car) + " is not in the car catalogue (0 to " +
-                 std::to_string(cars - 1) + ")";
-        return false;
-    }
-    GameManager::Instance().CurrentPlayer = car;
-    return true;
-}
-
-bool ChooseLevelCar(int car, std::string* error) {
-    const int cars = static_cast<int>(GameContent::Instance().cars.size());
-    if (car < 0 || car >= cars) {
         if (error)
-            *error = "there is no car " + std::to_string(car) + " (the catalogue has " +
-                     std::to_string(cars) + ", counted from 0)";
+            *error = "car " + std::to_string(car) + " is not in the car catalogue (0 to " +
+                     std::to_string(cars - 1) + ")";
         return false;
     }
     GameManager::Instance().CurrentPlayer = car;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace game {
 
@@ -15,7 +16,18 @@ struct LevelStartRequest {
     bool autopilot = false;
     // The sky chosen, as on the level selection (the special levels keep their own).
     int sky = 0;
+    // The file is a user level: played outside the tracks (no coins, no progress).
+    bool userLevel = false;
 };
+
+// A user level's file, played outside the tracks (see LevelStartRequest::userLevel).
+inline LevelStartRequest UserLevelStart(std::string file, bool autopilot = false) {
+    LevelStartRequest request;
+    request.file = std::move(file);
+    request.autopilot = autopilot;
+    request.userLevel = true;
+    return request;
+}
 
 // Sets the session up for the request (mode flags, global level, the saved car) after loading
 // the progress, and checks that the level exists in the catalogue (reading the file first when
@@ -24,10 +36,5 @@ bool PrepareLevelStart(const LevelStartRequest& request, std::string* error);
 // Plays `car` (a replay's) instead of the saved one, after PrepareLevelStart; false with one
 // line in `error` when it is not in the car catalogue.
 bool UseCar(int car, std::string* error);
-
-// After PrepareLevelStart: drives car `car` of the catalogue (counted from 0), owned or not,
-// for a designer's check of a level with another car than the saved one. False with one line
-// in `error` when the catalogue has no such car.
-bool ChooseLevelCar(int car, std::string* error);
 
 }  // namespace game

@@ -35,6 +35,9 @@ class GameManager : public platform::EngineService {
     bool TimeTrialMode = false;
     bool MegamRampMode = false;
     bool SpecialMode = false;
+    // The level is a user's own (from the editor): it plays outside the tracks, so it pays no
+    // coins and opens no level; only its best time is kept.
+    bool UserLevel = false;
     int skyIndex = 0;
     bool steerControl = false;
     bool tiltControl = false;

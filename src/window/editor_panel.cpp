@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include <imgui/imgui.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/editor_scene.h"
+#include "content/game_content.h"
 #include "editor/editor_session.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
@@ -19,6 +23,7 @@
 #include "platform/physics/physics.h"
 #include "platform/storage/storage.h"
 #include "runs/level_start.h"
+#include "services/game_config.h"
 #include "session/scene_names.h"
 
 namespace desktop {
@@ -203,20 +208,127 @@ void EditorPanel::TestDrive() {
         return;
     std::string path;
     platform::IoStatus saved =
-        session.editor()->document().SaveAs(UserLevels(), "_test-drive", &path);
-    std::string why;
-    if (!saved || !game::PrepareLevelStart({"", std::nullopt, path, false}, &why)) {
-        Say("Cannot test-drive: " + (saved ? why : saved.error));
+        session.editor()->document().SaveAs(UserLevels(), game::LevelList::kTestDriveName, &path);
+    if (!saved) {
+        Say("Cannot test-drive: " + saved.error);
         return;
     }
-    session.testDriving = true;
+    Drive(path, "Cannot test-drive: ");
+}
+
+void EditorPanel::Drive(const std::string& path, const std::string& failure) {
+    std::string why;
+    // Played as a user level: outside the tracks, so it pays nothing and opens nothing.
+    if (!game::PrepareLevelStart(game::UserLevelStart(path), &why)) {
+        Say(failure + why);
+        return;
+    }
+    EditorSession::Instance().testDriving = true;
     platform::SceneManager::LoadScene(game::SceneName(game::Scenes::GamePlay));
+}
+
+EditorPanel::~EditorPanel() {
+    check_.Stop();
+    if (!checkFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(checkFolder_, ec);
+    }
+}
+
+void EditorPanel::StartCheck() {
+    EditorSession& session = EditorSession::Instance();
+    if (!session.editor() || check_.running())
+        return;
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "stuntyard-check-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        Say(std::string("Cannot check: no temporary folder (") + std::strerror(errno) + ")");
+        return;
+    }
+    checkFolder_ = folder;
+    std::string level;
+    platform::IoStatus saved = session.editor()->document().SaveAs(folder, "check", &level);
+    std::string why = saved.error;
+    const std::vector<std::string> arguments = {
+        session.checkProgram, "--headless", "--level-file", level,
+        "--autopilot",        "--data-dir", folder};
+    if (!saved || !check_.Start(arguments, platform::PathJoin(folder, "output.txt"), &why)) {
+        Say("Cannot check: " + why);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        checkFolder_.clear();
+        return;
+    }
+    Say("Checking: the autopilot is driving the level...");
+}
+
+void EditorPanel::PollCheck() {
+    std::optional<int> code = check_.Poll();
+    if (!code)
+        return;
+    const std::string output =
+        platform::ReadFile(platform::PathJoin(checkFolder_, "output.txt")).value_or("");
+    std::error_code ec;
+    std::filesystem::remove_all(checkFolder_, ec);
+    checkFolder_.clear();
+    // The run's last "Level N: ..." line says how it went and with how much time left.
+    std::string result;
+    std::string last;
+    for (std::size_t at = 0; at < output.size();) {
+        std::size_t end = output.find('\n', at);
+        if (end == std::string::npos)
+            end = output.size();
+        const std::string line = output.substr(at, end - at);
+        if (!line.empty())
+            last = line;
+        if (line.rfind("Level ", 0) == 0)
+            result = line;
+        at = end + 1;
+    }
+    switch (*code) {
+        case 0:
+            Say("Check: the autopilot wins. " + result);
+            break;
+        case 1:
+            Say("Check: the autopilot loses. " + result);
+            break;
+        case 3:
+            Say("Check: the autopilot does not finish. " + result);
+            break;
+        default:
+            Say("Check failed (exit " + std::to_string(*code) + "): " + last);
+    }
+}
+
+void EditorPanel::BackToMenu() {
+    // A test drive or a play put a user level into the catalogue under its number; the tracks
+    // must play the shipped level of that number again.
+    game::GameContent& content = game::GameContent::Instance();
+    content.levels.clear();
+    content.LoadLevelFolder(platform::PathJoin(game::GameConfig::ContentDir(), "levels"));
+    platform::SceneManager::LoadScene(game::SceneName(game::Scenes::MainMenu));
+}
+
+void EditorPanel::Open(const game::LevelList::Entry& level) {
+    EditorSession& session = EditorSession::Instance();
+    std::string why;
+    std::optional<game::LevelDocument> doc = game::LevelDocument::Open(level.path, &why);
+    if (!doc) {
+        Say(why);
+        return;
+    }
+    session.Edit(std::move(*doc));
+    // Saving keeps the name: a shipped level's edit becomes a user level of the same name.
+    if (game::LevelDocument::IsLevelName(level.name))
+        session.levelName = level.name;
+    Say("Opened " + level.path);
 }
 
 void EditorPanel::Draw(const platform::FrameView& view, int pixelWidth, int pixelHeight) {
     if (!Active())
         return;
     camera_ = view.camera;
+    PollCheck();
     MoveCamera(1.0f / 60.0f);
     ImGuiIO& io = ImGui::GetIO();
     // Text fields edit with the usual keys; ImGui reads them by scancode.
@@ -243,6 +355,7 @@ void EditorPanel::Draw(const platform::FrameView& view, int pixelWidth, int pixe
     DrawPalette();
     DrawSelection();
     DrawEntries();
+    DrawLevels();
     ImGui::PopItemWidth();
     ImGui::End();
 }
@@ -250,8 +363,10 @@ void EditorPanel::Draw(const platform::FrameView& view, int pixelWidth, int pixe
 void EditorPanel::DrawTools() {
     EditorSession& session = EditorSession::Instance();
     game::LevelEditor* editor = session.editor();
+    if (ImGui::Button("Main menu"))
+        BackToMenu();
     if (!editor) {
-        ImGui::TextWrapped("No level is open. Start the game with --edit FILE.");
+        ImGui::TextWrapped("No level is open: open one below, or start with --edit FILE.");
         return;
     }
     char name[game::LevelDocument::kMaxNameLength + 1] = {};
@@ -261,11 +376,16 @@ void EditorPanel::DrawTools() {
     if (ImGui::Button("Save")) {
         std::string path;
         platform::IoStatus status = editor->SaveAs(UserLevels(), session.levelName, &path);
-        Say(status ? "Saved " + path : status.error);
+        Say(status ? "Saved " + path : "Not saved (the edit is kept): " + status.error);
     }
     ImGui::SameLine();
     if (ImGui::Button("Test drive (F5)"))
         TestDrive();
+    ImGui::SameLine();
+    if (check_.running())
+        ImGui::TextUnformatted("Checking...");
+    else if (ImGui::Button("Check"))
+        StartCheck();
     if (ImGui::Button("Undo (Ctrl+Z)") && editor->Undo())
         session.Changed();
     ImGui::SameLine();
@@ -370,6 +490,41 @@ void EditorPanel::DrawEntries() {
                 editor->Select(pointer);
         }
     }
+}
+
+// The user levels (open or play one) and the shipped levels (open one: its edit is saved as a
+// user level).
+void EditorPanel::DrawLevels() {
+    if (!ImGui::CollapsingHeader("Levels", ImGuiTreeNodeFlags_DefaultOpen))
+        return;
+    const Uint32 now = SDL_GetTicks();
+    if (!levelsRead_ || now - levelsReadAt_ > 1000) {
+        levels_ = game::LevelList::Read(
+            UserLevels(), platform::PathJoin(game::GameConfig::ContentDir(), "levels"));
+        levelsReadAt_ = now;
+        levelsRead_ = true;
+    }
+    std::optional<game::LevelList::Entry> open;
+    std::optional<std::string> play;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        const game::LevelList::Entry& level = levels_[i];
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::SmallButton("Open"))
+            open = level;
+        ImGui::SameLine();
+        if (level.user) {
+            if (ImGui::SmallButton("Play"))
+                play = level.path;
+            ImGui::SameLine();
+        }
+        ImGui::Text("%s%s", level.name.c_str(), level.user ? "" : " (shipped)");
+        ImGui::PopID();
+    }
+    // After the list is drawn: opening or playing changes what the list stands on.
+    if (open)
+        Open(*open);
+    if (play)
+        Drive(*play, "Cannot play: ");
 }
 
 }  // namespace desktop

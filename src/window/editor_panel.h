@@ -1,10 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 
+#include "editor/level_list.h"
+#include "platform/core/child_process.h"
 #include "platform/render/frame_view.h"
 
 namespace desktop {
@@ -16,6 +19,11 @@ namespace desktop {
 // F5 test-drives the level, Escape comes back to the same edit and view.
 class EditorPanel {
   public:
+    EditorPanel() = default;
+    EditorPanel(const EditorPanel&) = delete;
+    EditorPanel& operator=(const EditorPanel&) = delete;
+    ~EditorPanel();
+
     // Whether the editor's scene is the active one.
     static bool Active();
     // Takes the events the editor needs while it is shown (or while a test drive runs);
@@ -29,15 +37,30 @@ class EditorPanel {
     void DrawPalette();
     void DrawSelection();
     void DrawEntries();
+    void DrawLevels();
+    // The check: the autopilot plays the level in a process of its own, the game's binary run
+    // headless on a copy of the level with a data folder of its own; polled each frame.
+    void StartCheck();
+    void PollCheck();
+    void Open(const game::LevelList::Entry& level);
+    void BackToMenu();
     void Click(glm::vec2 windowPoint, int windowWidth, int windowHeight);
     void MoveCamera(float seconds);
     void TestDrive();
+    // Plays a level file from its start; Escape comes back to the editor.
+    void Drive(const std::string& path, const std::string& failure);
     void Say(const std::string& line);
 
     platform::CameraView camera_;
     bool looking_ = false;
     glm::vec2 lastMouse_{0.0f};
     float scroll_ = 0.0f;
+    // The open list, read again now and then so a level saved elsewhere shows up.
+    std::vector<game::LevelList::Entry> levels_;
+    Uint32 levelsReadAt_ = 0;
+    bool levelsRead_ = false;
+    platform::ChildProcess check_;
+    std::string checkFolder_;  // the check's level, data and output; removed when it ends
 };
 
 }  // namespace desktop

@@ -9,10 +9,15 @@
 #include "content/game_scenes.h"
 #include "editor/editor_session.h"
 #include "editor/level_editor.h"
+#include "gameplay/game_play_manager.h"
 #include "level/level_outcome.h"
+#include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/transform.h"
 #include "platform/storage/storage.h"
+#include "platform/ui/text.h"
 #include "runs/level_start.h"
+#include "session/save_data.h"
 #include "support/test_scene.h"
 
 namespace {
@@ -74,6 +79,33 @@ TEST(LevelDocument, OnlyPlainNamesAndPlayableLevelsAreSaved) {
     EXPECT_FALSE(status);
     EXPECT_NE(status.error.find("at least one finish"), std::string::npos) << status.error;
     EXPECT_FALSE(platform::FileExists(platform::PathJoin(folder, "broken.json")));
+}
+
+// A levels folder that cannot be written (here a file stands where the folder should be, which
+// holds even for root) fails the save with the reason, and the edit stays in memory, still
+// marked as not saved, until a save that works.
+TEST(LevelEditor, ASaveIntoAFolderThatCannotBeWrittenFailsAndKeepsTheEdit) {
+    testing_support::TestScene scene;
+    const std::string blocker = platform::PathJoin(scene.dataPath(), "levels");
+    ASSERT_TRUE(platform::WriteFileAtomic(blocker, "not a folder"));
+    LevelEditor editor(LevelDocument::New(3));
+    std::string error;
+    ASSERT_TRUE(editor.Place("coin", {0.0f, 1.5f, 10.0f}, &error)) << error;
+
+    platform::IoStatus status = editor.SaveAs(blocker, "kept");
+    EXPECT_FALSE(status);
+    EXPECT_FALSE(status.error.empty());
+    EXPECT_TRUE(editor.modified());
+    EXPECT_EQ(editor.document().root()["coins"].size(), 1u);
+    EXPECT_EQ(editor.undoCount(), 1u);
+
+    const std::string writable = platform::PathJoin(scene.dataPath(), "elsewhere");
+    std::string path;
+    ASSERT_TRUE(editor.SaveAs(writable, "kept", &path));
+    EXPECT_FALSE(editor.modified());
+    std::optional<LevelDocument> saved = LevelDocument::Open(path, &error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(saved->root()["coins"].size(), 1u);
 }
 
 // Each tool's change can be undone and redone; a change that would break the level is not
@@ -166,8 +198,9 @@ TEST(LevelEditor, KeepsTheLastTwoHundredStepsToUndo) {
 }
 
 // A small level built with the tools alone, saved as a user level, is played from its file
-// and won by the autopilot.
-TEST(LevelEditor, ALevelBuiltWithTheToolsIsWonByTheAutopilot) {
+// and won by the autopilot; played as a user level it pays no coins (neither those driven
+// through nor the win's) and opens no level of the track its number belongs to.
+TEST(LevelEditor, ALevelBuiltWithTheToolsIsWonByTheAutopilotAndPaysNothing) {
     testing_support::TestScene scene;
     LevelEditor editor(LevelDocument::New(3));
     std::string error;
@@ -181,7 +214,12 @@ TEST(LevelEditor, ALevelBuiltWithTheToolsIsWonByTheAutopilot) {
     std::string file;
     ASSERT_TRUE(editor.SaveAs(platform::PathJoin(scene.dataPath(), "levels"), "built", &file));
 
-    ASSERT_TRUE(game::PrepareLevelStart({"", std::nullopt, file, true}, &error)) << error;
+    ASSERT_TRUE(game::PrepareLevelStart(game::UserLevelStart(file, true), &error)) << error;
+    game::SaveData* save = game::SaveData::Instance();
+    ASSERT_NE(save, nullptr);
+    save->Level = 3;  // level 3 is the career's newest open level: a counted win would open 4
+    save->Coins = 50;
+    const game::SaveData before = *save;
     game::RegisterGameScenes(scene.engine().scenes());
     platform::SceneManager::LoadScene("GamePlay");
     game::LevelOutcome outcome;
@@ -191,6 +229,16 @@ TEST(LevelEditor, ALevelBuiltWithTheToolsIsWonByTheAutopilot) {
     }
     EXPECT_TRUE(outcome.decided);
     EXPECT_TRUE(outcome.won) << game::DescribeOutcome(outcome);
+    for (float t = 0.0f; t < 5.0f; t += 1.0f / 64.0f)  // past the win's reward screen
+        scene.Frame(1.0f / 64.0f);
+    save = game::SaveData::Instance();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->Coins, before.Coins);
+    EXPECT_EQ(save->Level, before.Level);
+    EXPECT_EQ(save->LevelMegaRamp, before.LevelMegaRamp);
+    EXPECT_EQ(save->LevelSpecial, before.LevelSpecial);
+    EXPECT_EQ(save->LevelTime, before.LevelTime);
+    EXPECT_EQ(save->LevelReward, before.LevelReward);
 }
 
 // The editor reads its file again when another program changes it, and keeps what it shows
@@ -220,6 +268,65 @@ TEST(EditorView, AFileChangedOnDiskIsReadAgainAndABrokenOneIsKept) {
     rewrite("{ \"level\": ", 10);
     EXPECT_EQ(session.editor()->document().root()["name"], "Renamed outside");
     EXPECT_NE(session.message.find("does not load"), std::string::npos) << session.message;
+}
+
+// A level file changed on disk while it is played: what the car drives on is rebuilt and the
+// car stays where it is; a file that then no longer loads leaves the level as it was and shows
+// the loader's error.
+TEST(LevelFileWatch, APlayedLevelIsRebuiltFromItsChangedFileAndABrokenOneIsKept) {
+    testing_support::TestScene scene;
+    const std::string folder = platform::PathJoin(scene.dataPath(), "levels");
+    LevelDocument doc = LevelDocument::New(20);
+    std::string path, error;
+    ASSERT_TRUE(doc.SaveAs(folder, "played", &path));
+    ASSERT_TRUE(game::PrepareLevelStart(game::UserLevelStart(path), &error)) << error;
+    game::RegisterGameScenes(scene.engine().scenes());
+    platform::SceneManager::LoadScene("GamePlay");
+    scene.Step(1.0f);
+    platform::GameObject* level = platform::GameObject::Find("Level20");
+    ASSERT_NE(level, nullptr);
+    auto pieces = [&] {
+        int n = 0;
+        for (int i = 0; i < level->transform().childCount(); ++i)
+            n += level->transform().GetChild(i)->gameObject().name().rfind("Piece", 0) == 0;
+        return n;
+    };
+    auto* director =
+        platform::GameObject::FindWithTag("GameController")->GetComponent<game::GamePlayManager>();
+    ASSERT_TRUE(director && director->PlayerCar);
+    const glm::vec3 carBefore = director->PlayerCar->transform().position();
+    auto rewrite = [&](const std::string& text, int secondsLater) {
+        ASSERT_TRUE(platform::WriteFileAtomic(path, text));
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() +
+                                                   std::chrono::seconds(secondsLater));
+        scene.Step(1.0f);
+    };
+
+    const int before = pieces();
+    doc.root()["pieces"].push_back({{"type", "box"},
+                                    {"position", Json::array({30, 0.5, 40})},
+                                    {"rotation", Json::array({0, 0, 0})},
+                                    {"size", Json::array({4, 1, 4})},
+                                    {"colour", "#aa3333"}});
+    rewrite(doc.Text(), 5);
+    EXPECT_EQ(pieces(), before + 1);
+    EXPECT_LT(glm::length(director->PlayerCar->transform().position() - carBefore), 1.0f);
+    platform::GameObject* notice = nullptr;  // hidden, so found through its canvas
+    platform::GameObject* canvas = platform::GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    for (int i = 0; i < canvas->transform().childCount(); ++i) {
+        platform::GameObject& child = canvas->transform().GetChild(i)->gameObject();
+        if (child.name() == "LevelFileError")
+            notice = &child;
+    }
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->activeSelf());
+
+    rewrite("{ \"level\": ", 10);
+    EXPECT_EQ(pieces(), before + 1);
+    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_NE(notice->GetComponent<platform::Text>()->text.find("does not load"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -71,4 +71,55 @@ TEST(EditorWindow, AClickPlacesTheChosenPieceWhereThePointerIs) {
         << "," << after.z;
 }
 
+// "Check" runs the autopilot on the edited level in a process of its own while the window goes
+// on drawing, and the panel then says the autopilot won and what the run's clock showed.
+TEST(EditorWindow, CheckRunsTheAutopilotBesideTheWindowAndSaysHowItWent) {
+    if (!window_test::HaveDisplay())
+        GTEST_SKIP() << window_test::kNoDisplay;
+    TestScene scene;
+    game::RegisterGameScenes(scene.engine().scenes());
+    EditorSession& session = EditorSession::Instance();
+    session.Edit(game::LevelDocument::New(20));
+    session.checkProgram = STUNTYARD_BINARY;
+    session.message.clear();
+    platform::SceneManager::LoadScene(game::kEditorScene);
+    std::string error;
+    std::unique_ptr<desktop::DesktopApp> app = window_test::OpenWindow(scene, &error);
+    ASSERT_TRUE(app) << error;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+
+    // The "Check" button of the panel's top rows.
+    const int x = 271, y = 124;
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = SDL_GetWindowID(app->window());
+    move.motion.x = x;
+    move.motion.y = y;
+    ASSERT_EQ(SDL_PushEvent(&move), 1);
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    for (bool down : {true, false}) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.windowID = SDL_GetWindowID(app->window());
+        e.button.x = x;
+        e.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    }
+    EXPECT_NE(session.message.find("Checking"), std::string::npos) << session.message;
+    // A bound for a slow machine, not a measure: the run itself takes a few seconds.
+    for (int i = 0; i < 20000 && session.message.find("Check") != session.message.find("Check:");
+         ++i) {
+        ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+        SDL_Delay(5);
+    }
+    EXPECT_NE(session.message.find("the autopilot wins"), std::string::npos) << session.message;
+    // The run's own line follows: the level, how it ended, and the clock (none on this track).
+    EXPECT_NE(session.message.find("Level 20: won, no clock"), std::string::npos)
+        << session.message;
+    session.checkProgram = "/proc/self/exe";
+}
+
 }  // namespace
