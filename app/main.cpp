@@ -49,6 +49,7 @@ void AddLevelOptions(cxxopts::Options& options) {
         cxxopts::value<int>())("level-file", "play this level file", cxxopts::value<std::string>())(
         "edit", "open the level editor on this level file (a new level when there is none)",
         cxxopts::value<std::string>())("autopilot", "the autopilot drives the level's route")(
+        "sky", "with a level: the sky, 0 to 5 as on the level selection", cxxopts::value<int>())(
         "trace", "headless level run: print the car's place and speed every second");
 }
 
@@ -167,6 +168,8 @@ std::optional<game::LevelStartRequest> LevelRequest(const cxxopts::ParseResult& 
     if (args.count("level-file"))
         request.file = args["level-file"].as<std::string>();
     request.autopilot = args.count("autopilot") > 0;
+    if (args.count("sky"))
+        request.sky = args["sky"].as<int>();
     return request;
 }
 
@@ -247,6 +250,10 @@ int Main(int argc, char** argv) {
     if (desktop::PrintVersionIfAsked(args))
         return 0;
     desktop::UseInstalledContent();
+    if (std::string error = desktop::QualityOptionError(args); !error.empty()) {
+        std::fprintf(stderr, "stuntyard: %s\n", error.c_str());
+        return kBadStart;
+    }
     if (args.count("seconds")) {
         if (std::string error = game::CheckRunSeconds(args["seconds"].as<float>());
             !error.empty()) {

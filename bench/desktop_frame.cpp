@@ -76,7 +76,8 @@ GameObject* Widget(GameObject* parent, glm::vec2 anchor, glm::vec2 at, glm::vec2
 // As many pieces as the biggest levels: a 400 m ground, 341 boxes and 43 ramps along a winding
 // track, props, a car with exhaust, and a full driving HUD.
 void BuildWorld() {
-    static Material sky{"sky", {0.35f, 0.6f, 0.95f, 1.0f}, {}};
+    static Sky sky;
+    sky.zenith = {0.35f, 0.6f, 0.95f};
     RenderSettings::SetSkybox(&sky);
     Solid(MeshShape::Box, {0, -0.5f, 0}, {400, 1, 400}, {0.35f, 0.5f, 0.3f, 1});
     for (int i = 0; i < 340; ++i) {

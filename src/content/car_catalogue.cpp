@@ -19,11 +19,53 @@ constexpr float kComboSteer = 0.4f;
 constexpr float kComboGrip = 0.3f;
 constexpr float kStaminaSuspension = 0.4f;
 
+// "airControl": how fast the car turns in the air; a car without it does not.
+void ReadAirControl(platform::ContentReader& r, const platform::Json& o, const std::string& p,
+                    CarRecord& car) {
+    const platform::Json* a = r.Object(o, p, "airControl", false);
+    if (!a)
+        return;
+    const std::string ap = p + ".airControl";
+    r.OnlyKnown(*a, ap, {"pitch", "yaw"});
+    car.airPitchRate = r.Float(*a, ap, "pitch", 0.0f, 2000.0f);
+    car.airYawRate = r.Float(*a, ap, "yaw", 0.0f, 360.0f);
+}
+
+// [distance, height] of a chase view, in metres.
+void Pair(platform::ContentReader& r, const platform::Json& o, const std::string& p,
+          std::string_view key, glm::vec2& out) {
+    if (const platform::Json* v = r.Member(o, p, key, false)) {
+        float pair[2] = {out.x, out.y};
+        if (r.NumbersValue(*v, p + "." + std::string(key), 0.0f, 80.0f, pair))
+            out = {pair[0], pair[1]};
+    }
+}
+
+// "camera": where the driving cameras sit; each value left out keeps its default.
+void ReadCamera(platform::ContentReader& r, const platform::Json& o, const std::string& p,
+                CameraTuning& c) {
+    const platform::Json* cam = r.Object(o, p, "camera", false);
+    if (!cam)
+        return;
+    const std::string cp = p + ".camera";
+    r.OnlyKnown(*cam, cp,
+                {"chase", "far", "hood", "orbit", "fieldOfView", "speedFieldOfView",
+                 "nitroFieldOfView", "landingShake"});
+    Pair(r, *cam, cp, "chase", c.chase);
+    Pair(r, *cam, cp, "far", c.far);
+    c.hood = r.Vec3(*cam, cp, "hood", -10.0f, 10.0f, c.hood);
+    c.orbit = r.Vec3(*cam, cp, "orbit", 0.0f, 360.0f, c.orbit);
+    c.fieldOfView = r.Float(*cam, cp, "fieldOfView", 20.0f, 120.0f, c.fieldOfView);
+    c.speedFieldOfView = r.Float(*cam, cp, "speedFieldOfView", 0.0f, 60.0f, c.speedFieldOfView);
+    c.nitroFieldOfView = r.Float(*cam, cp, "nitroFieldOfView", 0.0f, 60.0f, c.nitroFieldOfView);
+    c.landingShake = r.Float(*cam, cp, "landingShake", 0.0f, 5.0f, c.landingShake);
+}
+
 CarRecord ReadCar(platform::ContentReader& r, const platform::Json& o, const std::string& p) {
     CarRecord car;
     r.OnlyKnown(o, p,
                 {"Name", "Info", "Strength", "Speed", "Combo", "Stamina", "LevelRequired", "Price",
-                 "colour", "model", "tuning"});
+                 "colour", "model", "tuning", "airControl", "camera"});
     car.Name = r.String(o, p, "Name");
     car.Info = r.String(o, p, "Info", std::string());
     car.Strength = r.Int(o, p, "Strength", 0, 100);
@@ -36,6 +78,8 @@ CarRecord ReadCar(platform::ContentReader& r, const platform::Json& o, const std
     car.model = r.String(o, p, "model", std::string());
     if (!car.model.empty() && !platform::IsModelName(car.model))
         r.Fail(p + ".model", "is not a model name (small letters, digits and underscores)");
+    ReadAirControl(r, o, p, car);
+    ReadCamera(r, o, p, car.camera);
     const platform::Json* t = r.Object(o, p, "tuning");
     if (!t)
         return car;

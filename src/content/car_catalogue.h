@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "gameplay/camera_rig.h"
 #include "menus/player_attributes.h"
 #include "platform/physics/vehicle_tuning.h"
 
@@ -37,6 +38,10 @@ struct CarRecord {
     std::array<glm::vec3, 4> wheelPositions{};
     // The body's box, metres.
     glm::vec3 bodySize{1.8f, 0.6f, 4.0f};
+    // Turning in the air: pitch in degrees per second squared, yaw in degrees per second.
+    float airPitchRate = 0.0f;
+    float airYawRate = 0.0f;
+    CameraTuning camera;
 };
 
 // How far an attribute moves a value: 1 + spread * (attribute - 50) / 100.

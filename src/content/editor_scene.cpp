@@ -16,7 +16,7 @@ EditorView* BuildEditorScene(GameContent& content) {
     platform::GameObject* lens = pieces::Object("Editor Camera");
     auto* camera = lens->AddComponent<platform::Camera>();
     camera->farClip = 2000.0f;
-    if (const platform::Material* sky = content.Sky(0))
+    if (const platform::Sky* sky = content.Sky(0))
         platform::RenderSettings::SetSkybox(sky);
     auto* view = pieces::Object("Editor")->AddComponent<EditorView>();
     view->content = &content;

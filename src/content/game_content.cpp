@@ -1,5 +1,7 @@
 #include "content/game_content.h"
 
+#include "content/sky_list.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -12,12 +14,6 @@
 namespace game {
 
 namespace {
-
-// Six skies from dawn to night, by sky index.
-constexpr glm::vec4 kSkyColours[] = {
-    {0.55f, 0.75f, 0.95f, 1.0f}, {0.95f, 0.70f, 0.50f, 1.0f}, {0.40f, 0.55f, 0.80f, 1.0f},
-    {0.70f, 0.70f, 0.72f, 1.0f}, {0.15f, 0.18f, 0.30f, 1.0f}, {0.90f, 0.50f, 0.35f, 1.0f},
-};
 
 // The car the game drives when the catalogue is refused.
 CarRecord PlainCar() {
@@ -114,18 +110,24 @@ const platform::AudioClip* GameContent::Clip(std::string_view name, float length
     return &clips_.back();
 }
 
-const platform::Material* GameContent::Sky(int index) {
+const platform::Sky* GameContent::Sky(int index) {
     if (skies_.empty()) {
-        for (std::size_t i = 0; i < std::size(kSkyColours); ++i) {
-            platform::Material sky;
-            sky.name = "Sky" + std::to_string(i);
-            sky.color = kSkyColours[i];
-            skies_.push_back(sky);
+        std::string error;
+        const std::string path = platform::PathJoin(GameConfig::ContentDir(), kSkyListFile);
+        if (std::optional<std::vector<SkyChoice>> list = LoadSkyList(path, &error)) {
+            for (SkyChoice& choice : *list)
+                skies_.push_back(std::move(choice.look));
+        } else {
+            // The level still has a sky to be lit by: the engine's plain daylight.
+            Refuse(error);
+            skies_.emplace_back().name = "Daylight";
         }
     }
-    if (index < 0 || static_cast<std::size_t>(index) >= skies_.size())
+    if (index < 0)
         return nullptr;
-    return &skies_[static_cast<std::size_t>(index)];
+    // A shorter list than the scene draws repeats its first sky, so no choice goes dark.
+    const auto i = static_cast<std::size_t>(index);
+    return &skies_[i < skies_.size() ? i : 0];
 }
 
 const platform::Sprite* GameContent::Picture(std::string_view name) {

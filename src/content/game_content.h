@@ -10,7 +10,7 @@
 #include "level/level_file.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine_service.h"
-#include "platform/render/material.h"
+#include "platform/render/sky.h"
 #include "platform/ui/sprite.h"
 
 namespace game {
@@ -45,7 +45,9 @@ class GameContent : public platform::EngineService {
 
     // A clip by name, made on first use.
     const platform::AudioClip* Clip(std::string_view name, float lengthSeconds = 1.0f);
-    const platform::Material* Sky(int index);
+    // The sky at a sky index, as content/skies.json gives it (read on first use); nullptr for a
+    // negative index.
+    const platform::Sky* Sky(int index);
     // A picture by name (a path inside the content's resources, without ".png"), sized from
     // its file.
     const platform::Sprite* Picture(std::string_view name);
@@ -56,7 +58,7 @@ class GameContent : public platform::EngineService {
     void Refuse(const std::string& error);
     bool loaded_ = false;
     std::deque<platform::AudioClip> clips_;
-    std::deque<platform::Material> skies_;
+    std::deque<platform::Sky> skies_;
     std::deque<platform::Sprite> pictures_;
 };
 

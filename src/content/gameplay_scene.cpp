@@ -5,20 +5,27 @@
 
 #include <glm/glm.hpp>
 
+#include "content/car_catalogue.h"
 #include "content/game_content.h"
 #include "content/level_behaviours.h"
 #include "content/model_looks.h"
 #include "content/rate_us_builder.h"
 #include "content/road_builder.h"
+#include "content/scenery_builder.h"
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
+#include "gameplay/air_control.h"
 #include "gameplay/angle_adjust.h"
 #include "gameplay/autopilot.h"
 #include "gameplay/camera_follow.h"
+#include "gameplay/camera_rig.h"
 #include "gameplay/car_collision.h"
+#include "gameplay/car_effects.h"
 #include "gameplay/car_model_rig.h"
 #include "gameplay/count_down.h"
 #include "gameplay/count_down_pop.h"
+#include "gameplay/driving_hud.h"
+#include "gameplay/driving_keys.h"
 #include "gameplay/end_scene.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/ghost_run.h"
@@ -26,6 +33,7 @@
 #include "gameplay/spin.h"
 #include "level/kvt_game_controller.h"
 #include "level/level_tracks.h"
+#include "level/surface_material.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/animator.h"
 #include "platform/core/checked.h"
@@ -38,6 +46,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/render_settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -161,6 +170,9 @@ GameObject* MakeCar(const CarRecord& spec, int index, const LevelFile* level,
             rig->wheelModels[i] = &model->wheels[i]->transform();
         }
     }
+    auto* air = car->AddComponent<AirControl>();
+    air->pitchRate = spec.airPitchRate;
+    air->yawRate = spec.airYawRate;
     car->SetActive(false);
     return car;
 }
@@ -562,6 +574,8 @@ void MakeGhost(Build& b) {
 void MakeChaseCamera(Build& b) {
     GameObject* chaseCamera = Object("ChaseCamera", b.made.director->startScene);
     chaseCamera->AddComponent<platform::Camera>();
+    // Before the follow, so that each frame it hands the follow back its own smoothed place.
+    b.made.cameraRig = chaseCamera->AddComponent<CameraRig>();
     auto* follow = chaseCamera->AddComponent<CameraFollow>();
     follow->distance = 7.0f;
     follow->height = 2.5f;
@@ -656,6 +670,230 @@ void SetAutopilot(Build& b) {
     autopilot->SetEnabled(b.content.autopilot);
 }
 
+// The chosen car's record, or null.
+const CarRecord* ChosenCar(Build& b) {
+    return platform::CheckedAt(b.content.cars, b.session.CurrentPlayer, "cars");
+}
+
+// The camera views' settings, from the chosen car.
+void FitCameraRig(Build& b) {
+    CameraRig* rig = b.made.cameraRig;
+    GameObject* const* car = platform::CheckedAt(b.made.cars, b.session.CurrentPlayer, "cars");
+    if (!rig || !car)
+        return;
+    rig->follow = b.made.chaseCamera->GetComponent<CameraFollow>();
+    rig->lens = b.made.chaseCamera->GetComponent<platform::Camera>();
+    rig->car = (*car)->GetComponent<platform::VehicleController>();
+    rig->director = b.made.director;
+    if (const CarRecord* spec = ChosenCar(b)) {
+        rig->tuning = spec->camera;
+        rig->lens->fieldOfView = spec->camera.fieldOfView;
+        rig->follow->distance = spec->camera.chase.x;
+        rig->follow->height = spec->camera.chase.y;
+    }
+}
+
+// The finish time of the level's best reward band: the band asks for at least MinTime percent
+// of the clock left. Below 0 without a clock or bands.
+float MedalSeconds(const LevelFile& level, bool timed) {
+    const int total = level.Minutes * 60 + level.Seconds;
+    if (!timed || total <= 0 || level.RewardLevels.empty())
+        return -1.0f;
+    int best = 0;
+    for (const Reward_Data& band : level.RewardLevels)
+        best = std::max(best, band.MinTime);
+    return static_cast<float>(total) * (1.0f - static_cast<float>(best) / 100.0f);
+}
+
+// A small square on the route map.
+platform::RectTransform* MapDot(const char* name, GameObject* map, glm::vec2 at, float size,
+                                glm::vec4 colour) {
+    GameObject* dot = Object(name, map);
+    platform::RectTransform* rect = Rect(dot, {0.0f, 0.0f}, at, {size, size});
+    dot->AddComponent<platform::Image>()->color = colour;
+    return rect;
+}
+
+// The area the route map shows: the start, the gates, the route and the finishes, with a margin,
+// widened on its short side so that the map is not stretched.
+void FitMapBounds(DrivingHud& hud, const LevelFile& level) {
+    glm::vec2 lo(level.start.position.x, level.start.position.z), hi = lo;
+    auto take = [&](glm::vec3 p) {
+        lo = glm::min(lo, glm::vec2(p.x, p.z));
+        hi = glm::max(hi, glm::vec2(p.x, p.z));
+    };
+    for (const Checkpoint& c : level.checkpoints)
+        take(c.volume.placement.position);
+    for (const RoutePoint& r : level.route)
+        take(r.position);
+    for (const Objective& o : level.objectives)
+        take(o.finish.placement.position);
+    glm::vec2 span = glm::max(hi - lo, glm::vec2(10.0f)) * 1.15f;
+    const float aspect = hud.mapSize.x / hud.mapSize.y;
+    span = span.x / span.y > aspect ? glm::vec2(span.x, span.x / aspect)
+                                    : glm::vec2(span.y * aspect, span.y);
+    const glm::vec2 centre = (lo + hi) * 0.5f;
+    hud.mapMin = centre - span * 0.5f;
+    hud.mapMax = centre + span * 0.5f;
+}
+
+// The route map at the right edge: the route as faint dots, the gates, the car and the next
+// gate.
+void MakeRouteMap(Build& b, GameObject* dashboard, DrivingHud& hud) {
+    GameObject* map = Object("RouteMap", dashboard);
+    Rect(map, {1.0f, 1.0f}, {-100.0f, -405.0f}, hud.mapSize);
+    map->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.45f);
+    if (!b.played)
+        return;
+    FitMapBounds(hud, *b.played);
+    for (const RoutePoint& r : b.played->route)
+        MapDot("Route", map, hud.MapPoint(r.position), 4.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.35f));
+    for (const DrivingHud::Gate& g : hud.checkpoints)
+        MapDot("Gate", map, hud.MapPoint(g.at), 8.0f, glm::vec4(0.2f, 0.9f, 0.3f, 0.9f));
+    MapDot("Finish", map, hud.MapPoint(hud.finish), 10.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.9f));
+    hud.targetDot =
+        MapDot("Next", map, hud.MapPoint(hud.target()), 14.0f, glm::vec4(1.0f, 0.55f, 0.1f, 1.0f));
+    hud.carDot = MapDot("Car", map, hud.MapPoint(b.played->start.position), 12.0f,
+                        glm::vec4(1.0f, 0.9f, 0.2f, 1.0f));
+}
+
+// The level's checkpoints for the read-outs, in the level file's order.
+void ListGates(Build& b, DrivingHud& hud) {
+    if (!b.played || !b.made.level)
+        return;
+    platform::Transform& root = b.made.level->transform();
+    for (int i = 0; i < root.childCount(); ++i) {
+        GameObject& child = root.GetChild(i)->gameObject();
+        const std::string& name = child.name();
+        if (name.rfind("CheckPoint", 0) != 0)
+            continue;
+        const auto index = static_cast<long long>(hud.checkpoints.size());
+        if (const Checkpoint* c = platform::CheckedAt(b.played->checkpoints, index, "checkpoints"))
+            hud.checkpoints.push_back({&child, c->volume.placement.position});
+    }
+    if (!b.played->objectives.empty())
+        hud.finish = b.played->objectives.back().finish.placement.position;
+}
+
+// The read-outs: speed at the bottom; at the right, below the tutorial's messages and above the
+// nitro, the times, the checkpoints and the route map; the wrong-way hint above the middle.
+// Shown with play.
+void MakeDashboard(Build& b, GameObject* holder) {
+    auto* hud = holder->AddComponent<DrivingHud>();
+    b.made.dashboard = hud;
+    hud->mapSize = {160.0f, 180.0f};
+    if (GameObject* const* car = platform::CheckedAt(b.made.cars, b.session.CurrentPlayer, "cars"))
+        hud->car = (*car)->GetComponent<platform::VehicleController>();
+    hud->ghost = b.made.controllerObject->GetComponent<GhostRun>();
+    if (b.played)
+        hud->medalSeconds =
+            MedalSeconds(*b.played, b.played->isTimeBased || b.session.TimeTrialMode);
+    GameObject* dashboard = Object("Dashboard", b.hud);
+    widgets::FillParent(dashboard);
+    hud->panel = dashboard;
+    hud->speedText =
+        Label("Speed", dashboard, "0 km/h", {0.5f, 0.0f}, {0.0f, 150.0f}, {280.0f, 64.0f});
+    hud->speedText->fontSize = 48;
+    hud->checkpointText =
+        Label("Checkpoints", dashboard, "", {1.0f, 1.0f}, {-150.0f, -280.0f}, {280.0f, 36.0f});
+    hud->timesText =
+        Label("Times", dashboard, "", {1.0f, 1.0f}, {-150.0f, -240.0f}, {280.0f, 36.0f});
+    hud->timesText->fontSize = 20;
+    hud->wrongWay = Object("WrongWay", dashboard);
+    platform::Text* hint =
+        Label("Text", hud->wrongWay, "Wrong way!", {0.5f, 0.5f}, {0.0f, 130.0f}, {400.0f, 70.0f});
+    hint->fontSize = 56;
+    hint->color = glm::vec4(1.0f, 0.25f, 0.2f, 1.0f);
+    hud->wrongWay->SetActive(false);
+    hud->checkpointFlash = Object("CheckpointFlash", dashboard);
+    platform::Text* flash = Label("Text", hud->checkpointFlash, "Checkpoint!", {0.5f, 0.5f},
+                                  {0.0f, 60.0f}, {400.0f, 60.0f});
+    flash->fontSize = 44;
+    flash->color = glm::vec4(0.3f, 1.0f, 0.4f, 1.0f);
+    hud->checkpointFlash->SetActive(false);
+    ListGates(b, *hud);
+    MakeRouteMap(b, dashboard, *hud);
+    dashboard->SetActive(false);
+}
+
+// The driving keys, the read-outs and the camera views, live from the start of play: they
+// hang under the director's start-of-play object.
+void MakeDrivingFeel(Build& b) {
+    GameObject* holder = Object("DrivingFeel", b.made.director->startScene);
+    FitCameraRig(b);
+    MakeDashboard(b, holder);
+    auto* keys = holder->AddComponent<DrivingKeys>();
+    keys->controller = b.made.controller;
+    keys->camera = b.made.cameraRig;
+    if (GameObject* const* car =
+            platform::CheckedAt(b.made.cars, b.session.CurrentPlayer, "cars")) {
+        keys->car = (*car)->GetComponent<platform::VehicleController>();
+        keys->rules = (*car)->GetComponent<CarCollision>();
+    }
+    b.made.keys = keys;
+}
+
+// Skid marks the chosen car can leave at once; the oldest is reused first.
+constexpr int kSkidMarks = 160;
+
+// Sparks at the body, a coin sparkle that goes where a coin was taken, and a nitro streak
+// behind each rear corner.
+void MakeFlashes(Build& b, GameObject& car, CarEffects& effects) {
+    effects.sparks = Object("Sparks", &car)->AddComponent<platform::ParticleSystem>();
+    effects.coinSparkle = Object("CoinSparkle")->AddComponent<platform::ParticleSystem>();
+    effects.knock = b.content.Clip("impact_hit", 0.5f);
+    effects.director = b.made.director;
+    const CarRecord* spec = ChosenCar(b);
+    const glm::vec3 body = spec ? spec->bodySize : glm::vec3(1.8f, 0.6f, 4.0f);
+    for (std::size_t i = 0; i < 2; ++i) {
+        GameObject* streak = Object("NitroStreak", &car);
+        streak->transform().SetLocalPosition(
+            {(i == 0 ? -0.5f : 0.5f) * body.x, 0.0f, -0.5f * body.z});
+        effects.streaks[i] = streak->AddComponent<platform::ParticleSystem>();
+    }
+}
+
+// The chosen car's smoke, skid marks, landing puff and its squeal, wind and thump.
+void MakeCarEffects(Build& b) {
+    GameObject* const* chosen = platform::CheckedAt(b.made.cars, b.session.CurrentPlayer, "cars");
+    if (!chosen)
+        return;
+    GameObject* car = *chosen;
+    auto* effects = car->AddComponent<CarEffects>();
+    auto* vehicle = car->GetComponent<platform::VehicleController>();
+    for (std::size_t i = 0; i < 2; ++i) {
+        platform::WheelCollider* wheel = vehicle->wheels[platform::VehicleController::RearLeft + i];
+        if (!wheel)
+            continue;
+        GameObject* smoke = Object("TyreSmoke", &wheel->gameObject());
+        smoke->transform().SetLocalPosition({0.0f, -wheel->suspensionDistance, 0.0f});
+        effects->smoke[i] = smoke->AddComponent<platform::ParticleSystem>();
+    }
+    GameObject* puff = Object("LandingPuff", car);
+    puff->transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
+    effects->landingPuff = puff->AddComponent<platform::ParticleSystem>();
+    GameObject* marks = Object("SkidMarks");
+    for (int i = 0; i < kSkidMarks; ++i) {
+        GameObject* mark = Object("Mark", marks);
+        auto* strip = mark->AddComponent<platform::MeshRenderer>();
+        strip->size = {0.3f, 0.01f, 0.5f};
+        strip->material.color = glm::vec4(0.05f, 0.05f, 0.05f, 0.0f);
+        strip->enabled = false;
+        effects->skidMarks.push_back(strip);
+    }
+    auto loop = [&](const char* name, const char* clip, float seconds) {
+        auto* source = Object(name, car)->AddComponent<platform::AudioSource>();
+        source->clip = b.content.Clip(clip, seconds);
+        source->loop = true;
+        return source;
+    };
+    effects->squeal = loop("Squeal", "tyre_squeal", 0.5f);
+    effects->wind = loop("Wind", "wind_rush", 2.0f);
+    effects->body = car->GetComponent<platform::AudioSource>();
+    effects->thump = b.content.Clip("landing_thump", 0.4f);
+    MakeFlashes(b, *car, *effects);
+}
+
 }  // namespace
 
 GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
@@ -669,6 +907,7 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
         zone.placement = level.landingZones[i].placement;
         zone.size = level.landingZones[i].size;
         zone.colour = glm::vec4(0.95f, 0.55f, 0.15f, 1.0f);
+        zone.material = "checker";
         pieces::LevelPiece(zone, "LandingZone" + std::to_string(i), root);
     }
     for (std::size_t i = 0; i < level.checkpoints.size(); ++i) {
@@ -686,6 +925,8 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
                                            root, f.volume, "GameFail");
         if (f.water) {
             Look(o, platform::MeshShape::Box, f.volume.size, glm::vec4(0.1f, 0.35f, 0.8f, 0.8f));
+            DressSurface(o->GetComponent<platform::MeshRenderer>()->material,
+                         *FindSurfaceMaterial("water"), f.volume.size);
             o->AddComponent<ScrollTexture>();  // the water flows
         }
     }
@@ -714,6 +955,8 @@ GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
         hurdle->SetTag("Hurdle");
     }
     BuildMovingProps(level, root);
+    BuildLevelLook(level.look, level.pieces, root,
+                   platform::RenderSettings::quality().sceneryDensity);
     return root;
 }
 
@@ -739,6 +982,8 @@ GamePlaySceneObjects BuildGamePlayScene(GameContent& content, GameObject* levelG
     MakeCutScenes(b);
     MakeFinale(b);
     SetAutopilot(b);
+    MakeDrivingFeel(b);
+    MakeCarEffects(b);
     return b.made;
 }
 

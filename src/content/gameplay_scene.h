@@ -7,6 +7,9 @@
 namespace game {
 
 class Autopilot;
+class CameraRig;
+class DrivingHud;
+class DrivingKeys;
 class GamePlayManager;
 class GameContent;
 class KVT_GameController;
@@ -23,6 +26,10 @@ struct GamePlaySceneObjects {
     platform::GameObject* finale = nullptr;
     // Under the director's start-of-play object; follows the chosen car.
     platform::GameObject* chaseCamera = nullptr;
+    // The driving read-outs, the driving keys and the camera views; live while play is on.
+    DrivingHud* dashboard = nullptr;
+    DrivingKeys* keys = nullptr;
+    CameraRig* cameraRig = nullptr;
 };
 
 // Builds the gameplay scene for the session's level (GameManager::CurrentLevel) and car: the

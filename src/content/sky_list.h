@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/sky.h"
+
 namespace game {
 
 // One sky the level selection offers; its position in content/skies.json is the sky index the
@@ -12,6 +14,8 @@ struct SkyChoice {
     std::string name;
     // The button's picture.
     std::string picture;
+    // What the gameplay scene looks like under it.
+    platform::Sky look{};
 };
 
 inline constexpr const char* kSkyListFile = "skies.json";

@@ -10,6 +10,7 @@
 #include "content/widget_builder.h"
 #include "gameplay/spin.h"
 #include "level/level_file.h"
+#include "level/surface_material.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/box_collider.h"
@@ -45,6 +46,17 @@ std::vector<glm::vec3> CylinderPoints(glm::vec3 size) {
     return points;
 }
 
+// Lays the piece's material (its own or its type's) on the renderer `o` has, sized `size`.
+void Dress(platform::GameObject* o, const Piece& piece, glm::vec3 size) {
+    const std::string_view name = piece.material.empty()
+                                      ? DefaultSurfaceMaterial(piece.type, piece.mass > 0.0f)
+                                      : std::string_view(piece.material);
+    const SurfaceMaterial* surface = FindSurfaceMaterial(name);
+    auto* renderer = o->GetComponent<platform::MeshRenderer>();
+    if (surface && renderer)
+        DressSurface(renderer->material, *surface, size);
+}
+
 // A descent from the full height at the back (-z) to the ground over four fifths of the
 // length, then a kicker lip a tenth of the height tall at the front (+z).
 void MegaRamp(platform::GameObject* o, const Piece& piece) {
@@ -56,12 +68,14 @@ void MegaRamp(platform::GameObject* o, const Piece& piece) {
     slope->AddComponent<platform::MeshCollider>()->points =
         WedgePoints(slopeSize, -slopeSize.z * 0.5f, slopeSize.z * 0.5f, -s.y * 0.5f, s.y * 0.5f);
     Look(slope, platform::MeshShape::Ramp, slopeSize, piece.colour);
+    Dress(slope, piece, slopeSize);
     platform::GameObject* lip = Object("Kicker", o);
     const glm::vec3 lipSize{s.x, s.y * 0.1f, s.z * 0.2f};
     lip->transform().SetLocalPosition({0.0f, -s.y * 0.5f + lipSize.y * 0.5f, s.z * 0.4f});
     lip->AddComponent<platform::MeshCollider>()->points = WedgePoints(
         lipSize, -lipSize.z * 0.5f, lipSize.z * 0.5f, -lipSize.y * 0.5f, lipSize.y * 0.5f);
     Look(lip, platform::MeshShape::Ramp, lipSize, piece.colour);
+    Dress(lip, piece, lipSize);
     if (piece.ground) {
         slope->SetLayer(kGroundLayer);
         lip->SetLayer(kGroundLayer);
@@ -116,6 +130,7 @@ platform::GameObject* LevelPiece(const Piece& piece, std::string name,
             MegaRamp(o, piece);
             break;
     }
+    Dress(o, piece, s);
     // A model stands in for the primitive look; the collider stays the primitive's.
     if (!piece.model.empty() && models::Find(piece.model)) {
         models::HidePrimitives(o);

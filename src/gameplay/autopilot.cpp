@@ -11,6 +11,7 @@
 #include "platform/input/mobile_controls.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/vehicle_controller.h"
+#include "platform/physics/wheel_collider.h"
 #include "platform/ui/button.h"
 
 namespace game {
@@ -137,6 +138,18 @@ platform::VehicleInput RouteFollower::Drive(const std::vector<AutopilotWaypoint>
     return input;
 }
 
+namespace {
+
+bool Airborne(const platform::VehicleController& vehicle) {
+    for (const platform::WheelCollider* wheel : vehicle.wheels) {
+        if (!wheel || wheel->isGrounded())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Autopilot::Update() {
     platform::GameObject* car = GP ? GP->PlayerCar : nullptr;
     auto* vehicle = car ? car->GetComponent<platform::VehicleController>() : nullptr;
@@ -150,8 +163,13 @@ void Autopilot::Update() {
     auto* rigidBody = car->GetComponent<platform::RigidBody>();
     const float speed =
         rigidBody ? glm::dot(rigidBody->velocity(), body.forward()) * 3.6f : vehicle->speed();
-    platform::MobileControls::SetAnalog(follower.Drive(
-        route, body.position(), body.forward(), speed, platform::Time::deltaTime(), body.up()));
+    platform::VehicleInput input = follower.Drive(route, body.position(), body.forward(), speed,
+                                                  platform::Time::deltaTime(), body.up());
+    // Hands off in the air: the pedals and the wheel would turn the car (air control), and the
+    // route is driven on the ground.
+    if (Airborne(*vehicle))
+        input = {};
+    platform::MobileControls::SetAnalog(input);
 
     if (route[static_cast<std::size_t>(follower.target())].nitro) {
         for (platform::GameObject* holder : GP->nitroBtn) {

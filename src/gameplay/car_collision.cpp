@@ -36,6 +36,13 @@ void PlayOnDirector(GamePlayManager* director, const platform::AudioClip* clip) 
 
 }  // namespace
 
+void CarCollision::FailVolumeReached() {
+    if (GameManager::Instance().Chance > 5)
+        GameManager::Instance().GameLoose(0);
+    else if (GP)
+        GP->ReviveChance();
+}
+
 void CarCollision::OnTriggerEnter(platform::Collider& other) {
     platform::GameObject& volume = other.gameObject();
     if (volume.CompareTag("FinishPoint") && !isTrig) {
@@ -65,10 +72,7 @@ void CarCollision::OnTriggerEnter(platform::Collider& other) {
         }
         PlayOnDirector(GP, GP ? GP->CPSound : nullptr);
     } else if (volume.CompareTag("GameFail")) {
-        if (GameManager::Instance().Chance > 5)
-            GameManager::Instance().GameLoose(0);
-        else if (GP)
-            GP->ReviveChance();
+        FailVolumeReached();
     } else if (volume.CompareTag("Nitro")) {
         tempNitro = &volume;
         if (auto* mesh = volume.GetComponent<platform::MeshRenderer>())

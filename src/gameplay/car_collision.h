@@ -46,6 +46,10 @@ class CarCollision : public platform::Behaviour {
     // The finale scene, shown 1.5 s of real time after the finish.
     platform::GameObject* endPoint = nullptr;
 
+    // What a fail volume does: one free revive back to the respawn placement, or the level
+    // lost when none is left. The respawn key asks for the same.
+    void FailVolumeReached();
+
     void OnTriggerEnter(platform::Collider& other) override;
     void OnCollisionEnter(const platform::Collision& collision) override;
     void Update() override;

@@ -92,8 +92,7 @@ void GamePlayManager::Start() {
 void GamePlayManager::SetSky() {
     const GameManager& session = GameManager::Instance();
     if (!session.SpecialMode) {
-        if (const platform::Material** sky =
-                platform::CheckedAt(skyBoxes, session.skyIndex, "skyBoxes"))
+        if (const platform::Sky** sky = platform::CheckedAt(skyBoxes, session.skyIndex, "skyBoxes"))
             platform::RenderSettings::SetSkybox(*sky);
         return;
     }
@@ -120,7 +119,7 @@ void GamePlayManager::SetSky() {
         default:
             return;  // the scene's authored sky stays
     }
-    if (const platform::Material** sky = platform::CheckedAt(skyBoxes, skyIndex, "skyBoxes"))
+    if (const platform::Sky** sky = platform::CheckedAt(skyBoxes, skyIndex, "skyBoxes"))
         platform::RenderSettings::SetSkybox(*sky);
 }
 

@@ -14,7 +14,7 @@ class GameObject;
 class Image;
 class Text;
 struct AudioClip;
-struct Material;
+struct Sky;
 }  // namespace platform
 
 namespace game {
@@ -42,7 +42,7 @@ class GamePlayManager : public platform::Behaviour, public platform::PlacementSh
     platform::GameObject* rccCam = nullptr;
     const platform::AudioClip* CPSound = nullptr;
     platform::GameObject* light = nullptr;
-    std::vector<const platform::Material*> skyBoxes;
+    std::vector<const platform::Sky*> skyBoxes;
     platform::GameObject* startScene = nullptr;
     // Ambient tracks of the special levels.
     std::vector<const platform::AudioClip*> envSounds;

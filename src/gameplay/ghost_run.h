@@ -24,6 +24,8 @@ class GhostRun : public platform::Behaviour {
     // The run so far (tests read it).
     const GhostTrack& run() const { return run_; }
     bool showingGhost() const { return best_.has_value(); }
+    // Seconds the best won run took; below 0 when there is none.
+    float bestSeconds() const { return best_ ? best_->duration : -1.0f; }
 
     void Start() override;
     void FixedUpdate() override;

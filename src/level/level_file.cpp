@@ -4,6 +4,7 @@
 
 #include "level/active_piece_reader.h"
 #include "platform/model/model_library.h"
+#include "level/surface_material.h"
 #include "platform/storage/content_reader.h"
 
 namespace game {
@@ -60,7 +61,8 @@ std::string ModelName(platform::ContentReader& r, const platform::Json& o,
 Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::string& path) {
     Piece p;
     r.OnlyKnown(o, path,
-                {"type", "position", "rotation", "size", "colour", "mass", "ground", "model"});
+                {"type", "position", "rotation", "size", "colour", "mass", "ground", "model",
+                 "material"});
     const std::string type = r.String(o, path, "type");
     if (type == "box")
         p.type = PieceType::Box;
@@ -80,6 +82,9 @@ Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::
     p.mass = r.Float(o, path, "mass", 0.0f, 100000.0f, 0.0f);
     p.ground = r.Bool(o, path, "ground", p.mass == 0.0f);
     p.model = ModelName(r, o, path);
+    p.material = r.String(o, path, "material", std::string());
+    if (r.ok() && !p.material.empty() && !FindSurfaceMaterial(p.material))
+        r.Fail(path + ".material", "unknown material \"" + p.material + "\"");
     return p;
 }
 
@@ -320,11 +325,12 @@ void ReadPieces(platform::ContentReader& r, const platform::Json& root, LevelFil
 
 // The known members, the level's number, its name and the car's start.
 void ReadHeader(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
-    r.OnlyKnown(root, "$", {"$schema", "level",        "name",         "start",        "pieces",
-                            "items",   "checkpoints",  "failVolumes",  "coins",        "nitros",
-                            "hurdles", "landingZones", "objectives",   "isTimeBased",  "Minutes",
-                            "Seconds", "GiveReward",   "RewardLevels", "RewardAmount", "cutScenes",
-                            "ambient", "route",        "magnetCoins",  "props",        "tutorial"});
+    r.OnlyKnown(root, "$",
+                {"$schema",      "level",       "name",    "start",   "pieces",      "items",
+                 "checkpoints",  "failVolumes", "coins",   "nitros",  "hurdles",     "landingZones",
+                 "objectives",   "isTimeBased", "Minutes", "Seconds", "GiveReward",  "RewardLevels",
+                 "RewardAmount", "cutScenes",   "ambient", "route",   "magnetCoins", "props",
+                 "tutorial",     "ground",      "scenery"});
     level.number = r.Int(root, "$", "level", 1, 96);
     level.name = r.String(root, "$", "name", std::string());
     level.start = PlacementMember(r, root, "$", "start");
@@ -362,7 +368,7 @@ void ReadGoals(platform::ContentReader& r, const platform::Json& root, LevelFile
     level.RewardAmount = r.Int(root, "$", "RewardAmount", 0, 1000000);
 }
 
-// The intro's shots, the ambient track and the autopilot's route.
+// The intro's shots, the ambient track, the autopilot's route and the look around the track.
 void ReadIntroAndRoute(platform::ContentReader& r, const platform::Json& root, LevelFile& level) {
     level.cutScenes = ReadList<CutSceneShot>(r, root, "cutScenes", true, ReadShot);
     RequireSome(r, level.cutScenes, "$.cutScenes", "the intro needs at least one shot");
@@ -376,6 +382,7 @@ void ReadIntroAndRoute(platform::ContentReader& r, const platform::Json& root, L
                        std::to_string(level.roads.size()));
         }
     }
+    ReadLevelLook(r, root, level.look);
 }
 
 std::optional<LevelFile> ReadLevel(platform::ContentReader& r, const platform::Json* root,

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "level/level_look.h"
 #include "level/level_records.h"
 #include "level/road_point.h"
 #include "level/road_preset.h"
@@ -40,6 +41,8 @@ struct Piece {
     // A model drawn in place of the primitive (content/models/<model>.glb, stretched over the
     // piece's box; the collider stays the primitive's); empty for the game's own choice.
     std::string model;
+    // What it is made of (see surface_material.h); empty: its type's own.
+    std::string material;
 };
 
 // A volume: a box at a placement (triggers are axis boxes in their own frame).
@@ -204,6 +207,7 @@ struct LevelFile {
     // Name of the level's ambient track.
     std::string ambient;
     std::vector<RoutePoint> route;
+    LevelLook look;
 };
 
 // Reads a level file. A broken file gives nullopt and one line in `error`: the file, the JSON

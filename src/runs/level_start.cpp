@@ -1,5 +1,7 @@
 #include "runs/level_start.h"
 
+#include "content/sky_list.h"
+
 #include "content/game_content.h"
 #include "level/level_tracks.h"
 #include "platform/core/game_object.h"
@@ -119,7 +121,13 @@ bool PrepareLevelStart(const LevelStartRequest& request, std::string* error) {
                                             : NumberOfFile(request.file, track, number, error);
     if (!found)
         return false;
+    if (request.sky < 0 || request.sky >= kMaxSkies) {
+        *error = "no sky " + std::to_string(request.sky) + " (0 to " +
+                 std::to_string(kMaxSkies - 1) + ")";
+        return false;
+    }
     SetUpSession(*track, number);
+    GameManager::Instance().skyIndex = request.sky;
     return true;
 }
 

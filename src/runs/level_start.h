@@ -13,6 +13,8 @@ struct LevelStartRequest {
     std::optional<int> level;
     std::string file;
     bool autopilot = false;
+    // The sky chosen, as on the level selection (the special levels keep their own).
+    int sky = 0;
 };
 
 // Sets the session up for the request (mode flags, global level, the saved car) after loading

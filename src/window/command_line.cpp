@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include "platform/render/render_quality.h"
 
 #ifndef STUNTYARD_VERSION
 #define STUNTYARD_VERSION "0.0.0"
@@ -15,7 +18,9 @@ void AddWindowOptions(cxxopts::Options& options) {
         "width", "window width in pixels", cxxopts::value<int>()->default_value("1280"))(
         "height", "window height in pixels", cxxopts::value<int>()->default_value("720"))(
         "bench-frames", "draw this many frames at 60 per second, print the frame times, quit",
-        cxxopts::value<int>()->default_value("0"))("version", "print the version and quit");
+        cxxopts::value<int>()->default_value("0"))(
+        "quality", "draw the world at low, medium or high quality (the saved choice otherwise)",
+        cxxopts::value<std::string>())("version", "print the version and quit");
 }
 
 bool PrintVersionIfAsked(const cxxopts::ParseResult& args) {
@@ -31,7 +36,18 @@ DesktopOptions DesktopOptionsFrom(const cxxopts::ParseResult& args) {
     o.width = args["width"].as<int>();
     o.height = args["height"].as<int>();
     o.benchFrames = std::max(0, args["bench-frames"].as<int>());
+    if (args.count("quality"))
+        o.quality = platform::ParseQuality(args["quality"].as<std::string>());
     return o;
+}
+
+std::string QualityOptionError(const cxxopts::ParseResult& args) {
+    if (!args.count("quality"))
+        return {};
+    const std::string name = args["quality"].as<std::string>();
+    if (platform::ParseQuality(name))
+        return {};
+    return "unknown quality \"" + name + "\" (low, medium or high)";
 }
 
 void UseInstalledContent() {

@@ -1,5 +1,6 @@
 #include "window/controls_config.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,10 +13,10 @@ namespace desktop {
 
 namespace {
 
-constexpr Action kAllActions[] = {Action::Throttle,   Action::Brake,     Action::SteerLeft,
-                                  Action::SteerRight, Action::Nitro,     Action::Back,
-                                  Action::Accept,     Action::FocusNext, Action::Fullscreen,
-                                  Action::Screenshot, Action::FpsOverlay};
+constexpr Action kAllActions[] = {
+    Action::Throttle,   Action::Brake,   Action::SteerLeft, Action::SteerRight, Action::Nitro,
+    Action::Back,       Action::Accept,  Action::FocusNext, Action::Fullscreen, Action::Screenshot,
+    Action::FpsOverlay, Action::Restart, Action::Respawn,   Action::CameraNext};
 
 std::optional<Action> ActionNamed(const std::string& name) {
     for (Action a : kAllActions) {
@@ -109,6 +110,28 @@ void ReadGamepad(platform::ContentReader& r, const platform::Json& pad, Controls
     }
 }
 
+// A default binding of an action the file leaves out gives way to the same key or button that
+// the file binds to another action: a file written before that action existed keeps working as
+// its player set it.
+template <typename Code>
+void YieldDefaults(std::map<Action, std::vector<Code>>& bound, const platform::Json* listed) {
+    if (!listed || !listed->is_object())
+        return;
+    auto inFile = [&](Action a) { return listed->contains(ActionName(a)); };
+    for (auto& [action, codes] : bound) {
+        if (inFile(action))
+            continue;
+        std::erase_if(codes, [&](Code code) {
+            for (const auto& [other, theirs] : bound) {
+                if (other != action && inFile(other) &&
+                    std::find(theirs.begin(), theirs.end(), code) != theirs.end())
+                    return true;
+            }
+            return false;
+        });
+    }
+}
+
 }  // namespace
 
 const char* ActionName(Action action) {
@@ -135,6 +158,12 @@ const char* ActionName(Action action) {
             return "screenshot";
         case Action::FpsOverlay:
             return "fps_overlay";
+        case Action::Restart:
+            return "restart";
+        case Action::Respawn:
+            return "respawn";
+        case Action::CameraNext:
+            return "camera";
         case Action::Count:
             break;
     }
@@ -154,8 +183,14 @@ ControlsConfig ControlsConfig::Defaults() {
     c.keys[Action::Fullscreen] = {SDLK_F11};
     c.keys[Action::Screenshot] = {SDLK_F12};
     c.keys[Action::FpsOverlay] = {SDLK_F3};
+    c.keys[Action::Restart] = {SDLK_r};
+    c.keys[Action::Respawn] = {SDLK_BACKSPACE};
+    c.keys[Action::CameraNext] = {SDLK_c};
     c.buttons[Action::Accept] = {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START};
-    c.buttons[Action::Back] = {SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_BACK};
+    c.buttons[Action::Back] = {SDL_CONTROLLER_BUTTON_B};
+    c.buttons[Action::Restart] = {SDL_CONTROLLER_BUTTON_Y};
+    c.buttons[Action::Respawn] = {SDL_CONTROLLER_BUTTON_LEFTSHOULDER};
+    c.buttons[Action::CameraNext] = {SDL_CONTROLLER_BUTTON_BACK};
     c.buttons[Action::Nitro] = {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
     c.buttons[Action::FocusNext] = {SDL_CONTROLLER_BUTTON_DPAD_DOWN};
     c.buttons[Action::Throttle] = {SDL_CONTROLLER_BUTTON_DPAD_UP};
@@ -210,6 +245,13 @@ std::optional<ControlsConfig> ControlsConfig::FromJson(const std::string& text,
             ReadKeyboard(r, *keyboard, c);
         if (const platform::Json* pad = r.Object(*root, "", "gamepad", false))
             ReadGamepad(r, *pad, c);
+    }
+    if (r.ok()) {
+        YieldDefaults(c.keys, root->contains("keyboard") ? &(*root)["keyboard"] : nullptr);
+        const platform::Json* pad = root->contains("gamepad") ? &(*root)["gamepad"] : nullptr;
+        YieldDefaults(c.buttons, pad && pad->is_object() && pad->contains("buttons")
+                                     ? &(*pad)["buttons"]
+                                     : nullptr);
     }
     if (!r.ok()) {
         if (error)
@@ -275,6 +317,12 @@ std::optional<platform::KeyCode> ControlsConfig::GameKey(Action action) {
             return platform::KeyCode::Escape;
         case Action::Accept:
             return platform::KeyCode::Return;
+        case Action::Restart:
+            return platform::KeyCode::R;
+        case Action::Respawn:
+            return platform::KeyCode::Backspace;
+        case Action::CameraNext:
+            return platform::KeyCode::C;
         default:
             return std::nullopt;
     }

@@ -24,6 +24,9 @@ enum class Action {
     Fullscreen,
     Screenshot,
     FpsOverlay,
+    Restart,     // the level's retry
+    Respawn,     // back to the last checkpoint, spending a free revive
+    CameraNext,  // the next driving camera
     Count
 };
 

@@ -24,6 +24,8 @@
 #include "platform/engine/frame_view_builder.h"
 #include "platform/input/input.h"
 #include "platform/input/mobile_controls.h"
+#include "platform/render/render_settings.h"
+#include "platform/storage/player_prefs.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
@@ -58,10 +60,6 @@ std::optional<platform::KeyCode> DirectKey(SDL_Keycode key) {
             return platform::KeyCode::N;
         case SDLK_p:
             return platform::KeyCode::P;
-        case SDLK_r:
-            return platform::KeyCode::R;
-        case SDLK_c:
-            return platform::KeyCode::C;
         case SDLK_LSHIFT:
             return platform::KeyCode::LeftShift;
         default:
@@ -100,6 +98,7 @@ DesktopApp::~DesktopApp() {
 }
 
 bool DesktopApp::Open(std::string* error) {
+    UseQuality();
     std::string why;
     if (!OpenWindow(why)) {
         if (error)
@@ -107,7 +106,10 @@ bool DesktopApp::Open(std::string* error) {
         return false;
     }
     ApplyVSync();
-    renderer_ = std::make_unique<SceneRenderer>();
+    renderer_ = std::make_unique<SceneRenderer>(
+        options_.textureFolder.empty()
+            ? platform::PathJoin(game::GameConfig::ContentDir(), "textures")
+            : options_.textureFolder);
     std::string shaderError;
     if (!renderer_->ok(&shaderError)) {
         if (error)
@@ -121,6 +123,16 @@ bool DesktopApp::Open(std::string* error) {
                                                                    : options_.controlsPath);
     UpdateCanvas();
     return true;
+}
+
+void DesktopApp::UseQuality() {
+    // The command line's choice for this run, else the player's (the options screen keeps it
+    // in the prefs), else medium.
+    platform::Quality level = platform::Quality::Medium;
+    const int saved = platform::PlayerPrefs::GetInt(kQualityKey, static_cast<int>(level));
+    if (saved >= 0 && saved <= static_cast<int>(platform::Quality::High))
+        level = static_cast<platform::Quality>(saved);
+    platform::RenderSettings::SetQuality(options_.quality.value_or(level));
 }
 
 bool DesktopApp::OpenWindow(std::string& why) {
@@ -148,6 +160,9 @@ bool DesktopApp::OpenWindow(std::string& why) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const int samples = platform::RenderSettings::quality().msaaSamples;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
     if (!MakeWindow()) {
         why = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
@@ -349,7 +364,7 @@ FloorComparison DesktopApp::CompareWithFloor(int times) {
     renderer_->VisibleTriangles(*view_, pixelWidth_, pixelHeight_, triangles);
     result.triangles = static_cast<long long>(triangles.size() / 3);
     const glm::vec3 sky =
-        view_->sky.present ? glm::vec3(view_->sky.color) : glm::vec3(0.08f, 0.09f, 0.12f);
+        view_->sky.present ? glm::vec3(view_->sky.zenith) : glm::vec3(0.08f, 0.09f, 0.12f);
     floor.SetScene(triangles,
                    SceneRenderer::ViewProjection(view_->camera, pixelWidth_, pixelHeight_), sky);
     floor.SetWidgets(ImGui::GetDrawData(), pixelWidth_, pixelHeight_);
@@ -761,13 +776,20 @@ void DesktopApp::ApplyInput() {
         // (a script or the autopilot may drive through the same input).
         padAnalog_ = !pads_.empty();
     }
+    WriteActionKeys();
+}
+
+void DesktopApp::WriteActionKeys() {
     for (int i = 0; i < static_cast<int>(Action::Count); ++i) {
         auto action = static_cast<Action>(i);
         std::optional<platform::KeyCode> key = ControlsConfig::GameKey(action);
         if (!key)
             continue;
-        bool held = keyHeld_.count(action) || padButtons_.count(action);
-        platform::Input::SetKey(*key, held);
+        const bool held = keyHeld_.count(action) || padButtons_.count(action);
+        bool& written = actionKeyWritten_[static_cast<std::size_t>(i)];
+        if (held != written)
+            platform::Input::SetKey(*key, held);
+        written = held;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/render/frame_view.h"
+#include "platform/render/render_quality.h"
 #include "window/controls_config.h"
 
 namespace platform {
@@ -34,6 +36,10 @@ struct DesktopOptions {
     int benchFrames = 0;
     // Where the widgets' pictures are; empty: the content folder's resources/.
     std::string pictureFolder;
+    // Where the world's textures are; empty: the content folder's textures/.
+    std::string textureFolder;
+    // The quality to draw at; unset: the one kept in the prefs (medium when none is).
+    std::optional<platform::Quality> quality;
 };
 
 // What one drawn frame cost, for the overlay and the bench mode.
@@ -58,6 +64,9 @@ struct FloorComparison {
 // the engine's frame view and sends input back.
 class DesktopApp {
   public:
+    // The prefs key of the player's quality: 0 low, 1 medium, 2 high.
+    static constexpr const char* kQualityKey = "GraphicsQuality";
+
     DesktopApp(platform::Engine& engine, DesktopOptions options);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
@@ -91,6 +100,8 @@ class DesktopApp {
 
   private:
     // SDL on a desktop session's display, the window and its GL 3.3 context; false with why not.
+    // Sets the quality the world is drawn at, before the window asks for its multisampling.
+    void UseQuality();
     bool OpenWindow(std::string& why);
     // Full screen on the desktop's size or windowed at the size asked for.
     bool MakeWindow();
@@ -105,6 +116,7 @@ class DesktopApp {
     void AddGamepad(int deviceIndex);
     void RemoveGamepad(SDL_JoystickID id);
     void ApplyInput();
+    void WriteActionKeys();
     void ReleaseTapped();
     void Draw();
     void Redraw();
@@ -144,6 +156,9 @@ class DesktopApp {
     std::set<Action> pressedThisFrame_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::set<Action> padButtons_;
+    // What the window last wrote into each action's game key: it writes only changes, so a
+    // key that a script holds is not let go by the window each frame.
+    std::array<bool, static_cast<std::size_t>(Action::Count)> actionKeyWritten_{};
     bool padAnalog_ = false;   // a pad's sticks and triggers were last applied
     glm::ivec2 stickPush_{0};  // where a stick leans on the menus, one step per push
 

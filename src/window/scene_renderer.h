@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -10,18 +11,23 @@
 #include "platform/render/frame_view.h"
 #include "platform/render/mesh.h"
 #include "window/floor_renderer.h"
+#include "window/shadow_map.h"
+#include "window/texture_library.h"
 #include "window/view_volume.h"
 
 namespace desktop {
 
-// Draws a frame view's 3D part with OpenGL 3.3: the sky, every mesh instance as its primitive
-// shape or its general mesh (one instanced draw per shape or mesh; a general mesh is uploaded
-// the first time it is drawn and freed once no renderer holds it) lit by one sun (flat faces,
-// smooth curves), back faces culled, and particle puffs as camera-facing billboards. Needs a
-// current GL context from construction to destruction.
+// Draws a frame view's 3D part with OpenGL 3.3: the sky dome (gradient, sun disc, stars,
+// clouds), every mesh instance as its primitive shape or its general mesh (one instanced draw
+// per shape or mesh; a general mesh is uploaded the first time it is drawn and freed once no
+// renderer holds it) lit per pixel by the sun and the hemisphere ambient, shadowed through the
+// sun's shadow map, textured from the texture library and fogged by distance; back faces
+// culled; and particles as soft camera-facing sprites. Needs a current GL context from
+// construction to destruction.
 class SceneRenderer {
   public:
-    SceneRenderer();
+    // `textureFolder`: where the surface textures and the particle sprite are.
+    explicit SceneRenderer(std::string textureFolder);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -31,16 +37,13 @@ class SceneRenderer {
     void Draw(const platform::FrameView& view, int widthPixels, int heightPixels);
     // Draw calls issued by the last Draw.
     int drawCalls() const { return drawCalls_; }
-    // Instances and triangles the last Draw sent, after culling.
-    int drawnInstances() const { return drawnInstances_; }
+    // Triangles the last Draw sent for the 3D scene (the shadow pass's included).
     long long drawnTriangles() const { return drawnTriangles_; }
 
-    // The world-space triangles Draw would send for `view`, after the same culling and with the
-    // same shapes, in their instance colours: what a program with nothing else to do draws.
+    // The world-space triangles of the solid instances of `view` in their instance colours:
+    // what a program with nothing else to do draws (the benches' floor).
     void VisibleTriangles(const platform::FrameView& view, int widthPixels, int heightPixels,
                           std::vector<FloorVertex>& out);
-    // Where the fog is full for `camera`: farther instances are not drawn.
-    static float FogDistance(const platform::CameraView& camera);
     // The view-projection Draw uses for `camera`.
     static glm::mat4 ViewProjection(const platform::CameraView& camera, int widthPixels,
                                     int heightPixels);
@@ -53,68 +56,89 @@ class SceneRenderer {
         GLuint instances = 0;
         GLsizei indexCount = 0;
         std::size_t instanceCapacity = 0;
-        // The sphere around the mesh in its own space, for culling.
+        // The sphere around every vertex, to cull an instance by.
         glm::vec3 centre{0.0f};
-        float radius = 0.0f;
-        // The same shape with fewer triangles, for instances small on the screen; or none.
-        ShapeMesh* lower = nullptr;
-        // The triangles as drawn (shapes only; a general mesh keeps its own), for the floor.
-        std::vector<glm::vec3> points;
-        std::vector<unsigned> corners;
+        float radius = 0.87f;  // a unit shape's corner
     };
-    // One instance to draw, sorted: unmirrored ones first, then by `key`.
-    struct Ordered {
-        bool mirrored = false;
-        float key = 0.0f;
-        const platform::MeshInstance* instance = nullptr;
+    // A batch of solid instances uploaded once a frame and drawn twice: into the shadow map
+    // and onto the screen.
+    // Its instances in six runs, each unmirrored then mirrored: casters out of the camera's
+    // view (drawn into the shadow map only), casters in view, the rest in view; `ends` closes
+    // each run.
+    static constexpr std::size_t kRuns = 6;
+    struct SolidBatch {
+        ShapeMesh* mesh = nullptr;
+        std::array<GLsizei, kRuns> ends{};
     };
-    void BuildShape(ShapeMesh& mesh, const std::vector<float>& vertices,
-                    const std::vector<unsigned>& indices);
+    void BuildShape(ShapeMesh& mesh, int shape);
+    static void MakeInstanceBuffer(ShapeMesh& mesh);
     static void FreeShape(ShapeMesh& mesh);
     // The general mesh's buffers, uploaded on first use.
     ShapeMesh& Uploaded(const platform::Mesh& mesh);
     void ForgetGoneMeshes();
     // Points the bound VAO's instance attributes at instance `first` of the bound buffer.
     static void PointInstances(GLsizei first);
-    // Sets the depth test, culling and the mesh program's camera and fog; the view-projection.
-    glm::mat4 UseCamera(const platform::CameraView& camera, int width, int height,
-                        const glm::vec3& horizon);
-    void DrawSky(const glm::vec3& sky, const glm::vec3& horizon);
-    // Fills `generalOrder_` with the general meshes' instances in view, those of one mesh side
-    // by side.
+    // Fills `generalOrder_` with the general meshes' instances, those of one mesh side by side.
     void OrderGeneralMeshes(const platform::FrameView& view);
-    // Every solid (or every see-through) instance: one shape after the other, then one general
-    // mesh after the other.
-    void DrawMeshes(const platform::FrameView& view, const glm::vec3& eye, bool seeThrough);
-    // The solid (or see-through) instances of `batch_` with `mesh` (or its lower detail), in
-    // drawing order; those out of view are left out.
-    void DrawBatch(ShapeMesh& mesh, const glm::vec3& eye, bool seeThrough);
-    // Draws `order` with `mesh`: unmirrored instances in one draw, mirrored ones in another.
-    void DrawOrdered(ShapeMesh& mesh, std::vector<Ordered>& order);
-    // The mesh an instance is drawn with: `mesh`, its lower detail when small on the screen,
-    // or nullptr when out of view or smaller than a pixel.
-    const ShapeMesh* Pick(const ShapeMesh& mesh, const platform::MeshInstance& instance) const;
-    // How many pixels across a sphere of the mesh's space shows when `model` places it; 0 when
-    // it is out of the view volume.
-    float PixelsInView(glm::vec3 centre, float radius, const glm::mat4& model) const;
-    // Lays out `batch_` by mesh for the shapes and the general meshes of `view`, calling
-    // `each(mesh, generalMesh)` once per batch (generalMesh is nullptr for a shape).
-    template <class Each>
+    // Hands each batch of the view (each shape, then each general mesh) to `each` in `batch_`.
+    template <typename Each>
     void ForEachBatch(const platform::FrameView& view, Each&& each);
+    // Sorts and uploads the solid (or see-through) instances of `batch_` for `mesh`; false
+    // when there are none.
+    bool PrepareBatch(ShapeMesh& mesh, const glm::vec3& eye, bool seeThrough);
+    void PrepareSolid(const platform::FrameView& view);
+    // The light's view of the solid batches.
+    void DrawShadows(const glm::mat4& lightViewProj);
+    // Sets the depth test, culling and the mesh program's camera, light and fog; the
+    // view-projection.
+    glm::mat4 UseCamera(const platform::FrameView& view, int width, int height,
+                        const glm::mat4& lightViewProj, bool shadows);
+    void DrawSolid();
+    void DrawSeeThrough(const platform::FrameView& view);
+    void DrawSky(const platform::FrameView& view, const glm::mat4& inverseViewProj);
+    // Draws instances `from` to `to` of `mesh`'s upload, `mirrored` or not, in one call.
+    void DrawRun(ShapeMesh& mesh, GLsizei from, GLsizei to, bool mirrored);
+    // Draws runs `first` to `last` (not included) of a prepared batch.
+    void DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, kRuns>& ends, std::size_t first,
+                  std::size_t last);
+    // Which run an instance joins (see SolidBatch), or -1 when nothing shows it.
+    int RunOf(const ShapeMesh& mesh, const platform::MeshInstance& m, bool seeThrough) const;
+    // The runs of `order_` (see SolidBatch) after PrepareBatch.
+    std::array<GLsizei, kRuns> Runs() const;
     // `staging_` into the bound array buffer, grown when `items` outnumber its `capacity`.
     void Upload(std::size_t items, std::size_t& capacity);
-    void DrawParticles(const std::vector<platform::ParticleView>& particles,
-                       const glm::mat4& viewProj, const glm::quat& cameraRotation);
+    void DrawParticles(const platform::FrameView& view, const glm::mat4& viewProj);
+    // One instance to draw, sorted: shadow casters first, unmirrored ones first, then by `key`.
+    struct Ordered {
+        // 0: casts a shadow into the view from outside it, 1: a caster in view, 2: in view.
+        int run = 0;
+        bool mirrored = false;
+        float key = 0.0f;
+        const platform::MeshInstance* instance = nullptr;
+    };
 
-    GLuint meshProgram_ = 0;
-    GLuint skyProgram_ = 0;
+    // The lit program, one for each number of shadow taps, with its uniform places.
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, lightViewProj = -1, eye = -1, sunDirection = -1, sunLight = -1,
+              ambientSky = -1, ambientGround = -1, fogColor = -1, fog = -1, shadowTexel = -1;
+    };
+    // Built on first use.
+    MeshProgram& MeshProgramFor(int taps);
+    std::array<MeshProgram, 4> meshPrograms_{};
+    MeshProgram* mesh_ = nullptr;  // this frame's
+    GLuint shadowProgram_ = 0;
+    // The sky's program with and without stars and clouds (index: stars + 2 * clouds), each
+    // with its uniform places; built on first use.
+    struct SkyProgram {
+        GLuint id = 0;
+        GLint inverseViewProj = -1, zenith = -1, horizon = -1, ground = -1, sunDirection = -1,
+              sunColor = -1, sunVisible = -1, stars = -1, clouds = -1, time = -1;
+    };
+    SkyProgram& SkyProgramFor(bool stars, bool clouds);
+    std::array<SkyProgram, 4> skyPrograms_{};
     GLuint particleProgram_ = 0;
-    struct {
-        GLint viewProj = -1, eye = -1, fogColor = -1, fogScale = -1;
-    } meshUniforms_;
-    struct {
-        GLint sky = -1, horizon = -1;
-    } skyUniforms_;
+    GLint shadowLightViewProj_ = -1;
     struct {
         GLint viewProj = -1, right = -1, up = -1;
     } particleUniforms_;
@@ -132,14 +156,18 @@ class SceneRenderer {
     std::vector<const platform::MeshInstance*> batch_;
     std::vector<float> staging_;
     std::vector<Ordered> order_;
-    std::vector<Ordered> orderLower_;
-    // Lower-detail cylinder and sphere.
-    std::array<ShapeMesh, 2> lowerShapes_{};
-    ViewVolume volume_{glm::mat4(1.0f), glm::vec3(0.0f), 0.0f};
+    std::vector<SolidBatch> solid_;
+    std::vector<const platform::ParticleView*> particleOrder_;
+    TextureLibrary textures_;
+    ShadowMap shadow_;
     std::string error_;
     int drawCalls_ = 0;
-    int drawnInstances_ = 0;
     long long drawnTriangles_ = 0;
+    bool countTriangles_ = true;
+    // What the camera takes in this frame, and the ball around the shadow map's square.
+    ViewVolume volume_{glm::mat4(1.0f), glm::vec3(0.0f), 0.0f};
+    glm::vec3 shadowCentre_{0.0f};
+    float shadowReach_ = 0.0f;
 };
 
 }  // namespace desktop

@@ -43,6 +43,42 @@ void Envelope(std::vector<float>& s, float attackSeconds, float decayPerSecond) 
     }
 }
 
+// Rubber on tarmac: a high tone that wavers, with hiss, looping on whole periods.
+void SynthSqueal(SynthClip& clip, Noise& noise) {
+    clip.loopable = true;
+    clip.samples.assign(static_cast<std::size_t>(0.5f * kMixRate), 0.0f);
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kMixRate;
+        // 1.4 kHz bent by 6 Hz: both whole in 0.5 s, so the loop joins cleanly.
+        const float tone = std::sin(kTwoPi * 1400.0f * t + 3.0f * std::sin(kTwoPi * 6.0f * t));
+        clip.samples[i] = 0.3f * tone + 0.08f * noise.Next();
+    }
+}
+
+// Air rushing past: low-passed noise that swells and ebbs over the loop.
+void SynthWind(SynthClip& clip, Noise& noise) {
+    clip.loopable = true;
+    clip.samples.assign(static_cast<std::size_t>(2.0f * kMixRate), 0.0f);
+    float low = 0.0f;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kMixRate;
+        low += 0.04f * (noise.Next() - low);
+        clip.samples[i] = low * (2.2f + 0.8f * std::sin(kTwoPi * 0.5f * t));
+    }
+}
+
+// A landing: a low drop in pitch with a short crunch on top.
+void SynthThump(SynthClip& clip, float seconds) {
+    clip.samples.assign(static_cast<std::size_t>(std::clamp(seconds, 0.1f, 0.5f) * kMixRate), 0.0f);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kMixRate;
+        phase += kTwoPi * (90.0f - 50.0f * std::min(t / 0.2f, 1.0f)) / kMixRate;
+        clip.samples[i] = 0.9f * std::sin(phase);
+    }
+    Envelope(clip.samples, 0.002f, 14.0f);
+}
+
 void SDLCALL DeviceCallback(void* user, Uint8* stream, int bytes) {
     auto* out = reinterpret_cast<float*>(stream);
     int frames = bytes / static_cast<int>(2 * sizeof(float));
@@ -88,6 +124,12 @@ SynthClip SynthesiseClip(const std::string& name, float seconds) {
             float bass = std::sin(kTwoPi * roots[bar] * 0.5f * t);
             clip.samples[i] = 0.18f * tone * std::exp(-4.0f * inNote) + 0.12f * bass;
         }
+    } else if (Has(lower, {"squeal", "skid"})) {
+        SynthSqueal(clip, noise);
+    } else if (Has(lower, {"wind", "rush"})) {
+        SynthWind(clip, noise);
+    } else if (Has(lower, {"thump", "land"})) {
+        SynthThump(clip, seconds);
     } else if (Has(lower, {"count", "beep", "tick", "go", "start", "click", "button", "tap"})) {
         length(std::min(seconds, 0.25f));
         float f = Has(lower, {"go", "start"}) ? 1320.0f : 880.0f;

@@ -111,6 +111,24 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingFileFieldAndFault) {
          "$.tutorial.steps", "is empty"},
         {"misspelt step field", [](Json& j) { j["tutorial"]["steps"][2]["maxSpeeed"] = 5; },
          "$.tutorial.steps[2].maxSpeeed", "is not a known field"},
+        {"unknown material", [](Json& j) { j["pieces"][0]["material"] = "marble"; },
+         "$.pieces[0].material", "unknown material \"marble\""},
+        {"ground of nothing", [](Json& j) { j["ground"]["material"] = "lava"; },
+         "$.ground.material", "unknown material \"lava\""},
+        {"unknown scenery", [](Json& j) { j["scenery"]["scatter"][0]["kinds"][1] = "castle"; },
+         "$.scenery.scatter[0].kinds[1]", "unknown scenery \"castle\""},
+        {"scatter area inside out",
+         [](Json& j) {
+             j["scenery"]["scatter"][0]["max"] = {-500, 10};
+         },
+         "$.scenery.scatter[0].max", "is not beyond min"},
+        {"scatter corner of three numbers",
+         [](Json& j) {
+             j["scenery"]["scatter"][0]["min"] = {1, 2, 3};
+         },
+         "$.scenery.scatter[0].min", "is not two numbers"},
+        {"a forest too big to draw", [](Json& j) { j["scenery"]["scatter"][0]["count"] = 50000; },
+         "$.scenery.scatter[0].count", "outside 0 to 2000"},
     };
     ContentFolder folder;
     ExpectEachRefused(folder, "levels/level_01.json", "broken.json", cases,

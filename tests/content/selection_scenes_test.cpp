@@ -94,8 +94,16 @@ TEST(SelectionContent, BrokenFlowAndSkyFilesAreRefusedNamingFileFieldAndFault) {
     struct Case {
         const char* what;
         const char* file;  // "flow" or "skies"
-        const char* text;
+        std::string text;
         const char* expected;
+    };
+    // One whole sky, with `field` put in after its name (a later duplicate key wins).
+    auto sky = [](const std::string& field) {
+        return R"({"skies": [{"name": "a", "zenith": "#102040", "horizon": "#a0b0c0",
+            "sun": {"elevation": 30, "azimuth": 90, "colour": "#fff0e0", "strength": 1},
+            "ambient": {"sky": "#808890", "ground": "#403830"},
+            "fog": {"colour": "#a0b0c0", "start": 50, "end": 400})" +
+               field + "}]}";
     };
     const Case cases[] = {
         {"unknown scene", "flow", R"({"LevelSelection": {"NextScene": "Garage"}})",
@@ -111,6 +119,18 @@ TEST(SelectionContent, BrokenFlowAndSkyFilesAreRefusedNamingFileFieldAndFault) {
          R"({"skies": [{"name":"a"},{"name":"b"},{"name":"c"},{"name":"d"},{"name":"e"},{"name":"f"},{"name":"g"}]})",
          ": $.skies: 7 skies, more than the 6"},
         {"nameless sky", "skies", R"({"skies": [{"picture": "p"}]})", ": $.skies[0].name: "},
+        {"sky without its sun", "skies", R"({"skies": [{"name": "a", "zenith": "#000000",
+            "horizon": "#000000", "ambient": {"sky": "#000000", "ground": "#000000"},
+            "fog": {"colour": "#000000", "start": 1, "end": 2}}]})",
+         ": $.skies[0].sun: "},
+        {"colour by name", "skies", sky(R"(, "zenith": "blue")"), ": $.skies[0].zenith: "},
+        {"sun past the zenith", "skies",
+         sky(R"(, "sun": {"elevation": 120, "azimuth": 0, "colour": "#ffffff", "strength": 1})"),
+         ": $.skies[0].sun.elevation: "},
+        {"fog that ends before it starts", "skies",
+         sky(R"(, "fog": {"colour": "#ffffff", "start": 300, "end": 200})"),
+         ": $.skies[0].fog.end: is not beyond the fog's start"},
+        {"stars past full", "skies", sky(R"(, "stars": 2)"), ": $.skies[0].stars: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,7 +161,17 @@ TEST(SelectionContent, ShippedFlowLeadsFromTheMenuThroughBothScreensToGameplay) 
     EXPECT_TRUE(levels->Locked);
     auto skies = game::LoadSkyList(dir + "/skies.json", &error);
     ASSERT_TRUE(skies) << error;
-    EXPECT_EQ(skies->size(), 6u);
+    ASSERT_EQ(skies->size(), 6u);
+    // Six different looks, each lit from above, and stars at night only.
+    for (std::size_t i = 0; i < skies->size(); ++i) {
+        const platform::Sky& look = (*skies)[i].look;
+        SCOPED_TRACE(look.name);
+        EXPECT_EQ(look.name, (*skies)[i].name);
+        EXPECT_GT(look.SunDirection().y, 0.0f);
+        EXPECT_EQ(look.stars > 0.5f, look.name == "Night");
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(look.zenith, (*skies)[j].look.zenith) << (*skies)[j].name;
+    }
 }
 
 // The built scenes carry the shipped content: one button per shipped level of each track, named

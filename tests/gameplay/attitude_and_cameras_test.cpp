@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "gameplay/air_control.h"
 #include "gameplay/angle_adjust.h"
 #include "gameplay/camera_follow.h"
 #include "gameplay/rotate_cam.h"
@@ -176,3 +177,56 @@ TEST(RotateCam, OrbitsAnticlockwiseSeenFromAboveAndKeepsFacingTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flying car (with the attitude correction, level and heading +Z) held at the given inputs
+// for a short time: how far it has pitched (degrees, + nose down) and yawed (degrees about world
+// up, + to the right).
+constexpr float kAirSeconds = 0.4f;
+
+struct AirTurn {
+    float pitch = 0.0f;
+    float yaw = 0.0f;
+};
+
+AirTurn FlyWithInputs(float throttle, float brake, float steer, bool grounded = false,
+                      bool airControl = true) {
+    testing_support::TestScene scene;
+    if (grounded)
+        physics_test::MakeGround(scene);
+    physics_test::Car car =
+        physics_test::MakeCar(scene, grounded ? glm::vec3(0.0f, 0.6f, 0.0f) : glm::vec3(0, 50, 0));
+    car.object->AddComponent<game::AngleAdjust>();
+    if (airControl) {
+        auto* air = car.object->AddComponent<game::AirControl>();
+        air->pitchRate = 240.0f;
+        air->yawRate = 90.0f;
+    }
+    car.controller->throttleInput = throttle;
+    car.controller->brakeInput = brake;
+    car.controller->steerInput = steer;
+    scene.Step(kAirSeconds, physics_test::kStep);
+    const glm::vec3 nose = car.object->transform().forward();
+    return {glm::degrees(std::asin(-nose.y)), glm::degrees(std::atan2(nose.x, nose.z))};
+}
+
+}  // namespace
+
+TEST(AirControl, ThrottleAndBrakePitchAndSteeringYawsOnlyInTheAir) {
+    const AirTurn still = FlyWithInputs(0.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(still.pitch, 0.0f, 0.5f);
+    EXPECT_NEAR(still.yaw, 0.0f, 0.5f);
+    // The inputs count once the car has been off the ground for a few steps.
+    const float turning = kAirSeconds - game::AirControl::kSettleSteps * physics_test::kStep;
+    // 240 deg/s² over that time is more than 10 degrees either way.
+    EXPECT_GT(FlyWithInputs(1.0f, 0.0f, 0.0f).pitch, 5.0f);
+    EXPECT_LT(FlyWithInputs(0.0f, 1.0f, 0.0f).pitch, -5.0f);
+    EXPECT_NEAR(FlyWithInputs(0.0f, 0.0f, 1.0f).yaw, 90.0f * turning, 2.0f);
+    EXPECT_NEAR(FlyWithInputs(0.0f, 0.0f, -1.0f).yaw, -90.0f * turning, 2.0f);
+    // On its wheels the inputs only drive the car, as they do without air control.
+    const AirTurn onGround = FlyWithInputs(1.0f, 0.0f, 1.0f, true);
+    const AirTurn plain = FlyWithInputs(1.0f, 0.0f, 1.0f, true, false);
+    EXPECT_NEAR(onGround.yaw, plain.yaw, 1e-3f);
+    EXPECT_NEAR(onGround.pitch, plain.pitch, 1e-3f);
+}

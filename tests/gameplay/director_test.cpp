@@ -205,14 +205,14 @@ TEST(Director, SpecialLevelsPickTheirSkyAndAmbientTrack) {
         world.controller->Levels.resize(46);
         GameManager::Instance().SpecialMode = true;
         GameManager::Instance().CurrentLevel = c.level;
-        platform::Material authored;
+        platform::Sky authored;
         authored.name = "authored";
         platform::RenderSettings::SetSkybox(&authored);
         world.Start();
 
         // The level number goes to the log as a plain number.
         EXPECT_TRUE(world.scene.HasLog(LogLevel::Info, std::to_string(c.level)));
-        const platform::Material* sky = platform::RenderSettings::skybox();
+        const platform::Sky* sky = platform::RenderSettings::skybox();
         EXPECT_EQ(sky, c.sky < 0 ? &authored : &world.skies[c.sky]);
 
         world.Step(GameplayWorld::kIntroSeconds);
@@ -243,7 +243,7 @@ TEST(Director, OutsideTheSpecialModeTheChosenSkyIsUsed) {
     }
     GameplayWorld faulty;
     GameManager::Instance().skyIndex = 9;
-    platform::Material authored;
+    platform::Sky authored;
     authored.name = "authored";
     platform::RenderSettings::SetSkybox(&authored);
     faulty.Start();

@@ -21,8 +21,8 @@
 #include "platform/physics/vehicle_camera.h"
 #include "platform/physics/vehicle_controller.h"
 #include "platform/physics/wheel_collider.h"
-#include "platform/render/material.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/sky.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -43,7 +43,7 @@ class GameplayWorld {
   public:
     // Clips, skies and the like are authored content that the scene points at.
     std::deque<platform::AudioClip> clips;
-    std::array<platform::Material, 6> skies;
+    std::array<platform::Sky, 6> skies;
 
     testing_support::TestScene scene;
     platform::GameObject* ground = nullptr;
@@ -197,7 +197,7 @@ class GameplayWorld {
         director->coinSound = Clip("coin");
         for (std::size_t i = 0; i < skies.size(); ++i)
             skies[i].name = "sky" + std::to_string(i);
-        for (const platform::Material& sky : skies)
+        for (const platform::Sky& sky : skies)
             director->skyBoxes.push_back(&sky);
         director->envSounds = {Clip("env0"), Clip("env1"), Clip("env2"), Clip("env3")};
         for (int i = 0; i < 5; ++i)

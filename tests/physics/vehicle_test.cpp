@@ -262,3 +262,29 @@ TEST(Vehicle, CameraTakesItsChasePlacementAndFollowsInGameTime) {
 }
 
 }  // namespace
+
+TEST(EngineNote, RisesThroughEachGearAndDropsAtEveryChangeUp) {
+    using platform::VehicleController;
+    constexpr float top = 180.0f;
+    constexpr float gearKmh = top / VehicleController::kGears;
+    EXPECT_FLOAT_EQ(VehicleController::EnginePitch(0.0f, top), 0.8f);
+    // Reversing sounds like driving forward; nonsense reads as idle.
+    EXPECT_FLOAT_EQ(VehicleController::EnginePitch(-50.0f, top),
+                    VehicleController::EnginePitch(50.0f, top));
+    EXPECT_FLOAT_EQ(VehicleController::EnginePitch(std::nanf(""), top), 0.8f);
+    float highest = 0.0f;
+    for (int gear = 0; gear < VehicleController::kGears; ++gear) {
+        const float low = VehicleController::EnginePitch(gear * gearKmh + 0.5f, top);
+        const float high = VehicleController::EnginePitch((gear + 1) * gearKmh - 0.5f, top);
+        EXPECT_GT(high, low + 0.5f) << "gear " << gear + 1;
+        if (gear > 0) {
+            const float before = VehicleController::EnginePitch(gear * gearKmh - 0.5f, top);
+            EXPECT_LT(low, before - 0.3f) << "change up into gear " << gear + 1;
+        }
+        highest = std::max(highest, high);
+    }
+    EXPECT_LT(highest, 2.4f);
+    // Past the top speed the note holds at the top.
+    EXPECT_FLOAT_EQ(VehicleController::EnginePitch(2.0f * top, top),
+                    VehicleController::EnginePitch(top, top));
+}

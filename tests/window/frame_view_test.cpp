@@ -8,6 +8,7 @@
 #include "platform/render/frame_view.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
 #include "platform/ui/slider.h"
 #include "support/test_scene.h"
 #include "window_test_track.h"
@@ -51,7 +52,7 @@ TEST(FrameView, MeshesAreGroupedByShapeWithTheirSizeAndOnlyWhenShown) {
     EXPECT_EQ(road.textureOffset, glm::vec2(0.0f, 0.25f));
 
     EXPECT_TRUE(v.sky.present);
-    EXPECT_EQ(v.sky.color, window_test::kSky);
+    EXPECT_EQ(v.sky.zenith, glm::vec3(window_test::kSky));
     ASSERT_TRUE(v.camera.present);
     EXPECT_EQ(v.camera.position, track.camera->transform().position());
     ASSERT_EQ(v.particles.size(), 1u);
@@ -66,6 +67,112 @@ TEST(FrameView, MeshesAreGroupedByShapeWithTheirSizeAndOnlyWhenShown) {
     const FrameView& w = scene.engine().UpdateFrameView(kCanvas);
     EXPECT_EQ(w.camera.position, glm::vec3(5, 5, 5));
     EXPECT_TRUE(w.particles.empty());
+}
+
+// The scene's sky brings the light with it: the sun's direction from its elevation and
+// azimuth, its colour and strength, the two ambient colours and the fog, as the renderer needs
+// them; a sun under the horizon lights nothing and a fog without depth gets some.
+TEST(FrameView, TheSkyBringsItsSunAmbientLightAndFog) {
+    TestScene scene;
+    Sky sky;
+    sky.zenith = {0.1f, 0.2f, 0.6f};
+    sky.horizon = {0.7f, 0.8f, 0.9f};
+    sky.sunElevation = 30.0f;
+    sky.sunAzimuth = 90.0f;  // towards +X
+    sky.sunColor = {1.0f, 0.9f, 0.8f};
+    sky.sunStrength = 0.8f;
+    sky.ambientSky = {0.5f, 0.55f, 0.6f};
+    sky.ambientGround = {0.3f, 0.25f, 0.2f};
+    sky.fogColor = {0.6f, 0.7f, 0.8f};
+    sky.fogStart = 40.0f;
+    sky.fogEnd = 300.0f;
+    sky.stars = 3.0f;
+    RenderSettings::SetSkybox(&sky);
+    const FrameView& v = scene.engine().UpdateFrameView(kCanvas);
+    ASSERT_TRUE(v.sky.present);
+    EXPECT_EQ(v.sky.horizon, sky.horizon);
+    EXPECT_EQ(v.sky.stars, 1.0f);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(
+        v.light.direction, glm::vec3(std::cos(glm::radians(30.0f)), 0.5f, 0.0f), 1e-5f)));
+    EXPECT_EQ(v.light.color, sky.sunColor);
+    EXPECT_FLOAT_EQ(v.light.strength, 0.8f);
+    EXPECT_EQ(v.light.ambientGround, sky.ambientGround);
+    EXPECT_EQ(v.fog.color, sky.fogColor);
+    EXPECT_FLOAT_EQ(v.fog.start, 40.0f);
+    EXPECT_FLOAT_EQ(v.fog.end, 300.0f);
+
+    sky.sunElevation = -5.0f;
+    sky.fogEnd = 10.0f;
+    const FrameView& night = scene.engine().UpdateFrameView(kCanvas);
+    EXPECT_EQ(night.light.strength, 0.0f);
+    EXPECT_FLOAT_EQ(night.fog.end, 41.0f);
+
+    // A screen without a sky still lights its display models, and has no fog.
+    RenderSettings::SetSkybox(nullptr);
+    const FrameView& menu = scene.engine().UpdateFrameView(kCanvas);
+    EXPECT_FALSE(menu.sky.present);
+    EXPECT_GT(menu.light.strength, 0.0f);
+    EXPECT_NEAR(glm::length(menu.light.direction), 1.0f, 1e-3f);
+    EXPECT_GT(menu.fog.start, 1000.0f);
+}
+
+// Materials name their textures; the view lists each name once and every instance points at
+// it by an index that stays the same from frame to frame, so a front end loads each texture
+// once. The quality chosen travels with the view.
+TEST(FrameView, MaterialsPointAtTheirTexturesByAStableIndexAndTheQualityTravels) {
+    TestScene scene;
+    auto textured = [](const char* name, std::string texture, std::string side) {
+        auto* r = GameObject::Create(name)->AddComponent<MeshRenderer>();
+        r->material.texture = std::move(texture);
+        r->material.sideTexture = std::move(side);
+        r->material.textureScale = {0.1f, 0.125f};
+        return r;
+    };
+    textured("Road", "asphalt", "concrete");
+    textured("Other road", "asphalt", "");
+    textured("Plain", "", "");
+    RenderSettings::SetQuality(Quality::High);
+    scene.Frame();
+    const FrameView& v = scene.engine().UpdateFrameView(kCanvas);
+    const auto& boxes = v.instances(MeshShape::Box);
+    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(v.textures, (std::vector<std::string>{"asphalt", "concrete"}));
+    EXPECT_EQ(boxes[0].texture, 0);
+    EXPECT_EQ(boxes[0].sideTexture, 1);
+    EXPECT_EQ(boxes[0].textureScale, glm::vec2(0.1f, 0.125f));
+    EXPECT_EQ(boxes[1].texture, 0);
+    EXPECT_EQ(boxes[1].sideTexture, -1);
+    EXPECT_EQ(boxes[2].texture, -1);
+    EXPECT_EQ(v.quality.level, Quality::High);
+    EXPECT_EQ(v.quality.shadowMapSize, 2048);
+
+    // A texture first named later takes the next index; the ones before keep theirs.
+    GameObject::Find("Plain")->GetComponent<MeshRenderer>()->material.texture = "grass";
+    scene.Frame();
+    const FrameView& w = scene.engine().UpdateFrameView(kCanvas);
+    EXPECT_EQ(w.textures, (std::vector<std::string>{"asphalt", "concrete", "grass"}));
+    EXPECT_EQ(w.instances(MeshShape::Box)[0].texture, 0);
+    EXPECT_EQ(w.instances(MeshShape::Box)[2].texture, 2);
+}
+
+// Each quality level by its name, each costing more than the one below it; a name that is
+// none of them is not taken for the default.
+TEST(FrameView, QualityLevelsAreNamedAndEachCostsMoreThanTheOneBelow) {
+    const Quality levels[] = {Quality::Low, Quality::Medium, Quality::High};
+    for (std::size_t i = 0; i < std::size(levels); ++i) {
+        SCOPED_TRACE(std::string(QualityName(levels[i])));
+        EXPECT_EQ(ParseQuality(QualityName(levels[i])), levels[i]);
+        const RenderQuality q = RenderQuality::For(levels[i]);
+        EXPECT_EQ(q.level, levels[i]);
+        if (i == 0)
+            continue;
+        const RenderQuality below = RenderQuality::For(levels[i - 1]);
+        EXPECT_GT(q.shadowMapSize, below.shadowMapSize);
+        EXPECT_GE(q.shadowTaps, below.shadowTaps);
+        EXPECT_GT(q.sceneryDensity, below.sceneryDensity);
+    }
+    EXPECT_FALSE(ParseQuality("ultra"));
+    EXPECT_FALSE(ParseQuality("Medium"));
 }
 
 TEST(FrameView, AGeneralMeshIsListedApartWithItsMeshAndKeepsOnlyWholeValidTriangles) {

@@ -68,10 +68,17 @@ TEST_F(GameWindow, FromTheConsentScreenToTheMenuAndIntoALevelThatTheKeyboardDriv
         std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
         return glm::vec3(p[i], p[i + 1], p[i + 2]) / 255.0f;
     };
-    // The sky's own colour at the top (the chase camera looks slightly down at the car).
-    glm::vec3 sky(v.sky.color);
-    glm::vec3 top = at(w / 2, 2);
-    EXPECT_LT(glm::length(top - sky), 0.08f) << top.r << " " << top.g << " " << top.b;
+    // The sky at the top (the chase camera looks slightly down at the car): between the
+    // horizon's colour and the zenith's, nearer the zenith, unless a cloud drifts there.
+    int skyColumns = 0;
+    for (int x : {w / 5, w / 2, w * 4 / 5}) {
+        glm::vec3 top = at(x, 2);
+        glm::vec3 along = v.sky.zenith - v.sky.horizon;
+        float t = glm::dot(top - v.sky.horizon, along) / glm::dot(along, along);
+        glm::vec3 onGradient = v.sky.horizon + std::clamp(t, 0.0f, 1.0f) * along;
+        skyColumns += t > 0.3f && glm::length(top - onGradient) < 0.08f ? 1 : 0;
+    }
+    EXPECT_GE(skyColumns, 2);
     // The car, in its catalogue colour (its model's paint), near the middle of the picture.
     const game::CarRecord* car = platform::CheckedAt(
         game::GameContent::Instance().cars, game::GameManager::Instance().CurrentPlayer, "cars");

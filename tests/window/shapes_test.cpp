@@ -17,6 +17,7 @@
 #include "platform/storage/storage.h"
 #include "support/test_scene.h"
 #include "window/desktop_app.h"
+#include "window/primitive_shapes.h"
 #include "window_test_track.h"
 
 namespace {
@@ -30,7 +31,8 @@ class Shapes : public ::testing::Test {
     void SetUp() override {
         if (!window_test::HaveDisplay())
             GTEST_SKIP() << window_test::kNoDisplay;
-        static platform::Material sky{"sky", {0.05f, 0.05f, 0.05f, 1.0f}, {}};
+        static platform::Sky sky;
+        sky.zenith = sky.horizon = glm::vec3(0.05f);
         platform::RenderSettings::SetSkybox(&sky);
         platform::GameObject* camera = platform::GameObject::Create("Main Camera");
         camera->AddComponent<platform::Camera>();
@@ -96,23 +98,24 @@ TEST_F(Shapes, EveryShapeShowsItsNearFacesAlsoWhenMirrored) {
     }
 }
 
-// Only what the camera can see is sent: instances behind it, beside its view or wholly in the
-// full fog are left out, one straddling the edge of the view is drawn, and a small far sphere
-// gets the cheaper sphere while a near one keeps the fine one.
-TEST_F(Shapes, OnlyWhatTheCameraSeesIsDrawnAndSmallFarSpheresAreCheaper) {
+// Only what the camera can see is sent: instances behind it, beside its view or smaller than a
+// pixel are left out, and one straddling the edge of the view is drawn.
+TEST_F(Shapes, OnlyWhatTheCameraSeesIsDrawn) {
     const glm::vec4 grey{0.6f, 0.6f, 0.6f, 1.0f};
-    Add(platform::MeshShape::Box, {0.0f, 0.0f, 12.0f}, {2, 2, 2}, grey);      // ahead
-    Add(platform::MeshShape::Box, {0.0f, 0.0f, -12.0f}, {2, 2, 2}, grey);     // behind
-    Add(platform::MeshShape::Box, {60.0f, 0.0f, 12.0f}, {2, 2, 2}, grey);     // far beside
-    Add(platform::MeshShape::Box, {0.0f, 0.0f, 900.0f}, {50, 50, 50}, grey);  // in the fog
+    Add(platform::MeshShape::Box, {0.0f, 0.0f, 12.0f}, {2, 2, 2}, grey);   // ahead
+    Add(platform::MeshShape::Box, {0.0f, 0.0f, -12.0f}, {2, 2, 2}, grey);  // behind
+    Add(platform::MeshShape::Box, {60.0f, 0.0f, 12.0f}, {2, 2, 2}, grey);  // far beside
     // Its centre is out of the view (about 12 m to the side at 12 m), its end is in it.
     Add(platform::MeshShape::Box, {13.5f, 0.0f, 12.0f}, {6, 1, 1}, grey);
-    Add(platform::MeshShape::Sphere, {-3.0f, 0.0f, 40.0f}, {1, 1, 1}, grey);  // small, far
-    Add(platform::MeshShape::Sphere, {-3.0f, 0.0f, 10.0f}, {4, 4, 4}, grey);  // large, near
+    Add(platform::MeshShape::Sphere, {-3.0f, 0.0f, 10.0f}, {4, 4, 4}, grey);    // large, near
+    Add(platform::MeshShape::Sphere, {0.0f, 0.0f, 50000.0f}, {1, 1, 1}, grey);  // a speck
     ASSERT_TRUE(app->Frame(1.0f / 60.0f));
-    // Two boxes of 12 triangles, the cheaper sphere (5 by 8 faces, 16 of them at the poles
-    // left out as single triangles: 64) and the fine one (12 by 20: 440).
-    EXPECT_EQ(app->lastCost().triangles, 2 * 12 + 64 + 440);
+    const auto triangles = [](platform::MeshShape shape) {
+        return static_cast<long long>(
+            desktop::MakePrimitiveShape(static_cast<int>(shape)).indices.size() / 3);
+    };
+    EXPECT_EQ(app->lastCost().triangles,
+              2 * triangles(platform::MeshShape::Box) + triangles(platform::MeshShape::Sphere));
 }
 
 // A see-through box in front of a solid one lets it show through, tinted; with the box drawn

@@ -71,6 +71,13 @@ TEST(SoundMixer, ClipsAreMadeFromTheirNamesTheSameWayEveryTime) {
               desktop::SynthesiseClip("Crash", 2.0f).samples);
     EXPECT_NE(desktop::SynthesiseClip("coin", 0.5f).samples,
               desktop::SynthesiseClip("star", 0.5f).samples);
+    // The car's squeal and wind hold while their volume follows the slip and the speed; the
+    // landing thump is one short hit.
+    EXPECT_TRUE(desktop::SynthesiseClip("tyre_squeal", 0.5f).loopable);
+    EXPECT_TRUE(desktop::SynthesiseClip("wind_rush", 2.0f).loopable);
+    desktop::SynthClip thump = desktop::SynthesiseClip("landing_thump", 0.4f);
+    EXPECT_FALSE(thump.loopable);
+    EXPECT_LE(thump.samples.size(), static_cast<std::size_t>(desktop::kMixRate) / 2);
 }
 
 }  // namespace

@@ -84,7 +84,9 @@ struct TestTrack {
 // under a blue sky, a green button at the top right and a half-filled yellow bar at the
 // bottom left.
 inline void BuildTestTrack(TestTrack& t) {
-    static platform::Material sky{"sky", kSky, {}};
+    // One colour from the horizon up, so any pixel of it reads as the sky.
+    static platform::Sky sky;
+    sky.zenith = sky.horizon = glm::vec3(kSky);
     platform::RenderSettings::SetSkybox(&sky);
 
     const auto solid = Solid;

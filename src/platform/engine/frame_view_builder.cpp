@@ -26,12 +26,6 @@ namespace platform {
 
 namespace {
 
-// The engine note rises from idle to about two octaves up at top speed.
-float EnginePitch(float speedKmh) {
-    float s = std::isfinite(speedKmh) ? std::fabs(speedKmh) : 0.0f;
-    return std::clamp(0.8f + s / 90.0f, 0.8f, 3.0f);
-}
-
 // A pop: grows from nothing past its size and settles back (ease-out with overshoot).
 float PopCurve(float t) {
     if (t >= 1.0f)
@@ -65,10 +59,8 @@ const FrameView& FrameViewBuilder::Build(Runtime& engine, glm::vec2 canvasSize) 
     for (auto& [source, voice] : voices_)
         voice.seen = false;
 
-    if (const Material* sky = RenderSettings::skybox()) {
-        v.sky.present = true;
-        v.sky.color = sky->color;
-    }
+    FillSky(RenderSettings::skybox());
+    v.quality = RenderSettings::quality();
 
     Placement canvas{{0.0f, 0.0f}, canvasSize};
     // The active scene first, then what persists across loads (drawn over it).
@@ -87,6 +79,36 @@ const FrameView& FrameViewBuilder::Build(Runtime& engine, glm::vec2 canvasSize) 
     v.audio.paused = AudioListener::pause();
     v.audio.masterVolume = AudioListener::volume();
     return v;
+}
+
+void FrameViewBuilder::FillSky(const Sky* sky) {
+    FrameView& v = view_;
+    v.sky = {};
+    v.light = {};
+    v.fog = {};
+    if (!sky)
+        return;
+    v.sky = {true, sky->zenith, sky->horizon, std::clamp(sky->stars, 0.0f, 1.0f),
+             std::clamp(sky->clouds, 0.0f, 1.0f)};
+    v.light.direction = sky->SunDirection();
+    v.light.color = sky->sunColor;
+    // A sun below the horizon lights nothing and casts no shadow.
+    v.light.strength = sky->sunElevation > 0.0f ? std::max(sky->sunStrength, 0.0f) : 0.0f;
+    v.light.ambientSky = sky->ambientSky;
+    v.light.ambientGround = sky->ambientGround;
+    v.fog.color = sky->fogColor;
+    v.fog.start = std::max(sky->fogStart, 0.0f);
+    // The fog needs some depth to grow over, or it would divide by nothing.
+    v.fog.end = std::max(sky->fogEnd, v.fog.start + 1.0f);
+}
+
+int FrameViewBuilder::TextureIndex(const std::string& name) {
+    if (name.empty())
+        return -1;
+    auto [it, fresh] = textureIndexes_.try_emplace(name, static_cast<int>(view_.textures.size()));
+    if (fresh)
+        view_.textures.push_back(name);
+    return it->second;
 }
 
 void FrameViewBuilder::Visit(GameObject& object, bool active, const Placement& parent,
@@ -116,6 +138,10 @@ void FrameViewBuilder::Visit(GameObject& object, bool active, const Placement& p
                 if (instance.textured)
                     instance.textureOffset = offset->second;
             }
+            instance.texture = TextureIndex(mesh->material.texture);
+            instance.sideTexture = TextureIndex(mesh->material.sideTexture);
+            instance.textureScale = mesh->material.textureScale;
+            instance.castsShadow = mesh->castShadows;
             auto shape = static_cast<std::size_t>(mesh->shape);
             if (mesh->mesh) {
                 instance.mesh = mesh->mesh.get();
@@ -127,15 +153,18 @@ void FrameViewBuilder::Visit(GameObject& object, bool active, const Placement& p
             particles && particles->isPlaying()) {
             auto [it, fresh] = particles_.try_emplace(particles, ParticleRun{now_, builds_});
             it->second.build = builds_;
-            view_.particles.push_back(
-                {object.transform().position(), static_cast<float>(now_ - it->second.since)});
+            view_.particles.push_back({object.transform().position(),
+                                       static_cast<float>(now_ - it->second.since),
+                                       particles->startColor, particles->endColor,
+                                       particles->startSize, particles->endSize});
         }
         if (auto* car = object.GetComponent<VehicleController>(); car && car->enabled()) {
             // The player's car (not a ghost or a prop), even while the countdown holds it.
             if (car->useControlScheme)
                 view_.driving = true;
             if (car->engineSound)
-                pitches_.emplace_back(car->engineSound, EnginePitch(car->speed()));
+                pitches_.emplace_back(car->engineSound, VehicleController::EnginePitch(
+                                                            car->speed(), car->tuning.maxSpeedKmh));
         }
         if (object.GetComponent<RectTransform>())
             VisitWidget(object, parent, pop, placed, childPop);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@ class GameObject;
 class AudioSource;
 class Tween;
 class ParticleSystem;
+struct Sky;
 
 // Fills the frame view from the scene after a frame. It remembers what it reported the frame
 // before, so that the audio commands say what changed (a source started, stopped, a one-shot)
@@ -54,6 +57,9 @@ class FrameViewBuilder : public EngineService {
     void VisitWidget(GameObject& object, const Placement& parent, const Pop& pop, Placement& placed,
                      Pop& childPop);
     void Audio(AudioSource& source, bool active);
+    void FillSky(const Sky* sky);
+    // The texture's index in the view's list, added the first time it is named; -1 for "".
+    int TextureIndex(const std::string& name);
     void EndAudio();
     float TweenScale(const Tween& tween);
 
@@ -76,6 +82,7 @@ class FrameViewBuilder : public EngineService {
     };
     std::unordered_map<const ParticleSystem*, ParticleRun> particles_;
     long long builds_ = 0;
+    std::map<std::string, int, std::less<>> textureIndexes_;
 };
 
 }  // namespace platform

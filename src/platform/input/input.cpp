@@ -10,8 +10,8 @@ namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(KeyCode::Count)> kKeyNames = {
-    "Escape", "Space", "Return", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "W",
-    "A",      "S",     "D",      "N",       "P",         "R",         "C",          "LeftShift",
+    "Escape", "Space", "Return", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "W", "A", "S",
+    "D",      "N",     "P",      "R",       "C",         "LeftShift", "Backspace",
 };
 
 bool SameName(std::string_view a, std::string_view b) {

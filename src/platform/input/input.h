@@ -25,6 +25,7 @@ enum class KeyCode {
     R,
     C,
     LeftShift,
+    Backspace,
     Count
 };
 

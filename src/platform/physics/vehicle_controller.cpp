@@ -160,6 +160,19 @@ float VehicleController::speed() const {
     return rb ? glm::length(rb->velocity()) * kMsToKmh : 0.0f;
 }
 
+float VehicleController::EnginePitch(float speedKmh, float topKmh) {
+    const float s = std::isfinite(speedKmh) ? std::fabs(speedKmh) : 0.0f;
+    const float top = std::isfinite(topKmh) && topKmh > 1.0f ? topKmh : 1.0f;
+    const float share = std::clamp(s / top, 0.0f, 1.0f) * static_cast<float>(kGears);
+    const int gear = std::min(static_cast<int>(share), kGears - 1);
+    // Revs within the gear; first gear starts at idle, the others where the change up lands.
+    const float revs = share - static_cast<float>(gear);
+    const float from = gear == 0 ? 0.0f : 0.35f;
+    // Higher gears pull the note up a little, so the top gear sounds the fastest.
+    const float lift = 0.08f * static_cast<float>(gear);
+    return 0.8f + lift + 1.2f * (from + (1.0f - from) * std::min(revs, 1.0f));
+}
+
 void VehicleController::SetSpeed(float kmh) {
     auto* rb = GetComponent<RigidBody>();
     if (!rb || !std::isfinite(kmh))

@@ -46,6 +46,11 @@ class VehicleController : public Behaviour {
 
     // Current speed of the body, km/h.
     float speed() const;
+    // The engine note's pitch for `speedKmh` on a car of top speed `topKmh`: through five
+    // gears, each spanning a fifth of the top speed, it rises with the revs and drops at each
+    // change up; 0.8 at idle, below 2.4 at the top.
+    static float EnginePitch(float speedKmh, float topKmh);
+    static constexpr int kGears = 5;
     // Sets the speed along the car's nose; 0 stops the car (and its wheels) where it is.
     void SetSpeed(float kmh);
 

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_quality.h"
 
 namespace platform {
 
@@ -34,9 +35,33 @@ struct CameraView {
     float farClip = 1000.0f;
 };
 
+// The sky dome: a gradient from the horizon up to the zenith, the sun's disc where the light
+// comes from, and stars or clouds. Not present on screens without a sky (the menus).
 struct SkyView {
     bool present = false;
-    glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
+    glm::vec3 zenith{0.08f, 0.09f, 0.12f};
+    glm::vec3 horizon{0.08f, 0.09f, 0.12f};
+    float stars = 0.0f;   // 0..1
+    float clouds = 0.0f;  // 0..1
+};
+
+// The one directional light (the sun, casting shadows when `strength` is above 0) and the
+// hemisphere ambient light, blended by how far a surface faces up. Without a sky (the car
+// selection's display models) a plain light from above and behind the viewer's left.
+struct LightView {
+    glm::vec3 direction{0.3041f, 0.8687f, -0.3909f};  // unit, towards the light
+    glm::vec3 color{1.0f};
+    float strength = 0.75f;
+    glm::vec3 ambientSky{0.5f};
+    glm::vec3 ambientGround{0.3f};
+};
+
+// Distance fog: nothing before `start` metres from the eye, everything in its colour from
+// `end` on, linear between.
+struct FogView {
+    glm::vec3 color{0.08f, 0.09f, 0.12f};
+    float start = 1.0e6f;
+    float end = 2.0e6f;
 };
 
 struct MeshInstance {
@@ -47,6 +72,11 @@ struct MeshInstance {
     glm::vec4 color{1.0f};
     glm::vec2 textureOffset{0.0f};
     bool textured = false;  // the material has a main texture offset (a scrolling surface)
+    // The material's textures as indexes into FrameView::textures; -1 for none.
+    int texture = -1;
+    int sideTexture = -1;
+    glm::vec2 textureScale{1.0f};
+    bool castsShadow = true;
 };
 
 constexpr int kMeshShapeCount = 4;
@@ -55,6 +85,11 @@ struct ParticleView {
     glm::vec3 position{0.0f};
     // Real seconds since the system started playing, so that a front end can animate it.
     float ageSeconds = 0.0f;
+    // A puff's colour and size (metres across) when it is born and when it fades out.
+    glm::vec4 startColor{1.0f};
+    glm::vec4 endColor{1.0f};
+    float startSize = 0.3f;
+    float endSize = 1.0f;
 };
 
 enum class WidgetKind { Container, Text, Image, Button, Slider };
@@ -115,6 +150,12 @@ struct FrameView {
     long long frame = 0;
     CameraView camera;
     SkyView sky;
+    LightView light;
+    FogView fog;
+    RenderQuality quality;
+    // Every texture name the instances point at, by index; an index stays the same for the
+    // life of the engine, so a front end can keep what it loaded by it.
+    std::vector<std::string> textures;
     std::array<std::vector<MeshInstance>, kMeshShapeCount> meshes;  // by MeshShape
     std::vector<MeshInstance> generalMeshes;  // instances of general meshes, any order
     std::vector<ParticleView> particles;

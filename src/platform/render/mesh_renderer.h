@@ -25,6 +25,9 @@ class MeshRenderer : public Component {
     std::shared_ptr<const Mesh> mesh;
     glm::vec3 size{1.0f};
     Material material;
+    // Off for what stands under everything else (the ground, far hills): it would only fill
+    // the shadow map.
+    bool castShadows = true;
 };
 
 }  // namespace platform

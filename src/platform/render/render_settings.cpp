@@ -4,11 +4,17 @@
 
 namespace platform {
 
-const Material* RenderSettings::skybox() {
+const Sky* RenderSettings::skybox() {
     return Service<RenderState>().skybox;
 }
-void RenderSettings::SetSkybox(const Material* material) {
-    Service<RenderState>().skybox = material;
+void RenderSettings::SetSkybox(const Sky* sky) {
+    Service<RenderState>().skybox = sky;
+}
+const RenderQuality& RenderSettings::quality() {
+    return Service<RenderState>().quality;
+}
+void RenderSettings::SetQuality(Quality level) {
+    Service<RenderState>().quality = RenderQuality::For(level);
 }
 
 }  // namespace platform

@@ -1,19 +1,24 @@
 #pragma once
 
 #include "platform/core/engine_service.h"
-#include "platform/render/material.h"
+#include "platform/render/render_quality.h"
+#include "platform/render/sky.h"
 
 namespace platform {
 
 struct RenderState : EngineService {
-    const Material* skybox = nullptr;
+    const Sky* skybox = nullptr;
+    RenderQuality quality;
 };
 
-// The scene's sky.
+// The scene's sky (with its sun, ambient light and fog) and the quality the world is drawn
+// at.
 class RenderSettings {
   public:
-    static const Material* skybox();
-    static void SetSkybox(const Material* material);
+    static const Sky* skybox();
+    static void SetSkybox(const Sky* sky);
+    static const RenderQuality& quality();
+    static void SetQuality(Quality level);
 };
 
 }  // namespace platform

@@ -1,0 +1,244 @@
+#include "window/scene_shaders.h"
+
+namespace desktop::shaders {
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 iModel0;
+layout(location = 2) in vec4 iModel1;
+layout(location = 3) in vec4 iModel2;
+layout(location = 4) in vec4 iModel3;
+layout(location = 5) in vec4 iColor;
+layout(location = 6) in vec4 iTexture;  // offset x, offset y, repeats a metre along u and v
+layout(location = 10) in vec4 iLayers;  // top layer, side layer (-1: none), stripes, -
+layout(location = 7) in vec3 aNormal;
+layout(location = 8) in vec2 aUV;
+layout(location = 9) in vec4 aColor;
+layout(location = 11) in vec3 aUVAxes;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vVertexColor;
+out vec4 vShadow;
+flat out float vLayer;
+flat out float vStripes;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    vec4 axes = vec4(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz), 1.0);
+    // A model is turned and scaled, never sheared: its normal matrix is the turn with the
+    // scale divided out twice, which spares an inverse per vertex.
+    vec3 n = normalize(mat3(model) * (aNormal / (axes.xyz * axes.xyz)));
+    vec2 metres = aUV * vec2(axes[int(aUVAxes.x)], axes[int(aUVAxes.y)]);
+    vUV = metres * iTexture.zw + iTexture.xy;
+    bool side = aUVAxes.z > 0.5 && abs(aNormal.y) < 0.5;
+    vLayer = side && iLayers.y >= 0.0 ? iLayers.y : iLayers.x;
+    vStripes = iLayers.z;
+    vColor = iColor * aColor;
+    vVertexColor = aColor.rgb;
+    vWorld = world.xyz;
+    vNormal = n;
+    // Looked up a few centimetres off the surface, so a lit face does not shadow itself.
+    vShadow = uLightViewProj * vec4(world.xyz + n * 0.06, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vVertexColor;
+in vec4 vShadow;
+flat in float vLayer;
+flat in float vStripes;
+uniform sampler2DArray uTextures;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;  // towards the sun
+uniform vec3 uSunLight;      // colour times strength
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start)
+uniform float uShadowTexel;
+out vec4 fragColor;
+
+// Software renderers run both sides of a branch, so the number of taps is fixed when the
+// program is built (SHADOW_TAPS 0, 1, 4 or 9) rather than chosen per pixel.
+float Sunlit() {
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    p.z -= 0.0015;
+#if SHADOW_TAPS == 1
+    return texture(uShadowMap, p);
+#elif SHADOW_TAPS == 4
+    // Each lookup already weighs four texels; four of them around the point soften the edge.
+    float sum = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2((i & 1) == 0 ? -0.75 : 0.75, i < 2 ? -0.75 : 0.75) * uShadowTexel;
+        sum += texture(uShadowMap, vec3(p.xy + o, p.z));
+    }
+    return sum * 0.25;
+#else
+    float sum = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 1.25 * uShadowTexel, p.z));
+    return sum / 9.0;
+#endif
+#endif
+}
+
+void main() {
+    vec3 base = vColor.rgb;
+    if (vLayer >= 0.0)
+        base = texture(uTextures, vec3(vUV, vLayer)).rgb * vVertexColor;
+    else if (vStripes > 0.5)
+        base *= mix(0.80, 1.0, step(0.5, fract(vUV.y * 4.0)));
+    vec3 n = normalize(vNormal);
+    float facing = dot(n, uSunDirection);
+    float light = facing > 0.0 ? facing * Sunlit() : 0.0;
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 toEye = uEye - vWorld;
+    float distance = length(toEye);
+    vec3 color = base * (ambient + uSunLight * light);
+    float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 iModel0;
+layout(location = 2) in vec4 iModel1;
+layout(location = 3) in vec4 iModel2;
+layout(location = 4) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+uniform mat4 uInverseViewProj;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vec4 near = uInverseViewProj * vec4(p, -1.0, 1.0);
+    vRay = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The gradient by the height of the direction looked in, the sun's disc with a glow round it,
+// stars twinkling on a grid of directions (with STARS), and clouds as soft bands of value noise
+// on a plane high above (with CLOUDS); below the horizon a haze that darkens towards the
+// ground's ambient colour. No version line: it follows one that defines STARS and CLOUDS, as
+// software renderers run both sides of a branch.
+const char* const kSkyFragment = R"(
+in vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform float uSunVisible;
+uniform float uStars;
+uniform float uClouds;
+uniform float uTime;
+out vec4 fragColor;
+float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+float hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash2(i), hash2(i + vec2(1, 0)), f.x),
+               mix(hash2(i + vec2(0, 1)), hash2(i + vec2(1, 1)), f.x), f.y);
+}
+void main() {
+    vec3 d = normalize(vRay);
+    float up = d.y;
+    vec3 color;
+    if (up >= 0.0) {
+        color = mix(uHorizon, uZenith, pow(up, 0.55));
+#if STARS
+        {
+            vec3 cell = floor(d * 180.0);
+            float star = step(1.0 - 0.012 * uStars, hash(cell));
+            float twinkle = 0.6 + 0.4 * sin(uTime * 3.0 + hash(cell + 5.0) * 40.0);
+            color += vec3(star * twinkle * smoothstep(0.02, 0.25, up) * uStars);
+        }
+#endif
+#if CLOUDS
+        {
+            vec2 p = d.xz / max(up, 0.05) * 1.6 + vec2(uTime * 0.01, 0.0);
+            float n = noise(p) * 0.65 + noise(p * 2.7) * 0.35;
+            float cover = smoothstep(1.0 - uClouds, 1.15 - uClouds * 0.5, n) * smoothstep(0.0, 0.2, up);
+            vec3 cloud = mix(uHorizon, vec3(1.0), 0.55) * (0.75 + 0.25 * uSunVisible);
+            color = mix(color, cloud, cover * 0.85);
+        }
+#endif
+    } else {
+        color = mix(uHorizon, uGround, smoothstep(0.0, 0.35, -up));
+    }
+    float toSun = dot(d, uSunDirection);
+    float disc = smoothstep(0.99955, 0.99975, toSun);
+    float glow = pow(max(toSun, 0.0), 80.0) * 0.35 + pow(max(toSun, 0.0), 6.0) * 0.12;
+    color += uSunVisible * uSunColor * (disc * 1.5 + glow);
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec4 iSystem;      // origin, age in seconds
+layout(location = 1) in vec4 iStartColor;
+layout(location = 2) in vec4 iEndColor;
+layout(location = 3) in vec2 iSize;        // metres across when born and when fading out
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform int uPuffs;
+out vec2 vCorner;
+out vec4 vColor;
+float hash(float n) { return fract(sin(n) * 43758.5453); }
+void main() {
+    int corner = gl_VertexID % 6;
+    vec2 c = vec2((corner == 1 || corner == 2 || corner == 4) ? 1.0 : -1.0,
+                  (corner == 2 || corner == 4 || corner == 5) ? 1.0 : -1.0);
+    // The oldest puff first, so the younger ones blend over it.
+    float puff = float(uPuffs - 1 - gl_InstanceID % uPuffs);
+    float phase = fract(iSystem.w * 0.9 + puff / float(uPuffs));
+    vec3 drift = vec3(hash(puff) - 0.5, 0.0, hash(puff + 7.0) - 0.5) * 0.8;
+    vec3 center = iSystem.xyz + drift * (0.4 + phase) + vec3(0.0, phase * 1.6, 0.0);
+    float size = mix(iSize.x, iSize.y, phase) * 0.5;
+    vCorner = c * 0.5 + 0.5;
+    vColor = mix(iStartColor, iEndColor, phase);
+    gl_Position = uViewProj * vec4(center + (uRight * c.x + uUp * c.y) * size, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+uniform sampler2D uSprite;
+out vec4 fragColor;
+void main() {
+    vec4 sprite = texture(uSprite, vCorner);
+    fragColor = vec4(vColor.rgb * sprite.rgb, vColor.a * sprite.a);
+}
+)";
+
+}  // namespace desktop::shaders

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "content/game_scenes.h"
+#include "gameplay/camera_rig.h"
+#include "gameplay/car_collision.h"
+#include "gameplay/car_effects.h"
+#include "gameplay/game_play_manager.h"
+#include "level/level_outcome.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/vehicle_controller.h"
+#include "platform/render/frame_view.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "runs/level_start.h"
+#include "session/game_manager.h"
+#include "support/test_scene.h"
+
+namespace {
+
+using platform::GameObject;
+using platform::KeyCode;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Career level 3 (a gate, then the water jump) loaded the way a direct start loads it and
+// played on until the player has the car.
+struct PlayedLevel {
+    testing_support::TestScene scene;
+    game::GamePlayManager* director = nullptr;
+    GameObject* car = nullptr;
+
+    explicit PlayedLevel(bool autopilot) {
+        game::LevelStartRequest request;
+        request.mode = "career";
+        request.level = 3;
+        request.autopilot = autopilot;
+        std::string error;
+        EXPECT_TRUE(game::PrepareLevelStart(request, &error)) << error;
+        game::RegisterGameScenes(scene.engine().scenes());
+        platform::SceneManager::LoadScene("GamePlay");
+        scene.Frame(kFrame);
+        director = GameObject::FindWithTag("GameController")->GetComponent<game::GamePlayManager>();
+        for (int i = 0; i < 20 * 60 && !Controllable(); ++i)
+            scene.Frame(kFrame);
+        car = director->PlayerCar;
+    }
+    bool Controllable() const {
+        return director->PlayerCar &&
+               director->PlayerCar->GetComponent<platform::VehicleController>()->canControl;
+    }
+    const platform::FrameView& View() { return scene.engine().UpdateFrameView({960.0f, 720.0f}); }
+    std::string Text(const char* path) {
+        const platform::WidgetView* w = platform::FindWidget(View(), path);
+        return w ? w->text : std::string("(no widget ") + path + ")";
+    }
+    void Tap(KeyCode key) {
+        platform::Input::SetKey(key, true);
+        scene.Frame(kFrame);
+        platform::Input::SetKey(key, false);
+        scene.Frame(kFrame);
+    }
+    game::CameraRig* Rig() {
+        return GameObject::Find("ChaseCamera")->GetComponent<game::CameraRig>();
+    }
+};
+
+TEST(DrivingHud, ShowsTheSpeedTheCheckpointsAndTheTimeToBeat) {
+    PlayedLevel level(true);
+    ASSERT_TRUE(level.Controllable());
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Checkpoints"), "Checkpoints 0/1");
+    // The best reward band asks for 60 % of the 50 s clock left.
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Times"), "Gold 0:20.0");
+    level.scene.Step(3.0f, kFrame);
+    auto* vehicle = level.car->GetComponent<platform::VehicleController>();
+    ASSERT_GT(vehicle->speed(), 20.0f);
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Speed"),
+              std::to_string(static_cast<int>(std::lround(vehicle->speed()))) + " km/h");
+    for (int i = 0; i < 10 * 60 && GameObject::Find("CheckPoint1"); ++i)
+        level.scene.Frame(kFrame);
+    level.scene.Frame(kFrame);
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Checkpoints"), "Checkpoints 1/1");
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/CheckpointFlash/Text"), "Checkpoint!");
+    level.scene.Step(1.0f, kFrame);
+    EXPECT_EQ(platform::FindWidget(level.View(), "Canvas/HUD/Dashboard/CheckpointFlash/Text"),
+              nullptr);
+    const platform::WidgetView* hint =
+        platform::FindWidget(level.View(), "Canvas/HUD/Dashboard/WrongWay/Text");
+    EXPECT_EQ(hint, nullptr);
+}
+
+TEST(DrivingHud, DrivingAwayFromTheNextGateShowsTheWrongWayHint) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    // Turned round at the start and driven back the way the level comes from.
+    level.car->transform().SetEulerAngles({0.0f, 180.0f, 0.0f});
+    platform::Input::SetKey(KeyCode::UpArrow, true);
+    level.scene.Step(3.0f, kFrame);
+    platform::Input::SetKey(KeyCode::UpArrow, false);
+    EXPECT_NE(platform::FindWidget(level.View(), "Canvas/HUD/Dashboard/WrongWay/Text"), nullptr);
+}
+
+TEST(DrivingKeys, RespawnSpendsAFreeReviveAtTheLastCheckpointAndLosesWithNoneLeft) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    auto* rules = level.car->GetComponent<game::CarCollision>();
+    platform::Input::SetKey(KeyCode::UpArrow, true);
+    level.scene.Step(2.0f, kFrame);
+    platform::Input::SetKey(KeyCode::UpArrow, false);
+    ASSERT_GT(glm::length(level.car->transform().position() - rules->spawnPos), 5.0f);
+
+    level.Tap(KeyCode::Backspace);
+    EXPECT_EQ(game::GameManager::Instance().Chance, 1);
+    EXPECT_LT(glm::length(level.car->transform().position() - rules->spawnPos), 0.5f);
+    EXPECT_EQ(level.Text("Canvas/HUD/ReviveButton/Label"), "Revive 1/6");
+
+    // Held down, the key respawns once.
+    platform::Input::SetKey(KeyCode::Backspace, true);
+    level.scene.Step(0.5f, kFrame);
+    platform::Input::SetKey(KeyCode::Backspace, false);
+    level.scene.Frame(kFrame);
+    EXPECT_EQ(game::GameManager::Instance().Chance, 2);
+
+    game::GameManager::Instance().Chance = 6;
+    level.Tap(KeyCode::Backspace);
+    EXPECT_EQ(game::GameManager::Instance().GameStatus, "Loose");
+}
+
+TEST(DrivingKeys, RestartReloadsTheLevel) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    level.Tap(KeyCode::Backspace);
+    ASSERT_EQ(game::GameManager::Instance().Chance, 1);
+    level.scene.Make("LeftBehind");
+    level.Tap(KeyCode::R);
+    level.scene.Frame(kFrame);
+    // A new scene: what the old one held is gone and the level starts with its revives unspent.
+    EXPECT_EQ(GameObject::Find("LeftBehind"), nullptr);
+    EXPECT_NE(GameObject::FindWithTag("GameController"), nullptr);
+    EXPECT_EQ(game::GameManager::Instance().Chance, 0);
+}
+
+TEST(CameraRig, TheCameraKeyCyclesTheViewsAndTheHoodSitsOnTheCar) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    game::CameraRig* rig = level.Rig();
+    using Mode = game::CameraRig::Mode;
+    EXPECT_EQ(rig->mode(), Mode::Chase);
+    const Mode order[] = {Mode::Far, Mode::Hood, Mode::Orbit, Mode::Chase};
+    for (Mode want : order) {
+        level.Tap(KeyCode::C);
+        EXPECT_EQ(rig->mode(), want);
+        if (want == Mode::Hood) {
+            const platform::FrameView& view = level.View();
+            EXPECT_LT(glm::length(view.camera.position - level.car->transform().position()), 2.0f);
+        }
+    }
+}
+
+TEST(CameraRig, TheFieldOfViewWidensWithSpeed) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    const float atRest = level.View().camera.fieldOfView;
+    platform::Input::SetKey(KeyCode::UpArrow, true);
+    level.scene.Step(3.0f, kFrame);
+    platform::Input::SetKey(KeyCode::UpArrow, false);
+    const float fast = level.View().camera.fieldOfView;
+    EXPECT_NEAR(atRest, 60.0f, 0.5f);
+    EXPECT_GT(fast, atRest + 3.0f);
+}
+
+TEST(CameraRig, AWallBetweenTheCarAndTheCameraPullsTheCameraInFrontOfIt) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    level.scene.Step(0.5f, kFrame);
+    const glm::vec3 carAt = level.car->transform().position();
+    // A wall across the road 3 m behind the car, where the 7 m chase camera would be behind it.
+    GameObject* wall = level.scene.Make("Wall");
+    wall->transform().SetPosition(carAt + glm::vec3(0.0f, 1.0f, -3.0f));
+    wall->AddComponent<platform::BoxCollider>()->size = {20.0f, 10.0f, 0.5f};
+    level.scene.Step(0.2f, kFrame);
+    const glm::vec3 eye = level.View().camera.position;
+    EXPECT_GT(eye.z, carAt.z - 3.0f + 0.25f) << "the camera went behind the wall";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CarEffects, AHardTurnAtSpeedSmokesAndLeavesSkidMarksThatFade) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    auto* effects = level.car->GetComponent<game::CarEffects>();
+    ASSERT_NE(effects, nullptr);
+    auto marksShown = [&] {
+        int n = 0;
+        for (const platform::MeshRenderer* mark : effects->skidMarks)
+            n += mark->enabled ? 1 : 0;
+        return n;
+    };
+    platform::Input::SetKey(KeyCode::UpArrow, true);
+    level.scene.Step(3.5f, kFrame);
+    EXPECT_FALSE(effects->sliding());
+    EXPECT_EQ(marksShown(), 0);
+    platform::Input::SetKey(KeyCode::RightArrow, true);
+    platform::Input::SetKey(KeyCode::DownArrow, true);
+    level.scene.Step(0.4f, kFrame);
+    EXPECT_TRUE(effects->sliding());
+    EXPECT_TRUE(effects->smoke[0]->isPlaying());
+    EXPECT_GT(marksShown(), 4);
+    EXPECT_GT(effects->squeal->volume, 0.0f);
+    for (KeyCode k : {KeyCode::UpArrow, KeyCode::RightArrow, KeyCode::DownArrow})
+        platform::Input::SetKey(k, false);
+    level.scene.Step(effects->skidSeconds + 1.0f, kFrame);
+    EXPECT_FALSE(effects->smoke[0]->isPlaying());
+    EXPECT_EQ(marksShown(), 0);
+}
+
+TEST(CarEffects, DrivingIntoAWallSparksAndKnocksByTheStrengthOfTheHit) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    auto* effects = level.car->GetComponent<game::CarEffects>();
+    const glm::vec3 carAt = level.car->transform().position();
+    GameObject* wall = level.scene.Make("Wall");
+    wall->transform().SetPosition(carAt + glm::vec3(0.0f, 1.0f, 25.0f));
+    wall->AddComponent<platform::BoxCollider>()->size = {20.0f, 4.0f, 0.5f};
+    const std::size_t before = effects->body->oneShots().size();
+    platform::Input::SetKey(KeyCode::UpArrow, true);
+    bool sparked = false;
+    for (int i = 0; i < 6 * 60 && !sparked; ++i) {
+        level.scene.Frame(kFrame);
+        sparked = effects->sparks->isPlaying();
+    }
+    platform::Input::SetKey(KeyCode::UpArrow, false);
+    EXPECT_TRUE(sparked);
+    ASSERT_GT(effects->body->oneShots().size(), before);
+    EXPECT_EQ(effects->body->oneShots().back(), effects->knock);
+    level.scene.Step(0.5f, kFrame);
+    EXPECT_FALSE(effects->sparks->isPlaying());
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/sky_list.h"
+#include "level/surface_material.h"
+#include "open_window.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
+#include "platform/storage/storage.h"
+#include "services/game_config.h"
+#include "support/test_scene.h"
+#include "window/desktop_app.h"
+
+namespace {
+
+using testing_support::TestScene;
+
+// The world's look in a real window: a camera 3 m up at the origin, looking along +Z and
+// pitched down by `pitch` degrees, under a sky the test sets. What the frame view asks for
+// (gradient, sun, shadow, fog, textures) is checked where a player would look at it.
+class WorldLook : public ::testing::Test {
+  protected:
+    void Open(float pitch, desktop::DesktopOptions options = {}) {
+        camera = platform::GameObject::Create("Main Camera");
+        camera->transform().SetPosition({0.0f, 3.0f, 0.0f});
+        camera->transform().SetRotation(platform::Transform::FromEuler({pitch, 0.0f, 0.0f}));
+        camera->AddComponent<platform::Camera>();
+        platform::RenderSettings::SetSkybox(&sky);
+        std::string error;
+        app = window_test::OpenWindow(scene, &error, options);
+        ASSERT_TRUE(app) << error;
+    }
+    platform::MeshRenderer* Piece(glm::vec3 at, glm::vec3 size, glm::vec4 colour,
+                                  const char* material) {
+        platform::GameObject* o = platform::GameObject::Create("Piece");
+        o->transform().SetPosition(at);
+        auto* r = o->AddComponent<platform::MeshRenderer>();
+        r->size = size;
+        r->material.color = colour;
+        if (const game::SurfaceMaterial* surface = game::FindSurfaceMaterial(material))
+            game::DressSurface(r->material, *surface, size);
+        return r;
+    }
+    void Snap() { pixels = app->ReadPixels(&w, &h); }
+    glm::vec3 At(int x, int y) const {
+        std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+        return glm::vec3(pixels[i], pixels[i + 1], pixels[i + 2]) / 255.0f;
+    }
+    // Where a world point is drawn, as the renderer projects it.
+    glm::ivec2 Pixel(glm::vec3 world) const {
+        const platform::Transform& t = camera->transform();
+        glm::mat4 eye =
+            glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+        glm::mat4 view = glm::scale(glm::mat4(1.0f), {1.0f, 1.0f, -1.0f}) * glm::inverse(eye);
+        glm::mat4 proj = glm::perspective(glm::radians(60.0f), float(w) / float(h), 0.3f, 1000.0f);
+        glm::vec4 clip = proj * view * glm::vec4(world, 1.0f);
+        glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * w),
+                static_cast<int>((0.5f - ndc.y * 0.5f) * h)};
+    }
+    // The mean colour of the square of pixels `r` either side of where `world` is drawn.
+    glm::vec3 Around(glm::vec3 world, int r = 3) const {
+        glm::ivec2 p = Pixel(world);
+        glm::vec3 sum(0.0f);
+        for (int y = p.y - r; y <= p.y + r; ++y)
+            for (int x = p.x - r; x <= p.x + r; ++x)
+                sum += At(x, y);
+        return sum / float((2 * r + 1) * (2 * r + 1));
+    }
+    static float Luma(glm::vec3 c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); }
+    void Keep(const std::string& name) {
+        if (const char* keep = std::getenv("STUNTYARD_KEEP_SCREENSHOTS"))
+            app->SaveScreenshot(std::string(keep) + "/" + name + ".png");
+    }
+    void SetUp() override {
+        if (!window_test::HaveDisplay())
+            GTEST_SKIP() << window_test::kNoDisplay;
+        // Noon over a grey world: the sun straight above, no fog near by.
+        sky.sunElevation = 90.0f;
+        sky.fogStart = 500.0f;
+        sky.fogEnd = 900.0f;
+    }
+
+    TestScene scene;
+    platform::Sky sky;
+    platform::GameObject* camera = nullptr;
+    std::unique_ptr<desktop::DesktopApp> app;
+    std::vector<unsigned char> pixels;
+    int w = 0;
+    int h = 0;
+};
+
+// Each shipped sky is a gradient (its top is not its horizon) and no two of them look alike,
+// so the six choices of the level selection each give their own picture.
+TEST_F(WorldLook, EachShippedSkyIsAGradientOfItsOwn) {
+    std::string error;
+    auto skies = game::LoadSkyList(
+        platform::PathJoin(game::GameConfig::ContentDir(), game::kSkyListFile), &error);
+    ASSERT_TRUE(skies) << error;
+    Open(-10.0f);  // looking a little up, the horizon low in the picture
+    std::vector<std::pair<glm::vec3, glm::vec3>> seen;
+    for (const game::SkyChoice& choice : *skies) {
+        SCOPED_TRACE(choice.name);
+        platform::RenderSettings::SetSkybox(&choice.look);
+        ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+        Snap();
+        Keep("sky_" + choice.name);
+        // Straight ahead at the horizon, and the top of the picture 40 degrees up.
+        glm::vec3 horizon = Around(glm::vec3(0.0f, 3.0f, 400.0f));
+        glm::vec3 top = At(w / 2, 2);
+        EXPECT_GT(glm::length(top - horizon), 0.1f);
+        for (const auto& [otherTop, otherHorizon] : seen)
+            EXPECT_GT(glm::length(top - otherTop) + glm::length(horizon - otherHorizon), 0.1f);
+        seen.push_back({top, horizon});
+    }
+}
+
+// A plank 1.5 m over a grey road under the noon sun: the road under it is in its shadow, the
+// road a metre to its side in the sun.
+TEST_F(WorldLook, ThePieceOverTheRoadShadowsIt) {
+    Piece({0.0f, -0.5f, 20.0f}, {12.0f, 1.0f, 40.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, "plain");
+    Piece({0.0f, 1.5f, 10.0f}, {2.0f, 0.3f, 2.0f}, {0.8f, 0.2f, 0.2f, 1.0f}, "plain");
+    Open(15.0f);
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    Snap();
+    Keep("world_shadow");
+    const float shade = Luma(Around({0.0f, 0.0f, 10.2f}, 2));
+    const float sun = Luma(Around({2.0f, 0.0f, 10.2f}, 2));
+    EXPECT_LT(shade, sun * 0.75f) << shade << " in the shadow, " << sun << " in the sun";
+}
+
+// Two red boxes, one near and one 150 m off, in a magenta fog from 20 m to 200 m: the far one
+// is tinted towards the fog, the near one hardly.
+TEST_F(WorldLook, AFarPieceMeltsIntoTheFog) {
+    sky.fogColor = {0.8f, 0.2f, 0.9f};
+    sky.fogStart = 20.0f;
+    sky.fogEnd = 200.0f;
+    const glm::vec4 red(0.9f, 0.1f, 0.1f, 1.0f);
+    Piece({-3.0f, 3.0f, 15.0f}, {2.0f, 2.0f, 2.0f}, red, "plain");
+    Piece({30.0f, 3.0f, 150.0f}, {20.0f, 20.0f, 2.0f}, red, "plain");
+    Open(0.0f);
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    Snap();
+    Keep("world_fog");
+    const glm::vec3 near = Around({-3.0f, 3.0f, 14.0f});
+    const glm::vec3 far = Around({30.0f, 3.0f, 149.0f});
+    const float nearToFog = glm::length(near - sky.fogColor);
+    const float farToFog = glm::length(far - sky.fogColor);
+    EXPECT_LT(farToFog, nearToFog * 0.6f) << "near " << nearToFog << ", far " << farToFog;
+    EXPECT_GT(far.b, near.b + 0.3f);
+}
+
+// The same road twice, side by side: in plain paint its surface is one even shade, in asphalt
+// the grain and the lane markings show.
+TEST_F(WorldLook, ATexturedRoadShowsItsGrainWhereThePlainOneIsEven) {
+    const glm::vec4 grey(0.3f, 0.3f, 0.32f, 1.0f);
+    Piece({-4.0f, -0.5f, 30.0f}, {6.0f, 1.0f, 60.0f}, grey, "plain");
+    Piece({4.0f, -0.5f, 30.0f}, {6.0f, 1.0f, 60.0f}, grey, "asphalt");
+    Open(15.0f);
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    Snap();
+    Keep("world_textured_road");
+    auto spread = [&](float x) {
+        glm::ivec2 c = Pixel({x, 0.0f, 12.0f});
+        std::vector<float> l;
+        for (int y = c.y - 20; y <= c.y + 20; y += 2)
+            for (int dx = -30; dx <= 30; dx += 2)
+                l.push_back(Luma(At(c.x + dx, y)));
+        float mean = 0.0f;
+        for (float v : l)
+            mean += v / static_cast<float>(l.size());
+        float var = 0.0f;
+        for (float v : l)
+            var += (v - mean) * (v - mean) / static_cast<float>(l.size());
+        return std::sqrt(var);
+    };
+    const float plain = spread(-4.0f);
+    const float textured = spread(4.0f);
+    EXPECT_LT(plain, 0.004f);
+    EXPECT_GT(textured, 0.01f);
+    EXPECT_GT(textured, plain * 3.0f);
+}
+
+// A texture file that is not a picture is warned about once, naming it, and the road it was
+// meant for is drawn in its own colour.
+TEST_F(WorldLook, ABrokenTextureIsWarnedAboutOnceAndThePieceKeepsItsColour) {
+    const std::string folder = platform::PathJoin(scene.dataPath(), "textures");
+    std::filesystem::create_directories(folder);
+    const std::string broken = platform::PathJoin(folder, "asphalt.png");
+    ASSERT_TRUE(platform::WriteFileAtomic(broken, "\x89PNG\r\n\x1a\n not really").ok);
+    desktop::DesktopOptions options;
+    options.textureFolder = folder;
+    Piece({0.0f, -0.5f, 20.0f}, {8.0f, 1.0f, 40.0f}, {0.8f, 0.15f, 0.1f, 1.0f}, "asphalt");
+    Open(15.0f, options);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    Snap();
+    int warnings = 0;
+    for (const std::string& line : scene.LogTexts(platform::LogLevel::Warning))
+        warnings += line.find(broken) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    const glm::vec3 road = Around({0.0f, 0.0f, 12.0f});
+    EXPECT_GT(road.r, road.g * 2.0f) << road.r << " " << road.g << " " << road.b;
+    EXPECT_GT(road.r, road.b * 2.0f);
+}
+
+}  // namespace
