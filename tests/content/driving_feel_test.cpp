@@ -32,7 +32,8 @@ using platform::KeyCode;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Career level 3 (a gate, then the water jump) loaded the way a direct start loads it and
+// Career level 3 (two gates along its curves, then the water jump) loaded the way a direct
+// start loads it and
 // played on until the player has the car.
 struct PlayedLevel {
     testing_support::TestScene scene;
@@ -77,9 +78,9 @@ struct PlayedLevel {
 TEST(DrivingHud, ShowsTheSpeedTheCheckpointsAndTheTimeToBeat) {
     PlayedLevel level(true);
     ASSERT_TRUE(level.Controllable());
-    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Checkpoints"), "Checkpoints 0/1");
-    // The best reward band asks for 60 % of the 50 s clock left.
-    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Times"), "Gold 0:20.0");
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Checkpoints"), "Checkpoints 0/2");
+    // The best reward band asks for 60 % of the 1:50 clock left.
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Times"), "Gold 0:44.0");
     level.scene.Step(3.0f, kFrame);
     auto* vehicle = level.car->GetComponent<platform::VehicleController>();
     ASSERT_GT(vehicle->speed(), 20.0f);
@@ -88,7 +89,7 @@ TEST(DrivingHud, ShowsTheSpeedTheCheckpointsAndTheTimeToBeat) {
     for (int i = 0; i < 10 * 60 && GameObject::Find("CheckPoint1"); ++i)
         level.scene.Frame(kFrame);
     level.scene.Frame(kFrame);
-    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Checkpoints"), "Checkpoints 1/1");
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Checkpoints"), "Checkpoints 1/2");
     EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/CheckpointFlash/Text"), "Checkpoint!");
     level.scene.Step(1.0f, kFrame);
     EXPECT_EQ(platform::FindWidget(level.View(), "Canvas/HUD/Dashboard/CheckpointFlash/Text"),
