@@ -33,8 +33,7 @@ using platform::KeyCode;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Career level 3 (two gates along its curves, then the water jump) loaded the way a direct
-// start loads it and
-// played on until the player has the car.
+// start loads it and played on until the player has the car.
 struct PlayedLevel {
     testing_support::TestScene scene;
     game::GamePlayManager* director = nullptr;
