@@ -118,10 +118,12 @@ void YieldDefaults(std::map<Action, std::vector<Code>>& bound, const platform::J
     if (!listed || !listed->is_object())
         return;
     auto inFile = [&](Action a) { return listed->contains(ActionName(a)); };
-    for (auto& [action, codes] : bound) {
+    for (auto& entry : bound) {
+        // A named action rather than a structured binding: the lambda below captures it.
+        const Action action = entry.first;
         if (inFile(action))
             continue;
-        std::erase_if(codes, [&](Code code) {
+        std::erase_if(entry.second, [&](Code code) {
             for (const auto& [other, theirs] : bound) {
                 if (other != action && inFile(other) &&
                     std::find(theirs.begin(), theirs.end(), code) != theirs.end())

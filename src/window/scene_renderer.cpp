@@ -652,6 +652,11 @@ void SceneRenderer::VisibleTriangles(const platform::FrameView& view, int width,
     out.clear();
     if (!view.camera.present || width <= 0 || height <= 0)
         return;
+    // Only what Draw shows of the view: the same volume, the same test.
+    const platform::CameraView& cam = view.camera;
+    volume_ = ViewVolume(ViewProjection(cam, width, height), cam.position,
+                         static_cast<float>(height) / glm::radians(cam.fieldOfView),
+                         view.fog.end > 0.0f ? view.fog.end : cam.farClip);
     auto add = [&out](const platform::MeshInstance& m, auto&& corner, std::size_t count) {
         if (m.color.a < 0.999f)
             return;
@@ -669,11 +674,13 @@ void SceneRenderer::VisibleTriangles(const platform::FrameView& view, int width,
             const float* v = &made.vertices[made.indices[k] * PrimitiveShape::kFloatsPerVertex];
             return std::pair(glm::vec3(v[0], v[1], v[2]), glm::vec4(1.0f));
         };
-        for (const platform::MeshInstance& m : view.meshes[static_cast<std::size_t>(shape)])
-            add(m, corner, made.indices.size());
+        for (const platform::MeshInstance& m : view.meshes[static_cast<std::size_t>(shape)]) {
+            if (RunOf(shapes_[static_cast<std::size_t>(shape)], m, false) >= 1)
+                add(m, corner, made.indices.size());
+        }
     }
     for (const platform::MeshInstance& m : view.generalMeshes) {
-        if (!m.mesh)
+        if (!m.mesh || m.mesh->indices().empty() || RunOf(Uploaded(*m.mesh), m, false) < 1)
             continue;
         const platform::Mesh& mesh = *m.mesh;
         auto corner = [&mesh](std::size_t k) {
