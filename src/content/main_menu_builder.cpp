@@ -292,7 +292,7 @@ void MakeHelpAndExit(KVT_MainMenu* menu, GameObject* canvas) {
 
 // The level editor, on the level edited last in this run or on a new one.
 void MakeEditorButton(GameObject* canvas) {
-    Button("Editor", canvas, "Level editor", {1.0f, 0.0f}, {-110.0f, 260.0f}, [] {
+    Button("Editor", canvas, "Level editor", {1.0f, 0.0f}, {-110.0f, 330.0f}, [] {
         EditorSession::Instance().EditLastOrNew();
         platform::SceneManager::LoadScene(kEditorScene);
     });
