@@ -27,6 +27,10 @@ scripts/check-levels.sh
 scripts/crash-loop.sh 50
 # A soak of 1,000 levels (under a minute): its checks hold after every level, and resident
 # memory stays within its small budget, which a kilobyte kept a level would pass.
-scripts/soak.sh 1000 1 | tee /dev/stderr | grep -q ': ok$'
+# (Its summary is printed before it is checked: a tee to /dev/stderr would reopen, and so empty,
+# a log file the output goes to.)
+soak_summary=$(scripts/soak.sh 1000 1)
+echo "$soak_summary"
+grep -q ': ok$' <<<"$soak_summary"
 # Every fuzz target for a few seconds, so they keep building and stay sound (minutes by hand).
 FUZZ_JOBS=4 scripts/fuzz.sh 5
