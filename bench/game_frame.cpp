@@ -117,6 +117,18 @@ int CountObjects(const platform::GameObject& object) {
     return count;
 }
 
+// A quiet engine with its data in a fresh temporary folder and a fixed seed, so every level
+// bench plays the same run.
+platform::EngineConfig BenchConfig() {
+    platform::EngineConfig config;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "stuntyard-bench-XXXXXX").string();
+    config.persistentDataPath = ::mkdtemp(pattern.data()) ? pattern : "/tmp/stuntyard-bench";
+    config.echoLog = false;
+    config.randomSeed = 12345;
+    return config;
+}
+
 // The heaviest level the game ships (most pieces, props and volumes), or a level `copies`
 // times as big (big_level.h), played as the game plays it: the gameplay scene with its
 // controller, cars, HUD and dialogs, the autopilot at the wheel. One drive from the end of the
@@ -124,13 +136,7 @@ int CountObjects(const platform::GameObject& object) {
 void BM_LevelFrame(benchmark::State& state) {
     const int copies = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        platform::EngineConfig config;
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "stuntyard-bench-XXXXXX").string();
-        config.persistentDataPath = ::mkdtemp(pattern.data()) ? pattern : "/tmp/stuntyard-bench";
-        config.echoLog = false;
-        config.randomSeed = 12345;
-        platform::Engine engine(config);
+        platform::Engine engine(BenchConfig());
         std::string error;
         if (!bench::StartBigLevel(copies, &error)) {
             state.SkipWithError(("no level to play: " + error).c_str());
@@ -180,13 +186,7 @@ void BM_LevelFrame(benchmark::State& state) {
 // re-parented object), so the share of views that allocate at all is given too.
 void BM_FrameView(benchmark::State& state) {
     const int copies = static_cast<int>(state.range(0));
-    platform::EngineConfig config;
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "stuntyard-bench-XXXXXX").string();
-    config.persistentDataPath = ::mkdtemp(pattern.data()) ? pattern : "/tmp/stuntyard-bench";
-    config.echoLog = false;
-    config.randomSeed = 12345;
-    platform::Engine engine(config);
+    platform::Engine engine(BenchConfig());
     std::string error;
     if (copies > 0 && !bench::StartBigLevel(copies, &error)) {
         state.SkipWithError(("no level to play: " + error).c_str());
@@ -292,12 +292,7 @@ std::string WithRoadsAsBoxes(const game::LevelFile& level, const std::string& fo
 
 void BM_ShippedLevelFrame(benchmark::State& state) {
     for (auto _ : state) {
-        platform::EngineConfig config;
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "stuntyard-bench-XXXXXX").string();
-        config.persistentDataPath = ::mkdtemp(pattern.data()) ? pattern : "/tmp/stuntyard-bench";
-        config.echoLog = false;
-        config.randomSeed = 12345;
+        const platform::EngineConfig config = BenchConfig();
         platform::Engine engine(config);
         const game::LevelFile* level = HeaviestLevel();
         std::string error;
