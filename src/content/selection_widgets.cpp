@@ -4,6 +4,7 @@
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ platform::Button* ButtonOf(std::string name, platform::GameObject* parent, std::
 platform::GameObject* MakeCover(std::string name, platform::GameObject* parent, glm::vec2 size,
                                 glm::vec4 color) {
     platform::GameObject* o = MakePanel(std::move(name), parent, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+    o->GetComponent<platform::RectTransform>()->modal = true;
     o->AddComponent<platform::Image>()->color = color;
     return o;
 }

@@ -23,7 +23,8 @@ platform::GameObject* MakePanel(std::string name, platform::GameObject* parent, 
 platform::Button* ButtonOf(std::string name, platform::GameObject* parent, std::string caption,
                            glm::vec2 anchor, glm::vec2 position, std::function<void()> onTap,
                            glm::vec2 size = {180.0f, 60.0f});
-// A panel with a solid or darkened backdrop, drawn over what was made before it.
+// A panel with a solid or darkened backdrop, drawn over what was made before it; while shown it
+// takes all input (a notice, a loading screen).
 platform::GameObject* MakeCover(std::string name, platform::GameObject* parent, glm::vec2 size,
                                 glm::vec4 color);
 // The backdrop of a loading screen: it hides the whole screen under it.

@@ -50,7 +50,8 @@ platform::GameObject* Button(std::string name, platform::GameObject* parent, std
 platform::GameObject* Panel(std::string name, platform::GameObject* parent, bool shown,
                             glm::vec2 size) {
     platform::GameObject* o = Object(std::move(name), parent);
-    Rect(o, {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+    // A tap beside it or a key meant for the screen behind must not reach that screen.
+    Rect(o, {0.5f, 0.5f}, {0.0f, 0.0f}, size)->modal = true;
     // Dark enough that the screen under it does not read through its own captions.
     o->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.95f);
     o->SetActive(shown);

@@ -27,7 +27,7 @@ platform::Text* Label(std::string name, platform::GameObject* parent, std::strin
 platform::GameObject* Button(std::string name, platform::GameObject* parent, std::string caption,
                              glm::vec2 anchor, glm::vec2 position, std::function<void()> onTap,
                              glm::vec2 size = {180.0f, 60.0f});
-// A darkened panel, shown or hidden.
+// A dialog: a darkened panel, shown or hidden, that while shown takes all input.
 platform::GameObject* Panel(std::string name, platform::GameObject* parent, bool shown,
                             glm::vec2 size = {800.0f, 500.0f});
 // Makes a widget span its parent's whole rectangle, whatever its size.

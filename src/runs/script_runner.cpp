@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/top_dialog.h"
 #include "session/game_manager.h"
 #include "session/save_data.h"
 
@@ -38,6 +39,10 @@ bool TapButton(const std::string& path, std::string& why) {
         why = "button '" + path + "' is not interactable";
         return false;
     }
+    if (platform::BehindTopDialog(*o)) {
+        why = "button '" + path + "' is behind the dialog '" + platform::TopDialog()->Path() + "'";
+        return false;
+    }
     if (!button->Tap()) {
         why = "button '" + path + "' did not take the tap";
         return false;
@@ -54,6 +59,10 @@ bool MoveSlider(const std::string& path, float value, std::string& why) {
     }
     if (!slider->interactable) {
         why = "slider '" + path + "' is not interactable";
+        return false;
+    }
+    if (platform::BehindTopDialog(*o)) {
+        why = "slider '" + path + "' is behind the dialog '" + platform::TopDialog()->Path() + "'";
         return false;
     }
     slider->SetValue(value);

@@ -296,6 +296,49 @@ TEST(FrameView, ATapReachesTheTopmostButtonEvenWhenItCannotBePressedAndNeverPass
     EXPECT_EQ(HitTest(*v, {640, 210})->button, closeButton);
 }
 
+// A shown dialog takes every tap: beside it nothing is reached (not the slider nor a button
+// made after it), inside it its own widgets are; of two the one drawn last holds the input.
+TEST(FrameView, AShownDialogTakesEveryTapAndTheTopmostOfTwoWins) {
+    TestScene scene;
+    GameObject* root = window_test::Widget("Menu", nullptr, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    GameObject* store = window_test::Widget("Store", root, {0.5f, 0.5f}, {0, 0}, {800, 400});
+    store->GetComponent<RectTransform>()->modal = true;
+    store->AddComponent<Image>();
+    auto* buy =
+        window_test::Widget("Buy", store, {0.5f, 0.5f}, {0, 0}, {100, 50})->AddComponent<Button>();
+    GameObject* help = window_test::Widget("Help", root, {0, 1}, {100, -40}, {160, 60});
+    help->AddComponent<Button>();
+    GameObject* ask = window_test::Widget("Ask", root, {0.5f, 0.5f}, {0, 100}, {300, 150});
+    ask->GetComponent<RectTransform>()->modal = true;
+    ask->SetActive(false);
+    auto* yes =
+        window_test::Widget("Yes", ask, {0.5f, 0.5f}, {0, 0}, {100, 50})->AddComponent<Button>();
+    auto view = [&] {
+        scene.Frame();
+        return &scene.engine().UpdateFrameView(kCanvas);
+    };
+
+    const FrameView* v = view();
+    EXPECT_EQ(v->widgets[static_cast<std::size_t>(v->dialogBegin)].path, "Menu/Store");
+    EXPECT_EQ(HitTest(*v, {640, 360})->button, buy);
+    EXPECT_EQ(HitTest(*v, {100, 40}), nullptr);  // Help, beside the store
+    EXPECT_TRUE(TakesInput(*v, *FindWidget(*v, "Menu/Store/Buy")));
+    EXPECT_FALSE(TakesInput(*v, *FindWidget(*v, "Menu/Help")));
+
+    ask->SetActive(true);
+    v = view();
+    EXPECT_EQ(HitTest(*v, {640, 260})->button, yes);
+    EXPECT_EQ(HitTest(*v, {640, 500}), nullptr);  // the store, under the question
+    EXPECT_FALSE(TakesInput(*v, *FindWidget(*v, "Menu/Store/Buy")));
+
+    ask->SetActive(false);
+    store->SetActive(false);
+    v = view();
+    EXPECT_EQ(v->dialogBegin, -1);
+    EXPECT_NE(HitTest(*v, {100, 40}), nullptr);
+    EXPECT_TRUE(TakesInput(*v, *FindWidget(*v, "Menu/Help")));
+}
+
 TEST(FrameView, ATweenPopsItsWidgetAndChildrenAboutItsCentreThenSettles) {
     TestScene scene;
     GameObject* star = window_test::Widget("Star", nullptr, {0.5f, 0.5f}, {0, 0}, {100, 100});

@@ -51,6 +51,8 @@ const FrameView& FrameViewBuilder::Build(Runtime& engine, glm::vec2 canvasSize) 
     v.generalMeshes.clear();
     v.particles.clear();
     widgetCount_ = 0;
+    dialogBegin_ = -1;
+    dialogEnd_ = -1;
     v.audio.commands.clear();
     v.driving = false;
     v.canvasSize = canvasSize;
@@ -70,6 +72,8 @@ const FrameView& FrameViewBuilder::Build(Runtime& engine, glm::vec2 canvasSize) 
             Visit(*root, root->activeSelf(), canvas, Pop{});
     }
     v.widgets.resize(widgetCount_);
+    v.dialogBegin = dialogBegin_;
+    v.dialogEnd = dialogEnd_;
 
     if (const auto& view = engine.Service<RenderState>().cameraOverride) {
         v.camera = *view;
@@ -178,6 +182,10 @@ void FrameViewBuilder::Visit(GameObject& object, bool active, const Placement& p
         if (object.GetComponent<RectTransform>())
             VisitWidget(object, parent, pop, placed, childPop);
     }
+    const auto* rect = active ? object.GetComponent<RectTransform>() : nullptr;
+    // Children come right after their parent in the list, so a dialog's own widgets are the
+    // ones added while its subtree is visited; the last dialog begun is drawn over the others.
+    const int dialogBegin = rect && rect->modal ? static_cast<int>(widgetCount_) - 1 : -1;
     if (auto* source = object.GetComponent<AudioSource>())
         sources_.emplace_back(source, active);
 
@@ -185,6 +193,10 @@ void FrameViewBuilder::Visit(GameObject& object, bool active, const Placement& p
     for (int i = 0; i < t.childCount(); ++i) {
         GameObject& child = t.GetChild(i)->gameObject();
         Visit(child, active && child.activeSelf(), placed, childPop);
+    }
+    if (dialogBegin >= 0 && dialogBegin > dialogBegin_) {
+        dialogBegin_ = dialogBegin;
+        dialogEnd_ = static_cast<int>(widgetCount_);
     }
 }
 

@@ -70,6 +70,8 @@ class FrameViewBuilder : public EngineService {
 
     FrameView view_;
     std::size_t widgetCount_ = 0;
+    int dialogBegin_ = -1;  // the topmost shown dialog's widgets, as in FrameView
+    int dialogEnd_ = -1;
     std::vector<GameObject*> roots_;
     double now_ = 0.0;  // real seconds
     std::unordered_map<const AudioSource*, Voice> voices_;

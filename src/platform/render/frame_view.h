@@ -161,6 +161,11 @@ struct FrameView {
     std::vector<ParticleView> particles;
     glm::vec2 canvasSize{1280.0f, 720.0f};
     std::vector<WidgetView> widgets;  // in draw order: parents before children
+    // The topmost shown dialog (a modal widget) as the range of `widgets` that it and its
+    // children take, [dialogBegin, dialogEnd); -1 for both with no dialog shown. Only widgets
+    // inside it can be tapped or take the keyboard's and the pad's focus.
+    int dialogBegin = -1;
+    int dialogEnd = -1;
     AudioView audio;
     // A car that the player steers is in the scene, held by a countdown or not (the arrow keys
     // drive instead of moving the menu focus).
@@ -176,9 +181,12 @@ struct FrameView {
 const WidgetView* FindWidget(const FrameView& view, std::string_view path);
 // The button or slider a tap at a canvas point reaches: the topmost one under it (even when it
 // is not interactable: it still covers what lies under it), or the one owning the topmost
-// picture there. nullptr when nothing is pressable there, or when a picture of no button (a
-// dialog's backdrop) covers the point.
+// picture there. nullptr when nothing is pressable there, when a picture of no button (a
+// dialog's backdrop) covers the point, or when the point is outside the shown dialog.
 const WidgetView* HitTest(const FrameView& view, glm::vec2 canvasPoint);
+// Whether a widget of the view may take input: it lies inside the topmost shown dialog, or no
+// dialog is shown.
+bool TakesInput(const FrameView& view, const WidgetView& widget);
 // Where along a slider's track (0 at the left end, 1 at the right) a pointer at `canvasPoint`
 // puts the handle.
 float SliderFractionAt(const WidgetView& widget, glm::vec2 canvasPoint);

@@ -16,6 +16,9 @@ class RectTransform : public Component {
     glm::vec2 anchorMax{0.5f};
     glm::vec2 anchoredPosition{0.0f};
     glm::vec2 sizeDelta{100.0f, 30.0f};
+    // A dialog: while it is shown, it alone takes taps, keys and pad presses; what lies behind
+    // it waits until it closes. With several shown, the one drawn last holds the input.
+    bool modal = false;
 };
 
 }  // namespace platform
