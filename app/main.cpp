@@ -359,6 +359,7 @@ int Main(int argc, char** argv) {
         cxxopts::value<float>())("data-dir", "folder for saves and settings",
                                  cxxopts::value<std::string>())(
         "seed", "random seed", cxxopts::value<unsigned long long>()->default_value("0"))(
+        "debug-log", "also log debug lines: each sound a window starts, stops or plays once")(
         "h,help", "show this help");
     AddLevelOptions(options);
     AddRunOptions(options);
@@ -402,6 +403,8 @@ int Main(int argc, char** argv) {
     // Without a window (and for scripts and replays) every frame lasts the fixed frame time.
     config.headless = args.count("headless") || args.count("script") || args.count("record") ||
                       args.count("replay");
+    config.windowed = !args.count("headless");
+    config.debugLog = args.count("debug-log") > 0;
     // The player's window opens the store and developer pages in the browser; a run without a
     // player (headless, scripted, replayed) only records the links it would open.
     config.launchUrls = !config.headless;

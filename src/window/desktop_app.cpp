@@ -67,6 +67,37 @@ std::optional<platform::KeyCode> DirectKey(SDL_Keycode key) {
     }
 }
 
+// Each sound started, stopped or played once, at debug level: what the speakers would have
+// played can be read off a run with no sound device.
+void LogSoundEvents(const platform::AudioView& audio,
+                    std::map<std::uintptr_t, std::string>& playing) {
+    if (audio.commands.empty() || !platform::Log::DebugEnabled())
+        return;
+    char volume[32];
+    for (const platform::AudioCommand& c : audio.commands) {
+        std::snprintf(volume, sizeof volume, "%.2f", static_cast<double>(c.volume));
+        switch (c.kind) {
+            case platform::AudioCommandKind::Start:
+                platform::Log::Debug("Sound started: " + c.clip + " (volume " + volume +
+                                     (c.loop ? ", looping)" : ")"));
+                playing[c.source] = c.clip;
+                break;
+            case platform::AudioCommandKind::OneShot:
+                platform::Log::Debug("Sound played once: " + c.clip + " (volume " + volume + ")");
+                break;
+            case platform::AudioCommandKind::Stop:
+                // A stop names its source only; the clip is the one it started.
+                if (auto it = playing.find(c.source); it != playing.end()) {
+                    platform::Log::Debug("Sound stopped: " + it->second);
+                    playing.erase(it);
+                }
+                break;
+            case platform::AudioCommandKind::Update:
+                break;
+        }
+    }
+}
+
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Gamepad sticks and triggers count from this far off rest.
 constexpr float kStickDeadZone = 0.2f;
@@ -121,6 +152,8 @@ bool DesktopApp::Open(std::string* error) {
     mixer_->Open();
     controls_ = ControlsConfig::Load(options_.controlsPath.empty() ? ControlsConfig::DefaultPath()
                                                                    : options_.controlsPath);
+    // A desktop player starts on the keyboard or a pad; the on-screen pedals come with the mouse.
+    platform::MobileControls::SetOnScreenInUse(false);
     UpdateCanvas();
     return true;
 }
@@ -252,6 +285,11 @@ bool DesktopApp::Frame(float realSeconds) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    // A script or replay counts its clock in frames: while the window is away this frame waits
+    // for it, so the run and its script stand still together instead of the script going on
+    // over a game that does not move.
+    if (scriptOwnsInput)
+        AwaitFocus();
     if (quit_)
         return false;
     UpdateCanvas();
@@ -267,6 +305,8 @@ bool DesktopApp::Frame(float realSeconds) {
     glm::vec2 canvas(static_cast<float>(pixelWidth_) / scale_,
                      platform::FrameViewBuilder::kReferenceHeight);
     view_ = &engine_.UpdateFrameView(canvas);
+    DropHiddenFocus();
+    LogSoundEvents(view_->audio, soundsPlaying_);
     mixer_->Apply(view_->audio);
     cost_.engineMs = MsSince(start);
     ApplyVSync();
@@ -574,7 +614,7 @@ void DesktopApp::OnAction(Action action, bool down) {
             break;
         case Action::Accept:
             if (const platform::WidgetView* w = platform::FindWidget(*view_, focusPath_);
-                w && w->button) {
+                w && w->button && platform::TakesInput(*view_, *w)) {
                 // Enter on a focused button taps it instead of reaching the game as a key.
                 keyHeld_.erase(Action::Accept);
                 padButtons_.erase(Action::Accept);
@@ -582,25 +622,14 @@ void DesktopApp::OnAction(Action action, bool down) {
                 w->button->Tap();
             }
             break;
-        case Action::Nitro:
-            // The nitro key or pad button taps the on-screen NOS button, which the game readies
-            // only while the bar is full.
-            if (view_->driving) {
-                for (const platform::WidgetView& w : view_->widgets) {
-                    if (w.button && w.interactable && w.object &&
-                        w.object->name() == "NitroButton") {
-                        w.button->Tap();
-                        break;
-                    }
-                }
-            }
-            break;
         case Action::Throttle:
         case Action::Brake:
         case Action::SteerLeft:
         case Action::SteerRight:
-            // On the menus the arrow keys and the pad walk the buttons; in a level they drive.
-            if (!view_->driving) {
+            platform::MobileControls::SetOnScreenInUse(false);
+            // On the menus and over a dialog the arrow keys and the pad walk the buttons; in a
+            // level they drive.
+            if (WalksFocus()) {
                 MoveFocus(action == Action::SteerLeft    ? -1
                           : action == Action::SteerRight ? 1
                                                          : 0,
@@ -614,10 +643,25 @@ void DesktopApp::OnAction(Action action, bool down) {
     }
 }
 
+void DesktopApp::DropHiddenFocus() {
+    if (focusPath_.empty())
+        return;
+    // A dialog opened over the focused button (or the button went away): the next key starts
+    // again from the first button that can take it.
+    const platform::WidgetView* w = platform::FindWidget(*view_, focusPath_);
+    if (!w || !platform::TakesInput(*view_, *w))
+        focusPath_.clear();
+}
+
+bool DesktopApp::WalksFocus() const {
+    return !view_->driving || view_->dialogBegin >= 0;
+}
+
 void DesktopApp::MoveFocus(int dx, int dy) {
     std::vector<const platform::WidgetView*> candidates;
     for (const platform::WidgetView& w : view_->widgets) {
-        if (w.kind == platform::WidgetKind::Button && w.interactable)
+        if (w.kind == platform::WidgetKind::Button && w.interactable &&
+            platform::TakesInput(*view_, w))
             candidates.push_back(&w);
     }
     if (candidates.empty()) {
@@ -692,6 +736,7 @@ void DesktopApp::OnPointer(glm::vec2 windowPoint, bool down, bool up) {
     glm::vec2 canvas = windowPoint * toPixels / scale_;
     const platform::WidgetView* hit = platform::HitTest(*view_, canvas);
     if (down) {
+        platform::MobileControls::SetOnScreenInUse(true);
         focusPath_.clear();
         pressedPath_ = hit ? hit->path : std::string();
         draggingSlider_ = hit && hit->slider && hit->interactable;
@@ -770,7 +815,7 @@ void DesktopApp::ApplyInput() {
                 float v = static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f;
                 return std::fabs(v) < kStickDeadZone ? 0.0f : v;
             };
-            if (!view_->driving) {
+            if (WalksFocus()) {
                 // On the menus a push of the stick walks the buttons, once per push.
                 SDL_GameControllerAxis upDown = controls_.steerAxis == SDL_CONTROLLER_AXIS_RIGHTX
                                                     ? SDL_CONTROLLER_AXIS_RIGHTY
@@ -792,6 +837,8 @@ void DesktopApp::ApplyInput() {
             if (std::fabs(steer) > std::fabs(in.steer))
                 in.steer = steer;
         }
+        if (in.throttle > 0.0f || in.brake > 0.0f || in.steer != 0.0f)
+            platform::MobileControls::SetOnScreenInUse(false);
         platform::MobileControls::SetAnalog(in);
         // Once the last pad is gone its input is set to rest one more time, then left alone
         // (a script or the autopilot may drive through the same input).
@@ -821,6 +868,14 @@ void DesktopApp::ReleaseTapped() {
     }
     releaseAfterFrame_.clear();
     pressedThisFrame_.clear();
+}
+
+void DesktopApp::AwaitFocus() {
+    while (!focused_ && !quit_) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 100))
+            HandleEvent(event);
+    }
 }
 
 int DesktopApp::Run() {
@@ -865,14 +920,10 @@ int DesktopApp::Run() {
     for (;;) {
         if (!focused_) {
             // Out of focus the game stands still; wait for the window to come back.
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, 100))
-                HandleEvent(event);
+            AwaitFocus();
             last = Clock::now();
             if (quit_)
                 break;
-            if (!focused_)
-                continue;
         }
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,7 +78,8 @@ class DesktopApp {
     // the controls file. False with a one-line reason when there is no window or no GL 3.3.
     bool Open(std::string* error);
     // A script or a replay drives the run: it alone sets the game's keys and driving input,
-    // so the real keyboard and pads no longer overwrite them every frame.
+    // so the real keyboard and pads no longer overwrite them every frame, and a frame waits
+    // while the window is out of focus (the run's clock is its frames).
     bool scriptOwnsInput = false;
     // One frame: handles the pending events, runs the engine for `realSeconds` (not while the
     // window is out of focus), draws and plays. False once the player closed the window or
@@ -119,6 +121,10 @@ class DesktopApp {
     void OnAction(Action action, bool down);
     void OnPointer(glm::vec2 windowPoint, bool down, bool up);
     void MoveFocus(int dx, int dy);
+    // The arrows, the stick and the d-pad move the focus (not the car): on a menu, or in a
+    // level while a dialog is up.
+    bool WalksFocus() const;
+    void DropHiddenFocus();
     void ReleaseDrivingButton();
     void AddGamepad(int deviceIndex);
     void RemoveGamepad(SDL_JoystickID id);
@@ -133,6 +139,8 @@ class DesktopApp {
     void UpdateCanvas();
     void ApplyVSync();
     void StepEngine(float realSeconds);
+    // Handles events until the window has the focus again or is closed.
+    void AwaitFocus();
 
     platform::Engine& engine_;
     DesktopOptions options_;
@@ -171,6 +179,8 @@ class DesktopApp {
     bool padAnalog_ = false;   // a pad's sticks and triggers were last applied
     glm::ivec2 stickPush_{0};  // where a stick leans on the menus, one step per push
 
+    // The clip each playing sound started with, by its source, for the debug log's stop lines.
+    std::map<std::uintptr_t, std::string> soundsPlaying_;
     std::string focusPath_;    // the menu button the keyboard or gamepad points at
     std::string pressedPath_;  // the button under a held mouse button or finger
     bool draggingSlider_ = false;

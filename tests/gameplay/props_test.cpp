@@ -11,14 +11,18 @@
 #include "gameplay/prop_animation.h"
 #include "gameplay/props_work.h"
 #include "gameplay/scroll_texture.h"
+#include "gameplay/touch_controls_look.h"
 #include "physics/physics_fixture.h"
 #include "platform/core/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "platform/input/mobile_controls.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "support/test_scene.h"
 
 namespace {
@@ -140,6 +144,27 @@ TEST(ScrollTexture, ScrollsTheMainTextureWithGameTimeAndHoldsWhilePaused) {
     platform::Time::SetTimeScale(0.0f);
     scene.Step(3.0f, 1.0f / 64.0f);
     EXPECT_NEAR(belt->material.GetTextureOffset("_MainTex").y, -1.0f, 1e-4f);
+}
+
+// The on-screen pedals show while they are in use and are see-through (still there to press)
+// while the keys or a pad drive; shown again, they keep their colours at full opacity.
+TEST(TouchControlsLook, ThePedalsShowOnlyWhileTheyAreInUse) {
+    testing_support::TestScene scene;
+    platform::GameObject* controls = scene.Make("DrivingControls");
+    auto* gas = scene.Add<platform::Image>("Gas", controls);
+    gas->color = {0.2f, 0.6f, 0.2f, 0.9f};
+    auto* caption = scene.Add<platform::Text>("Label", &gas->gameObject());
+    platform::MobileControls::SetOnScreenInUse(false);
+    controls->AddComponent<game::TouchControlsLook>();
+    scene.Frame();
+    EXPECT_EQ(gas->color.a, 0.0f);
+    EXPECT_EQ(caption->color.a, 0.0f);
+    EXPECT_TRUE(gas->gameObject().activeInHierarchy());
+
+    platform::MobileControls::SetOnScreenInUse(true);
+    scene.Frame();
+    EXPECT_EQ(gas->color, glm::vec4(0.2f, 0.6f, 0.2f, 1.0f));
+    EXPECT_EQ(caption->color.a, 1.0f);
 }
 
 TEST(DontDestroy, KeepsItsObjectAndChildrenAcrossASceneLoad) {

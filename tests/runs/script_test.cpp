@@ -9,6 +9,7 @@
 #include "platform/input/mobile_controls.h"
 #include "platform/sdk/placement_ads.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "runs/script.h"
@@ -124,7 +125,18 @@ TEST(Script, TapsGoThroughTheButtonsOwnGuard) {
     EXPECT_EQ(RunAll(scene, disabled), Status::Failed);
     EXPECT_EQ(disabled.error(), "line 2: button 'Canvas/Play' is not interactable");
 
+    // A shown dialog takes the taps: what lies behind it cannot be pressed, its own buttons can.
     play->interactable = true;
+    auto* dialog = scene.Make("Dialog", canvas);
+    dialog->AddComponent<platform::RectTransform>()->modal = true;
+    int closes = 0;
+    scene.Make("Close", dialog)->AddComponent<platform::Button>()->AddListener([&] { ++closes; });
+    ScriptRunner behind = Runner("tap Canvas/Dialog/Close\ntap Canvas/Play\n");
+    EXPECT_EQ(RunAll(scene, behind), Status::Failed);
+    EXPECT_EQ(behind.error(), "line 2: button 'Canvas/Play' is behind the dialog 'Canvas/Dialog'");
+    EXPECT_EQ(closes, 1);
+    dialog->SetActive(false);
+
     canvas->SetActive(false);
     ScriptRunner hidden = Runner("tap Canvas/Play\n");
     EXPECT_EQ(RunAll(scene, hidden), Status::Failed);
@@ -192,13 +204,25 @@ TEST(Script, CommandsThatNeedAWindowOrAnAutopilotSayWhy) {
     EXPECT_NE(printed[1].find("Car\n"), std::string::npos);
 }
 
-TEST(Script, KeyNamesRoundTrip) {
-    for (int i = 0; i < static_cast<int>(platform::KeyCode::Count); ++i) {
-        auto key = static_cast<platform::KeyCode>(i);
+// A script names keys as the controls file does (SDL's names) or by the game's own older names,
+// which the scripts and replays written so far use.
+TEST(Script, KeyNamesRoundTripAndTheControlsFilesNamesReadToo) {
+    using platform::KeyCode;
+    for (int i = 0; i < static_cast<int>(KeyCode::Count); ++i) {
+        auto key = static_cast<KeyCode>(i);
         EXPECT_EQ(platform::Input::KeyFromName(platform::Input::KeyName(key)), key);
     }
-    EXPECT_EQ(platform::Input::KeyFromName("uparrow"), platform::KeyCode::UpArrow);
-    EXPECT_FALSE(platform::Input::KeyFromName("Up"));
+    const std::pair<const char*, KeyCode> names[] = {
+        {"uparrow", KeyCode::UpArrow},  {"Up", KeyCode::UpArrow},
+        {"Down", KeyCode::DownArrow},   {"left", KeyCode::LeftArrow},
+        {"Right", KeyCode::RightArrow}, {"Space", KeyCode::Space},
+        {"Return", KeyCode::Return},    {"Backspace", KeyCode::Backspace},
+        {"Escape", KeyCode::Escape},    {"R", KeyCode::R},
+    };
+    for (const auto& [name, key] : names)
+        EXPECT_EQ(platform::Input::KeyFromName(name), key) << name;
+    EXPECT_FALSE(platform::Input::KeyFromName("Upp"));
+    EXPECT_FALSE(platform::Input::KeyFromName("Jump"));
 }
 
 // The editor's tools from a script: a level built, changed, undone and saved, with every

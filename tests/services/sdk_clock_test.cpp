@@ -129,4 +129,19 @@ TEST(SdkClock, TwoHeadlessRunsOfTheSameInputsLogAndRecordTheSameBytes) {
     EXPECT_EQ(loads, 2);
 }
 
+// A run of fixed frames shown in a window (a script's, a replay's) is seen by a player: its
+// analytics lines carry today's date, not the engine clock's 1970.
+TEST(SdkClock, AFixedFrameRunInAWindowStampsAnalyticsWithTheWallClock) {
+    platform::EngineConfig config = Headless();
+    config.windowed = true;
+    TestScene scene(config);
+    scene.Add<game::AnalyticsEvents>("analytics");
+    game::AnalyticsEvents::Event("level_1_started", "level_1_started", "started");
+    scene.Frame(kFrame);
+    const std::vector<platform::AnalyticsEvent> events = AnalyticsSdk::Current().events();
+    ASSERT_FALSE(events.empty());
+    const std::string stamp = events.back().time;
+    EXPECT_GE(std::stoi(stamp.substr(0, 4)), 2025) << stamp;
+}
+
 }  // namespace

@@ -7,12 +7,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <SDL2/SDL.h>
 
 #include "open_window.h"
 #include "platform/core/time.h"
 #include "platform/engine/engine.h"
+#include "platform/input/mobile_controls.h"
 #include "platform/render/frame_view.h"
 #include "platform/storage/storage.h"
 #include "support/test_scene.h"
@@ -151,10 +153,13 @@ TEST_F(WindowTest, AKeyOrTheOnScreenPedalDrivesTheCarAndAClickTapsTheButton) {
     float start = CarZ();
     Frames(10);
     EXPECT_FLOAT_EQ(CarZ(), start);
+    // The desktop starts without the on-screen pedals; the keyboard keeps them away.
+    EXPECT_FALSE(platform::MobileControls::onScreenInUse());
     Key(SDLK_UP, true);
     Frames(30);
     float driven = CarZ();
     EXPECT_GT(driven - start, 4.0f);  // half a second at 12 m/s
+    EXPECT_FALSE(platform::MobileControls::onScreenInUse());
     Key(SDLK_UP, false);
     Frames(10);
     EXPECT_FLOAT_EQ(CarZ(), driven);
@@ -172,6 +177,7 @@ TEST_F(WindowTest, AKeyOrTheOnScreenPedalDrivesTheCarAndAClickTapsTheButton) {
     Click(pedal, true);
     Frames(30);
     EXPECT_GT(CarZ() - before, 4.0f);
+    EXPECT_TRUE(platform::MobileControls::onScreenInUse());  // the mouse brings them
     Click(pedal, false);
     Frames(2);
     before = CarZ();
@@ -190,6 +196,11 @@ TEST_F(WindowTest, AKeyOrTheOnScreenPedalDrivesTheCarAndAClickTapsTheButton) {
     Click({100, 360}, false);
     Frames(1);
     EXPECT_EQ(track.pauseTaps, 1);
+    // Back on the keys, the pedals go again.
+    Key(SDLK_LEFT, true);
+    Key(SDLK_LEFT, false);
+    Frames(1);
+    EXPECT_FALSE(platform::MobileControls::onScreenInUse());
 }
 
 TEST_F(WindowTest, FocusLossStopsGameTimeUntilTheWindowComesBack) {
@@ -209,6 +220,69 @@ TEST_F(WindowTest, FocusLossStopsGameTimeUntilTheWindowComesBack) {
     EXPECT_GT(scene.engine().time().time, stopped);
     // Keys held when focus went are let go: the car does not drive off on its own.
     EXPECT_EQ(CarZ(), z);
+}
+
+// A script's clock is its frames: a frame that meets a lost focus waits for it to come back and
+// then runs, so the game does not fall a frame behind the script.
+TEST_F(WindowTest, AScriptedRunWaitsOutALostFocusWithoutLosingItsFrame) {
+    REQUIRE_DISPLAY();
+    app->scriptOwnsInput = true;
+    Focus(false);
+    const Uint32 window = SDL_GetWindowID(app->window());
+    std::thread back([window] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        e.window.windowID = window;
+        SDL_PushEvent(&e);
+    });
+    const double before = scene.engine().time().time;
+    const bool running = app->Frame(1.0f / 60.0f);
+    back.join();
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(app->focused());
+    EXPECT_GT(scene.engine().time().time, before);
+}
+
+// A dialog takes the keys and the pointer: Tab walks only its buttons, Enter taps its button,
+// a click on a button behind it does nothing; closed, the screen behind answers again.
+TEST_F(WindowTest, ADialogTakesTheKeysAndThePointerUntilItCloses) {
+    REQUIRE_DISPLAY();
+    platform::GameObject* canvas = platform::GameObject::Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    platform::GameObject* dialog =
+        window_test::Widget("Dialog", canvas, {0.5f, 0.5f}, {0, 0}, {600, 300});
+    dialog->GetComponent<platform::RectTransform>()->modal = true;
+    dialog->AddComponent<platform::Image>()->color = {0, 0, 0, 0.9f};
+    int closes = 0;
+    window_test::Widget("Close", dialog, {0.5f, 0.5f}, {0, -80}, {160, 60})
+        ->AddComponent<platform::Button>()
+        ->AddListener([&] { ++closes; });
+    Frames(1);
+    for (int i = 0; i < 3; ++i) {
+        Key(SDLK_TAB, true);
+        Key(SDLK_TAB, false);
+        Frames(1);
+        EXPECT_EQ(app->focusPath(), "Canvas/Dialog/Close");
+    }
+    Key(SDLK_RETURN, true);
+    Key(SDLK_RETURN, false);
+    Frames(1);
+    EXPECT_EQ(closes, 1);
+    const glm::vec2 pause = platform::FindWidget(app->view(), "Canvas/Pause")->rect.center();
+    Click(pause, true);
+    Click(pause, false);
+    Frames(1);
+    EXPECT_EQ(track.pauseTaps, 0);
+
+    dialog->SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(app->focusPath().empty());  // the focus went with the dialog
+    Click(pause, true);
+    Click(pause, false);
+    Frames(1);
+    EXPECT_EQ(track.pauseTaps, 1);
 }
 
 TEST_F(WindowTest, AGamepadPluggedInMidRunWalksTheButtonsDrivesAndUnpluggingItLetsGo) {

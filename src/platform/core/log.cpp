@@ -14,6 +14,8 @@ const char* LogPrefix(LogLevel level) {
             return "[warning] ";
         case LogLevel::Error:
             return "[error] ";
+        case LogLevel::Debug:
+            return "[debug] ";
     }
     return "";
 }
@@ -23,14 +25,23 @@ void Log::Write(LogLevel level, std::string_view text) {
         engine->log().Write(level, text);
         return;
     }
+    if (level == LogLevel::Debug)
+        return;
     std::fprintf(stderr, "%s%.*s\n", LogPrefix(level), static_cast<int>(text.size()), text.data());
+}
+
+bool Log::DebugEnabled() {
+    Runtime* engine = Runtime::TryCurrent();
+    return engine && engine->log().debug();
 }
 
 void LogSink::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(mutex_);
+    if (level == LogLevel::Debug && !debug_)
+        return;
     lines_.push_back({level, std::string(text)});
     if (echo_) {
-        std::FILE* out = level == LogLevel::Info ? stdout : stderr;
+        std::FILE* out = level == LogLevel::Info || level == LogLevel::Debug ? stdout : stderr;
         std::fprintf(out, "%s%.*s\n", LogPrefix(level), static_cast<int>(text.size()), text.data());
         std::fflush(out);
     }
@@ -49,6 +60,16 @@ void LogSink::Clear() {
 void LogSink::SetEcho(bool echo) {
     std::lock_guard lock(mutex_);
     echo_ = echo;
+}
+
+void LogSink::SetDebug(bool debug) {
+    std::lock_guard lock(mutex_);
+    debug_ = debug;
+}
+
+bool LogSink::debug() const {
+    std::lock_guard lock(mutex_);
+    return debug_;
 }
 
 }  // namespace platform

@@ -7,7 +7,9 @@
 
 namespace platform {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug lines (what the game does many times a second, such as each sound it starts) are kept
+// and shown only when the run asks for them.
+enum class LogLevel { Info, Warning, Error, Debug };
 
 struct LogLine {
     LogLevel level;
@@ -21,7 +23,10 @@ class Log {
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+    static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
     static void Write(LogLevel level, std::string_view text);
+    // Whether debug lines are kept: a caller with a line that costs something to make asks first.
+    static bool DebugEnabled();
 };
 
 // The sink behind Log, owned by the Runtime.
@@ -31,11 +36,14 @@ class LogSink {
     std::vector<LogLine> Lines() const;
     void Clear();
     void SetEcho(bool echo);
+    void SetDebug(bool debug);
+    bool debug() const;
 
   private:
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
     bool echo_ = true;
+    bool debug_ = false;
 };
 
 const char* LogPrefix(LogLevel level);

@@ -74,6 +74,7 @@ Runtime::Runtime(EngineConfig config) : config_(std::move(config)) {
     if (config_.persistentDataPath.empty())
         config_.persistentDataPath = DefaultDataPath();
     log_.SetEcho(config_.echoLog);
+    log_.SetDebug(config_.debugLog);
     previous_ = g_current.exchange(this);
     std::error_code ec;
     std::filesystem::create_directories(config_.persistentDataPath, ec);

@@ -41,12 +41,17 @@ struct EngineConfig {
     std::string identifier = "com.stuntyard.game";
     // Echo log lines to the console (tests usually turn this off and read the capture).
     bool echoLog = true;
+    // Keep (and echo) debug lines too.
+    bool debugLog = false;
     // Hand OpenURL links to the desktop opener; off in tests, where links are only recorded.
     bool launchUrls = false;
     // A run without a window, whose frames all last the fixed frame time. The simulated SDKs
     // then answer in step with the frames and stamp analytics lines with the engine's real-time
     // clock, so the same script and seed give the same run to the byte.
     bool headless = false;
+    // A window shows the run, also one of fixed frames (a script's or a replay's): its
+    // analytics lines carry the wall clock, the date a player would look for.
+    bool windowed = false;
 };
 
 // The object model and the frame loop: objects, behaviours, sequences, repeating calls, scenes,

@@ -14,6 +14,19 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(KeyCode::Count)>
     "D",      "N",     "P",      "R",       "C",         "LeftShift", "Backspace",
 };
 
+// The names the controls file gives the same keys (SDL's key names), so a script may write a
+// key as the player's bindings do.
+struct KeyAlias {
+    std::string_view name;
+    KeyCode key;
+};
+constexpr std::array<KeyAlias, 4> kKeyAliases = {{
+    {"Up", KeyCode::UpArrow},
+    {"Down", KeyCode::DownArrow},
+    {"Left", KeyCode::LeftArrow},
+    {"Right", KeyCode::RightArrow},
+}};
+
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
@@ -43,6 +56,10 @@ std::optional<KeyCode> Input::KeyFromName(std::string_view name) {
     for (std::size_t i = 0; i < kKeyNames.size(); ++i) {
         if (SameName(kKeyNames[i], name))
             return static_cast<KeyCode>(i);
+    }
+    for (const KeyAlias& alias : kKeyAliases) {
+        if (SameName(alias.name, name))
+            return alias.key;
     }
     return std::nullopt;
 }

@@ -45,8 +45,9 @@ class Input {
     static bool GetKey(KeyCode key);
     static void SetKey(KeyCode key, bool down);
 
-    // The key's name as controls files and scripts write it ("Escape", "UpArrow", "W", ...),
-    // and back; names are matched without regard to case.
+    // The key's name as scripts and replays write it ("Escape", "UpArrow", "W", ...), and back;
+    // the names of the controls file (SDL's: "Up", "Left Shift", ...) are read too. Names are
+    // matched without regard to case.
     static std::string_view KeyName(KeyCode key);
     static std::optional<KeyCode> KeyFromName(std::string_view name);
 };

@@ -17,6 +17,7 @@ struct MobileControlsState : EngineService {
     float wheel = 0.0f;
     float tilt = 0.0f;
     VehicleInput analog;
+    bool onScreenInUse = true;
 };
 
 MobileControlsState& State() {
@@ -66,6 +67,14 @@ void MobileControls::SetAnalog(VehicleInput input) {
     a.throttle = Clamp(input.throttle, 0.0f, 1.0f);
     a.brake = Clamp(input.brake, 0.0f, 1.0f);
     a.steer = Clamp(input.steer, -1.0f, 1.0f);
+}
+
+void MobileControls::SetOnScreenInUse(bool inUse) {
+    State().onScreenInUse = inUse;
+}
+
+bool MobileControls::onScreenInUse() {
+    return State().onScreenInUse;
 }
 
 VehicleInput MobileControls::analog() {

@@ -37,6 +37,11 @@ class MobileControls {
     // non-finite values are clamped (non-finite to 0).
     static void SetAnalog(VehicleInput input);
     static VehicleInput analog();
+    // Whether the player drives with the on-screen controls, so they are to be seen: on a
+    // phone always; on the desktop once the mouse or a touch is used, and no longer once the
+    // keyboard or a pad drives.
+    static void SetOnScreenInUse(bool inUse);
+    static bool onScreenInUse();
 
     static VehicleInput Read();
 };

@@ -30,11 +30,12 @@ std::string IsoUtc(long long millisSinceEpoch) {
     return out;
 }
 
-// The wall clock in a window; in a headless run the engine's real-time clock counted from the
-// epoch, so that the same run writes the same lines. Either way the field keeps its format.
+// The wall clock in a window; in a headless run without one the engine's real-time clock
+// counted from the epoch, so that the same run writes the same lines. Either way the field keeps
+// its format.
 std::string EventStamp() {
     Runtime& engine = Runtime::Current();
-    if (engine.config().headless) {
+    if (engine.config().headless && !engine.config().windowed) {
         const double seconds = engine.time().realtimeSinceStartup;
         return IsoUtc(std::llround(std::max(0.0, seconds) * 1000.0));
     }
