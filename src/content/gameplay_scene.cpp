@@ -32,6 +32,7 @@
 #include "gameplay/ghost_run.h"
 #include "gameplay/scroll_texture.h"
 #include "gameplay/spin.h"
+#include "gameplay/touch_controls_look.h"
 #include "level/kvt_game_controller.h"
 #include "level/level_tracks.h"
 #include "level/surface_material.h"
@@ -352,7 +353,9 @@ void MakeLevelCompleteDialog(Build& b) {
     controller->totalReward =
         Label("Total", ui.LevelComplete, "0", {0.5f, 0.5f}, {110.0f, 20.0f}, amount);
     controller->bestTime = Object("BestTime", ui.LevelComplete);
-    Label("Text", controller->bestTime, "Best time!", {0.5f, 0.5f}, {0.0f, 70.0f});
+    // The time, the best before it and the margin: wide enough for the longest of the lines.
+    controller->bestTimeText = Label("Text", controller->bestTime, "Best time!", {0.5f, 0.5f},
+                                     {0.0f, 70.0f}, {680.0f, 40.0f});
     controller->bestTime->SetActive(false);
     MakeMedalLine(controller, ui.LevelComplete);
     GameObject* next = Button("Next", ui.LevelComplete, "Next", {0.5f, 0.5f}, {200.0f, -150.0f},
@@ -492,6 +495,7 @@ void MakeDrivingControls(Build& b) {
                            Pedal{"Brake", {1.0f, 0.0f}, {-310.0f, 60.0f}},
                            Pedal{"Gas", {1.0f, 0.0f}, {-110.0f, 60.0f}}})
         Button(p.name, director->rccCanvas, p.name, p.anchor, p.position, nullptr);
+    director->rccCanvas->AddComponent<TouchControlsLook>();
     director->rccCanvas->SetActive(false);
 }
 
@@ -531,8 +535,14 @@ void MakeDrivingHud(Build& b) {
     director->reviveText->text = "Revive 0/6";
     director->radioBtn = Button("RadioButton", b.hud, "Radio", {0.0f, 1.0f}, {110.0f, -110.0f},
                                 [director] { director->RadioSound(); });
-    Button("ControlSwitch", b.hud, "Controls", {0.0f, 1.0f}, {110.0f, -180.0f},
-           [director] { director->ControlSwitch(); });
+    GameObject* controls = Button("ControlSwitch", b.hud, "Controls", {0.0f, 1.0f},
+                                  {110.0f, -180.0f}, [director] { director->ControlSwitch(); });
+    // Each caption says what is on ("Controls: buttons"), a little smaller to fit the button.
+    for (auto [button, caption] : {std::pair{director->radioBtn, &director->radioCaption},
+                                   std::pair{controls, &director->controlsCaption}}) {
+        *caption = button->transform().GetChild(0)->gameObject().GetComponent<platform::Text>();
+        (*caption)->fontSize = 20;
+    }
     MakeNitro(b);
     MakeDrivingControls(b);
     director->light = Object("Light");
@@ -876,6 +886,8 @@ void MakeDrivingFeel(Build& b) {
     auto* keys = holder->AddComponent<DrivingKeys>();
     keys->controller = b.made.controller;
     keys->camera = b.made.cameraRig;
+    keys->director = b.made.director;
+    keys->canvas = b.canvas;
     if (GameObject* const* car =
             platform::CheckedAt(b.made.cars, b.session.CurrentPlayer, "cars")) {
         keys->car = (*car)->GetComponent<platform::VehicleController>();

@@ -247,7 +247,9 @@ platform::Button* MakeNotice(KVT_LevelSelection* screen, GameObject* canvas, Gam
 void MakeLoadingScreen(KVT_LevelSelection* screen, GameObject* canvas) {
     screen->LoadingScreen = MakeCover("LoadingScreen", canvas, {0.0f, 0.0f}, kLoadingBackdrop);
     widgets::FillParent(screen->LoadingScreen);
-    widgets::Label("Loading", screen->LoadingScreen, "Loading...", {0.5f, 0.5f}, {0.0f, 40.0f});
+    // Wide enough for a track, a number and a long level name.
+    screen->loadingCaption = widgets::Label("Loading", screen->LoadingScreen, "Loading...",
+                                            {0.5f, 0.5f}, {0.0f, 40.0f}, {900.0f, 40.0f});
     MakeImage("Track", screen->LoadingScreen, nullptr, {0.5f, 0.5f}, {0.0f, -20.0f},
               {600.0f, 24.0f})
         ->color = glm::vec4(0.2f, 0.22f, 0.26f, 1.0f);
@@ -335,6 +337,8 @@ LevelSelectionSceneObjects BuildLevelSelectionScene(const LevelSelectionContent&
     widgets::FillParent(screen->levelSelection);
     MakeModes(made);
     MakeLevelGrids(screen, data.trackLengths, data.levelNames);
+    for (const auto& [number, level] : content.levels)
+        screen->levelNames[number] = level.name;
 
     // Before the notice and the loading screen, which cover it.
     made.back = ButtonOf("Back", canvas, "Back", {0.0f, 1.0f}, {100.0f, -40.0f},

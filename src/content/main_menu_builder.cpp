@@ -81,6 +81,8 @@ GameObject* BuildStore(GameObject* canvas, GameContent& content) {
     auto* store = panel->AddComponent<KVT_StoreManager>();
     Label("Title", panel, "Store", {0.5f, 1.0f}, {0.0f, -40.0f});
     store->Coins = Label("Coins", panel, "0", {1.0f, 1.0f}, {-120.0f, -40.0f}, {200.0f, 40.0f});
+    // Between the items and the Close button.
+    store->Message = Label("Message", panel, "", {0.5f, 0.0f}, {0.0f, 110.0f}, {700.0f, 40.0f});
     Button("Close", panel, "Close", {0.5f, 0.0f}, {0.0f, 50.0f}, [store] { store->CloseStore(); });
 
     const std::string path = platform::PathJoin(GameConfig::ContentDir(), kStoreItemsFile);
@@ -247,6 +249,9 @@ void MakeMenuButtons(KVT_MainMenu* menu, GameObject* canvas, GameObject* title) 
                                    {0.0f, 0.0f}, {500.0f, 50.0f});
     menu->NA = &notice->gameObject();
     menu->NA->SetActive(false);
+    menu->videoResult =
+        Label("VideoResult", canvas, "", {0.5f, 0.5f}, {0.0f, 0.0f}, {700.0f, 50.0f});
+    menu->videoResult->gameObject().SetActive(false);
 
     Button("RateUs", canvas, "Rate us", {1.0f, 0.0f}, {-110.0f, 50.0f},
            [menu] { menu->ShowRateUs(); });
@@ -321,6 +326,19 @@ void MakeStoreAndRewards(KVT_MainMenu* menu, GameObject* canvas, GameContent& co
     menu->dialogs.insert(menu->dialogs.end(), {store, daily, timed});
 }
 
+// The screen of the coin video while it plays: over everything, so the menu waits for it.
+void MakeVideoScreen(KVT_MainMenu* menu, GameObject* canvas) {
+    menu->videoScreen = Panel("VideoScreen", canvas, false);
+    widgets::FillParent(menu->videoScreen);
+    std::string caption("Playing a video: +");
+    caption += std::to_string(KVT_MainMenu::kVideoReward);
+    caption += " coins when it ends";
+    Label("Text", menu->videoScreen, std::move(caption), {0.5f, 0.5f}, {0.0f, 40.0f},
+          {800.0f, 50.0f});
+    Button("Skip", menu->videoScreen, "Skip", {0.5f, 0.5f}, {0.0f, -80.0f},
+           [menu] { menu->SkipVideo(); });
+}
+
 // The rewarded-video offer: its panel starts hidden, and nothing in the game shows it yet.
 void MakeOffer(GameObject* canvas) {
     GameObject* offerPanel = Panel("OfferWall", canvas, true, {500.0f, 260.0f});
@@ -355,6 +373,7 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     MakeHelpAndExit(menu, canvas);
     MakeStoreAndRewards(menu, canvas, content, rewards);
     MakeOffer(canvas);
+    MakeVideoScreen(menu, canvas);
     Object("BackKey")->AddComponent<BackKey>()->onBack = [menu] { menu->Back(); };
     MakeReplaysScreen(canvas);
     return menu;

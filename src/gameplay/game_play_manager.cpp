@@ -87,6 +87,34 @@ void GamePlayManager::Awake() {
 void GamePlayManager::Start() {
     SetSky();
     StartCutScene();
+    ShowSwitchStates();
+}
+
+void GamePlayManager::ShowSwitchStates() const {
+    if (controlsCaption) {
+        switch (platform::MobileControls::scheme()) {
+            case platform::MobileControlScheme::TouchButtons:
+                controlsCaption->text = "Controls: buttons";
+                break;
+            case platform::MobileControlScheme::SteeringWheel:
+                controlsCaption->text = "Controls: wheel";
+                break;
+            case platform::MobileControlScheme::Tilt:
+                controlsCaption->text = "Controls: tilt";
+                break;
+        }
+    }
+    if (radioCaption) {
+        if (radioSource && radioSource->isPlaying()) {
+            std::string text("Radio ");
+            text += std::to_string(currentSound + 1);
+            text += '/';
+            text += std::to_string(radioSounds.size());
+            radioCaption->text = std::move(text);
+        } else {
+            radioCaption->text = "Radio off";
+        }
+    }
 }
 
 void GamePlayManager::SetSky() {
@@ -283,6 +311,7 @@ void GamePlayManager::ControlSwitch() {
         session.buttonControl = true;
         platform::MobileControls::SetScheme(platform::MobileControlScheme::TouchButtons);
     }
+    ShowSwitchStates();
 }
 
 void GamePlayManager::RadioSound() {
@@ -294,6 +323,7 @@ void GamePlayManager::RadioSound() {
             platform::CheckedAt(radioSounds, currentSound, "radioSounds"))
         radioSource->clip = *clip;
     radioSource->Play();
+    ShowSwitchStates();
 }
 
 void GamePlayManager::cutSceneEnd() {
@@ -366,33 +396,62 @@ void GamePlayManager::SetNitroButtons(bool interactable) {
             continue;
         if (auto* button = holder->GetComponent<platform::Button>())
             button->interactable = interactable;
+        if (auto* picture = holder->GetComponent<platform::Image>())
+            picture->color = interactable ? nitroReadyColor : nitroWaitColor;
     }
 }
 
-void GamePlayManager::Yes() {
-    platform::PlacementAds& ads = platform::PlacementAds::Current();
-    if (ads.IsInitialized()) {
-        // The dialog stays open while the video plays and after it.
-        ads.Show("rewarded_video", this);
-        return;
-    }
+platform::Text* GamePlayManager::ReviveMessage() const {
+    KVT_GameController* controller = LevelController();
+    platform::GameObject* dialog = controller ? controller->Game_Elements.ReviveLevel : nullptr;
+    platform::Transform* content =
+        dialog ? ChildAt(dialog->transform(), 0, "ReviveLevel") : nullptr;
+    platform::Transform* message = content ? ChildAt(*content, 0, "ReviveLevel body") : nullptr;
+    return message ? message->gameObject().GetComponent<platform::Text>() : nullptr;
+}
+
+void GamePlayManager::ShowReviveControls(bool shown) const {
     KVT_GameController* controller = LevelController();
     platform::GameObject* dialog = controller ? controller->Game_Elements.ReviveLevel : nullptr;
     // The dialog's body is its first child; the body's first child is the message and the
     // next two are the controls that need a video.
     platform::Transform* content =
         dialog ? ChildAt(dialog->transform(), 0, "ReviveLevel") : nullptr;
-    if (content) {
-        if (platform::Transform* message = ChildAt(*content, 0, "ReviveLevel body")) {
-            if (auto* label = message->gameObject().GetComponent<platform::Text>())
-                label->text = NA;
-        }
-        for (int i = 1; i <= 2; ++i) {
-            if (platform::Transform* control = ChildAt(*content, i, "ReviveLevel body"))
-                control->gameObject().SetActive(false);
-        }
+    if (!content)
+        return;
+    for (int i = 1; i <= 2; ++i) {
+        if (platform::Transform* control = ChildAt(*content, i, "ReviveLevel body"))
+            control->gameObject().SetActive(shown);
     }
+}
+
+void GamePlayManager::Yes() {
+    platform::PlacementAds& ads = platform::PlacementAds::Current();
+    platform::Text* message = ReviveMessage();
+    if (ads.IsInitialized()) {
+        // The dialog stays open while the video plays and after it; its controls wait until
+        // the video has ended, so one tap cannot start two.
+        if (message) {
+            if (reviveQuestion_.empty())
+                reviveQuestion_ = message->text;
+            message->text = videoPlaying;
+        }
+        ShowReviveControls(false);
+        ads.Show("rewarded_video", this);
+        return;
+    }
+    if (message)
+        message->text = NA;
+    ShowReviveControls(false);
     StartSequence(Close());
+}
+
+void GamePlayManager::OnAdShowFailure(std::string_view /*placementId*/,
+                                      platform::PlacementShowError /*error*/,
+                                      std::string_view /*message*/) {
+    if (platform::Text* message = ReviveMessage())
+        message->text = videoFailed;
+    ShowReviveControls(true);
 }
 
 platform::Sequence GamePlayManager::Close() {
@@ -408,8 +467,17 @@ platform::Sequence GamePlayManager::Close() {
 
 void GamePlayManager::OnAdShowComplete(std::string_view /*placementId*/,
                                        platform::PlacementShowCompletionState completionState) {
-    if (completionState == platform::PlacementShowCompletionState::Completed)
+    if (completionState == platform::PlacementShowCompletionState::Completed) {
+        // The next loss asks the dialog's own question again.
+        if (platform::Text* message = ReviveMessage(); message && !reviveQuestion_.empty())
+            message->text = reviveQuestion_;
+        ShowReviveControls(true);
         Respawn();
+        return;
+    }
+    if (platform::Text* message = ReviveMessage())
+        message->text = videoSkipped;
+    ShowReviveControls(true);
 }
 
 void GamePlayManager::Respawn() {

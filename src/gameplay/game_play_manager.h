@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/sequence.h"
 #include "platform/sdk/placement_ads.h"
@@ -35,6 +37,11 @@ class GamePlayManager : public platform::Behaviour, public platform::PlacementSh
     platform::GameObject* PlayerCar = nullptr;
     // Revive dialog message when no rewarded video can be shown.
     std::string NA;
+    // Revive dialog messages while its video plays and after one that did not revive: the
+    // player sees the tap was taken, and why the car is not back.
+    std::string videoPlaying = "Playing the video...";
+    std::string videoFailed = "The video could not be shown. Try again?";
+    std::string videoSkipped = "Video skipped: watch it to the end to drive on";
     // Label of the free-revive button, "Revive <n>/6".
     platform::Text* reviveText = nullptr;
     platform::GameObject* reviveBtn = nullptr;
@@ -47,6 +54,14 @@ class GamePlayManager : public platform::Behaviour, public platform::PlacementSh
     // Ambient tracks of the special levels.
     std::vector<const platform::AudioClip*> envSounds;
     platform::GameObject* radioBtn = nullptr;
+    // The captions of the radio and control-scheme buttons, which say what is on ("Radio 2/5",
+    // "Controls: wheel"); either may be missing.
+    platform::Text* radioCaption = nullptr;
+    platform::Text* controlsCaption = nullptr;
+    // The nitro buttons' pictures take these while the nitro is ready and while it charges or
+    // burns, so that a glance tells the two apart (white: the plain button look).
+    glm::vec4 nitroReadyColor{1.0f, 0.55f, 0.05f, 1.0f};
+    glm::vec4 nitroWaitColor{1.0f};
     // Nitro impulse per kilogram of car mass, m/s.
     float force = 0.0f;
     std::vector<platform::GameObject*> nitroBtn;
@@ -105,8 +120,9 @@ class GamePlayManager : public platform::Behaviour, public platform::PlacementSh
     // Only a completed video revives; a skipped one leaves the dialog open.
     void OnAdShowComplete(std::string_view placementId,
                           platform::PlacementShowCompletionState completionState) override;
-    void OnAdShowFailure(std::string_view /*placementId*/, platform::PlacementShowError /*error*/,
-                         std::string_view /*message*/) override {}
+    // The dialog says so and offers the video again.
+    void OnAdShowFailure(std::string_view placementId, platform::PlacementShowError error,
+                         std::string_view message) override;
     void OnAdShowStart(std::string_view /*placementId*/) override {}
     void OnAdShowClick(std::string_view /*placementId*/) override {}
 
@@ -116,6 +132,14 @@ class GamePlayManager : public platform::Behaviour, public platform::PlacementSh
     platform::Sequence Close();
     float CarSpeedKmh() const;
     void SetNitroButtons(bool interactable);
+    // The radio and control buttons' captions after a change (or at the start).
+    void ShowSwitchStates() const;
+    // The revive dialog's message and its two video controls (its body's first three children),
+    // each looked up with the fault logged when the dialog lacks it.
+    platform::Text* ReviveMessage() const;
+    void ShowReviveControls(bool shown) const;
+    // The dialog's own question, put back once a video has revived the car.
+    std::string reviveQuestion_;
     KVT_GameController* LevelController() const;
 
     // The cut scene being played.

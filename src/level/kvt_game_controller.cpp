@@ -445,6 +445,9 @@ void KVT_GameController::RecordRace(const Level_Data* level) {
     const BestTimes::Record* before = records.Find(mode, currentLevel);
     const float previousBest = before ? before->seconds : 0.0f;
     const bool newBest = records.RecordWin(mode, currentLevel, raceSeconds, medal);
+    if (bestTimeText && session.TimeTrialMode)
+        bestTimeText->text =
+            BestTimeLine(raceSeconds, before ? std::optional<float>(previousBest) : std::nullopt);
     if (!medalLine)
         return;
     std::string line(medal == Medal::None ? std::string_view("no medal") : MedalName(medal));

@@ -36,6 +36,9 @@ class KVT_GameController : public platform::Behaviour,
     platform::Text* rewardtxt = nullptr;
     platform::Text* timeReward = nullptr;
     platform::GameObject* bestTime = nullptr;
+    // Time mode's line under "Best time": the time raced against the best before it, and by
+    // how much ("Best time! 0:41.2, 3.8 s faster than 0:45.0").
+    platform::Text* bestTimeText = nullptr;
     platform::Text* totalReward = nullptr;
     // The level-complete dialog's line of medal and best time ("gold 0:41.2 — best 0:39.8").
     platform::Text* medalLine = nullptr;

@@ -100,8 +100,15 @@ void KVT_LevelSelection::CreateRewardRecords() {
 }
 
 void KVT_LevelSelection::Update() {
-    if (async && FillBar) {
-        FillBar->SetFillAmount(async->progress);
+    if (!FillBar)
+        return;
+    // After an interstitial's wait the load fills what the wait left of the bar.
+    const float waited = LoadingSequence ? kAdWaitShare : 0.0f;
+    if (adWaitFrom) {
+        const float part = (platform::Time::time() - *adWaitFrom) / kAdWaitSeconds;
+        FillBar->SetFillAmount(waited * std::clamp(part, 0.0f, 1.0f));
+    } else if (async) {
+        FillBar->SetFillAmount(waited + (1.0f - waited) * async->progress);
         // The last tenth is the switch itself; the bar reads full from there.
         if (async->progress >= 0.9f)
             FillBar->SetFillAmount(1.0f);
@@ -317,7 +324,23 @@ void KVT_LevelSelection::PlayLevel(int level) {
 }
 
 void KVT_LevelSelection::SelectySky(int index) {
-    GameManager::Instance().skyIndex = index;
+    GameManager& session = GameManager::Instance();
+    session.skyIndex = index;
+    if (loadingCaption) {
+        const TrackInfo& track = TrackOfSession(session);
+        std::string caption = "Loading ";
+        caption += track.name;
+        if (track.track != Track::Free) {
+            caption += ' ';
+            caption += std::to_string(session.CurrentLevel - track.offset);
+        }
+        if (auto name = levelNames.find(session.CurrentLevel);
+            name != levelNames.end() && !name->second.empty()) {
+            caption += ": ";
+            caption += name->second;
+        }
+        loadingCaption->text = std::move(caption);
+    }
     Show(LoadingScreen, true);
     StartSequence(LevelStart());
 }
@@ -326,7 +349,9 @@ platform::Sequence KVT_LevelSelection::LevelStart() {
     if (LoadingSequence) {
         // The ad tells this screen nothing; the load follows the wait either way.
         ShowAds(LoadingSequenceID);
+        adWaitFrom = platform::Time::time();
         co_await platform::WaitGame(kAdWaitSeconds);
+        adWaitFrom.reset();
     }
     async = platform::SceneManager::LoadSceneAsync(SceneName(NextScene));
     // A named awaiter: GCC 12 destroys some temporaries of a co_await operand twice, which

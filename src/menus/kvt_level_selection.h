@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +74,13 @@ class KVT_LevelSelection : public platform::Behaviour, public IgnoredPlacementCa
     platform::GameObject* LevelsPanelMegaRamp = nullptr;
     platform::GameObject* LevelsPaneltime = nullptr;
     platform::Image* FillBar = nullptr;
+    // The loading screen's caption: which level is being loaded ("Loading career 3: Rooftop
+    // Run"), from the level names by global level number.
+    platform::Text* loadingCaption = nullptr;
+    std::map<int, std::string> levelNames;
+    // Share of the bar that the interstitial's wait fills before the load itself begins, so the
+    // bar moves from the first frame.
+    static constexpr float kAdWaitShare = 0.3f;
     // Hidden when a level is chosen (with the mode panel and the lists in it).
     platform::GameObject* levelSelection = nullptr;
     // Its authored buttons call SelectySky with their sky index.
@@ -95,6 +104,8 @@ class KVT_LevelSelection : public platform::Behaviour, public IgnoredPlacementCa
     std::vector<platform::Button*> LevelButtons;
     // The gameplay scene's load once it has started; drives the bar.
     std::shared_ptr<platform::AsyncOperation> async;
+    // Game time the interstitial's wait began, while it lasts.
+    std::optional<float> adWaitFrom;
 
     void Awake() override;
     void Start() override;

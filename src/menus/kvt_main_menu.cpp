@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/core/tween.h"
 #include "platform/input/input.h"
+#include "platform/sdk/placement_ads.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -66,6 +67,11 @@ void KVT_MainMenu::Start() {
 }
 
 void KVT_MainMenu::Back() {
+    // Back out of a playing video is skipping it.
+    if (videoScreen && videoScreen->activeSelf()) {
+        SkipVideo();
+        return;
+    }
     // The dialog drawn last is on top.
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
         if (*it && (*it)->activeSelf()) {
@@ -98,11 +104,34 @@ void KVT_MainMenu::Volume() {
 void KVT_MainMenu::ShowVideo() {
     platform::PlacementAds& ads = platform::PlacementAds::Current();
     if (ads.IsInitialized()) {
+        // The video takes a few seconds; the screen says so instead of looking stuck.
+        Show(videoScreen, true);
         ads.Show("rewarded_video", this);
         return;
     }
     Show(NA, true);
     StartSequence(CloseNA());
+}
+
+void KVT_MainMenu::SkipVideo() {
+    platform::PlacementAds& ads = platform::PlacementAds::Current();
+    if (ads.showing())
+        ads.FinishShowing(platform::PlacementViewerOutcome::Skipped);
+}
+
+void KVT_MainMenu::ShowVideoResult(std::string text) {
+    Show(videoScreen, false);
+    if (!videoResult)
+        return;
+    videoResult->text = std::move(text);
+    Show(&videoResult->gameObject(), true);
+    StartSequence(HideVideoResult(++videoResults_));
+}
+
+platform::Sequence KVT_MainMenu::HideVideoResult(int shown) {
+    co_await platform::WaitReal(kVideoResultSeconds);
+    if (shown == videoResults_ && videoResult)
+        Show(&videoResult->gameObject(), false);
 }
 
 void KVT_MainMenu::ShowRateUs() {
@@ -173,7 +202,9 @@ platform::Sequence KVT_MainMenu::CloseNA() {
 
 void KVT_MainMenu::OnAdShowFailure(std::string_view /*placementId*/,
                                    platform::PlacementShowError /*error*/,
-                                   std::string_view /*message*/) {}
+                                   std::string_view /*message*/) {
+    ShowVideoResult("The video could not be shown. Try again later.");
+}
 
 void KVT_MainMenu::OnAdShowStart(std::string_view /*placementId*/) {}
 
@@ -181,8 +212,16 @@ void KVT_MainMenu::OnAdShowClick(std::string_view /*placementId*/) {}
 
 void KVT_MainMenu::OnAdShowComplete(std::string_view /*placementId*/,
                                     platform::PlacementShowCompletionState state) {
-    if (state == platform::PlacementShowCompletionState::Completed)
+    if (state == platform::PlacementShowCompletionState::Completed) {
         RewardedVideoCompleted();
+        // Appended piece by piece: GCC 12 warns (falsely) about "+" + std::to_string(...).
+        std::string paid("+");
+        paid += std::to_string(kVideoReward);
+        paid += " coins!";
+        ShowVideoResult(std::move(paid));
+    } else {
+        ShowVideoResult("Video skipped: watch it to the end for the coins.");
+    }
 }
 
 }  // namespace game

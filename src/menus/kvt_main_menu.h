@@ -46,8 +46,16 @@ class KVT_MainMenu : public platform::Behaviour, public platform::PlacementShowL
     // The menu's dialogs; the back key closes the open one.
     std::vector<platform::GameObject*> dialogs;
 
+    // Over the whole menu while the coin video plays, with a button that skips it.
+    platform::GameObject* videoScreen = nullptr;
+    // How the last video ended (coins paid, skipped, failed); shown for kVideoResultSeconds of
+    // real time.
+    platform::Text* videoResult = nullptr;
+    static constexpr float kVideoResultSeconds = 2.5f;
+
     void Start() override;
-    // The back key: closes the open dialog, or with none open asks before quitting.
+    // The back key: skips a playing video, closes the open dialog, or with none open asks
+    // before quitting.
     void Back();
 
     void PlayBtn();
@@ -56,6 +64,8 @@ class KVT_MainMenu : public platform::Behaviour, public platform::PlacementShowL
     // Bound to the slider: its value becomes the music volume.
     void Volume();
     void ShowVideo();
+    // The viewer leaves the video before its end: no coins.
+    void SkipVideo();
     // The game's own page in the app store.
     void ShowRateUs();
     // The maker's page in the app store.
@@ -76,6 +86,7 @@ class KVT_MainMenu : public platform::Behaviour, public platform::PlacementShowL
     void InitializeGame();
     void InitializeUI();
     platform::Sequence CloseNA();
+    platform::Sequence HideVideoResult(int shown);
 
     void OnAdShowFailure(std::string_view placementId, platform::PlacementShowError error,
                          std::string_view message) override;
@@ -83,6 +94,12 @@ class KVT_MainMenu : public platform::Behaviour, public platform::PlacementShowL
     void OnAdShowClick(std::string_view placementId) override;
     void OnAdShowComplete(std::string_view placementId,
                           platform::PlacementShowCompletionState state) override;
+
+  private:
+    // Ends the video screen and says how the video ended.
+    void ShowVideoResult(std::string text);
+    // Counts the results shown, so that only the newest one's timer hides it.
+    int videoResults_ = 0;
 };
 
 }  // namespace game

@@ -36,6 +36,11 @@ T* ButtonPart(const platform::Button& button, std::string_view name) {
 
 }  // namespace
 
+void KVT_StoreManager::OnEnable() {
+    if (Message)
+        Message->text.clear();
+}
+
 void KVT_StoreManager::Start() {
     InitializeStore();
 }
@@ -74,8 +79,16 @@ bool KVT_StoreManager::AlreadyOwned(const VirtualItem& item) {
 void KVT_StoreManager::PurchaseVirtualItem(int id) {
     const VirtualItem* item = platform::CheckedAt(VirtualItems, id, "VirtualItems");
     SaveData* save = SaveData::Instance();
-    if (!item || !save || !CoinsCheck(item->Price))
+    if (!item || !save)
         return;
+    if (!CoinsCheck(item->Price)) {
+        if (Message) {
+            const long long missing = static_cast<long long>(item->Price) - save->Coins;
+            Message->text =
+                "Not enough coins: " + item->Name + " needs " + std::to_string(missing) + " more";
+        }
+        return;
+    }
     if (item->ItemKey == VirtualItem::kCarKey) {
         // Checked here as well as on the button, so two taps in one frame cannot pay twice for
         // one car; a car index outside the save record is a fault of the item list.
@@ -86,6 +99,8 @@ void KVT_StoreManager::PurchaseVirtualItem(int id) {
     }
     save->Coins -= item->Price;
     KVT_SaveLoad::SaveProgress();
+    if (Message)
+        Message->text = item->Name + " is yours!";
 }
 
 bool KVT_StoreManager::CoinsCheck(int amount) const {

@@ -21,7 +21,11 @@ class KVT_StoreManager : public platform::Behaviour {
     // In display order; the index is the item id.
     std::vector<VirtualItem> VirtualItems;
     platform::Text* Coins = nullptr;
+    // What the last tap on an item did: bought, or how many coins are missing. Cleared each
+    // time the store opens.
+    platform::Text* Message = nullptr;
 
+    void OnEnable() override;
     void Start() override;
     void LateUpdate() override;
 

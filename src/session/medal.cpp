@@ -46,4 +46,21 @@ std::string RaceTimeText(float seconds) {
     return text;
 }
 
+std::string BestTimeLine(float seconds, std::optional<float> previousBest) {
+    const std::string time = RaceTimeText(seconds);
+    if (!previousBest)
+        return "Best time! " + time + ", your first finish";
+    auto tenths = [](float s) {
+        return s > 0.0f ? static_cast<long long>(std::floor(s * 10.0f)) : 0;
+    };
+    const long long was = tenths(*previousBest);
+    const long long now = tenths(seconds);
+    const long long margin = now > was ? now - was : was - now;
+    char by[32];
+    std::snprintf(by, sizeof by, "%lld.%lld s", margin / 10, margin % 10);
+    if (seconds < *previousBest)
+        return "Best time! " + time + ", " + by + " faster than " + RaceTimeText(*previousBest);
+    return "Time " + time + ", " + by + " behind your best " + RaceTimeText(*previousBest);
+}
+
 }  // namespace game

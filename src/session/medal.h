@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,8 @@ bool MedalNamed(std::string_view name, Medal* medal);
 
 // A race time as "0:41.2": minutes, seconds and tenths, rounded down to the tenth.
 std::string RaceTimeText(float seconds);
+// Time mode's line for a won race against the best time before it (none: the first finish):
+// the time, the old best and the margin between them as shown, to the tenth.
+std::string BestTimeLine(float seconds, std::optional<float> previousBest);
 
 }  // namespace game

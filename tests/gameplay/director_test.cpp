@@ -14,6 +14,7 @@
 #include "platform/input/mobile_controls.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
+#include "platform/ui/text.h"
 #include "session/game_manager.h"
 
 namespace {
@@ -252,18 +253,22 @@ TEST(Director, OutsideTheSpecialModeTheChosenSkyIsUsed) {
                                     "Scene data fault: skyBoxes[9] out of range (size 6)"));
 }
 
+// The button's caption says which scheme is on.
 TEST(Director, ControlSwitchCyclesWheelTiltAndButtons) {
     GameplayWorld world;
+    world.director->controlsCaption = world.scene.Add<platform::Text>("ControlsCaption");
     world.Start();
+    EXPECT_EQ(world.director->controlsCaption->text, "Controls: buttons");
     GameManager& session = GameManager::Instance();
     struct Expect {
         bool steer, tilt, button;
         platform::MobileControlScheme scheme;
+        const char* caption;
     };
     const Expect cycle[] = {
-        {true, false, false, platform::MobileControlScheme::SteeringWheel},
-        {false, true, false, platform::MobileControlScheme::Tilt},
-        {false, false, true, platform::MobileControlScheme::TouchButtons},
+        {true, false, false, platform::MobileControlScheme::SteeringWheel, "Controls: wheel"},
+        {false, true, false, platform::MobileControlScheme::Tilt, "Controls: tilt"},
+        {false, false, true, platform::MobileControlScheme::TouchButtons, "Controls: buttons"},
     };
     for (const Expect& e : cycle) {
         world.director->ControlSwitch();
@@ -271,20 +276,28 @@ TEST(Director, ControlSwitchCyclesWheelTiltAndButtons) {
         EXPECT_EQ(session.tiltControl, e.tilt);
         EXPECT_EQ(session.buttonControl, e.button);
         EXPECT_EQ(platform::MobileControls::scheme(), e.scheme);
+        EXPECT_EQ(world.director->controlsCaption->text, e.caption);
     }
 }
 
+// The button's caption says whether the radio plays, and which of the clips.
 TEST(Director, RadioPlaysTheFiveClipsInTurnAndWraps) {
     GameplayWorld world;
+    world.director->radioCaption = world.scene.Add<platform::Text>("RadioCaption");
     world.Start();
+    EXPECT_EQ(world.director->radioCaption->text, "Radio off");
     std::vector<std::string> played;
+    std::vector<std::string> captions;
     for (int i = 0; i < 6; ++i) {
         world.director->RadioSound();
         played.push_back(world.director->radioSource->clip->name);
+        captions.push_back(world.director->radioCaption->text);
         EXPECT_TRUE(world.director->radioSource->isPlaying());
     }
     EXPECT_EQ(played, (std::vector<std::string>{"radio1", "radio2", "radio3", "radio4", "radio0",
                                                 "radio1"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Radio 2/5", "Radio 3/5", "Radio 4/5",
+                                                  "Radio 5/5", "Radio 1/5", "Radio 2/5"}));
 }
 
 TEST(Director, PlayWritesTheTimeModeIntoTheLevelWithoutStartingTheClock) {

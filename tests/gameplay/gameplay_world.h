@@ -212,6 +212,7 @@ class GameplayWorld {
         director->nitroBar->SetFillAmount(0.0f);
         for (int i = 0; i < 2; ++i) {
             platform::GameObject* button = scene.Make("NitroButton" + std::to_string(i));
+            button->AddComponent<platform::Image>();
             button->AddComponent<platform::Button>()->interactable = false;
             button->SetActive(false);
             director->nitroBtn.push_back(button);

@@ -10,6 +10,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "session/game_manager.h"
 
 namespace {
@@ -31,12 +32,16 @@ const char* Name(Nitro state) {
     return "?";
 }
 
-// The state as the flags and the buttons show it; a mix of them fails the comparison.
+// The state as the flags and the buttons show it (a ready button also looks ready, in its own
+// colour); a mix of them fails the comparison.
 std::string StateOf(GameplayWorld& world) {
     bool anyOn = false;
     bool allOn = true;
     for (platform::GameObject* holder : world.director->nitroBtn) {
         const bool on = holder->GetComponent<platform::Button>()->interactable;
+        const glm::vec4 look = holder->GetComponent<platform::Image>()->color;
+        if (look != (on ? world.director->nitroReadyColor : world.director->nitroWaitColor))
+            return "mixed";
         anyOn = anyOn || on;
         allOn = allOn && on;
     }
@@ -185,8 +190,12 @@ TEST(Nitro, PickupAddsToTheBarInEveryState) {
         world.director->nitroBar->SetFillAmount(c.fill);
         world.director->fillNitro = c.state == Nitro::Filling;
         world.director->useNitro = c.state == Nitro::Burning;
-        for (platform::GameObject* holder : world.director->nitroBtn)
-            holder->GetComponent<platform::Button>()->interactable = c.state == Nitro::Ready;
+        for (platform::GameObject* holder : world.director->nitroBtn) {
+            const bool ready = c.state == Nitro::Ready;
+            holder->GetComponent<platform::Button>()->interactable = ready;
+            holder->GetComponent<platform::Image>()->color =
+                ready ? world.director->nitroReadyColor : world.director->nitroWaitColor;
+        }
         // A slow drain, so that a burning bar is measured across the frames before the touch.
         world.director->downVal = 0.01f;
 

@@ -127,11 +127,20 @@ TEST(VideoRevive, VideoThatIsSkippedOrFailsChangesNothingAndMayBeOfferedAgain) {
         world.Lose();
         const glm::vec3 lostAt = world.car->transform().position();
 
+        const std::string question = world.reviveMessage->text;
         world.director->Yes();
+        // The tap is seen at once, and the video cannot be started twice.
+        EXPECT_EQ(world.reviveMessage->text, world.director->videoPlaying);
+        EXPECT_FALSE(world.watchButton->activeSelf());
         world.Step(2.0f);
         EXPECT_FALSE(PlacementAds::Current().showing());
         EXPECT_TRUE(world.reviveDialog->activeSelf());
+        // The dialog says why the car is not back, and offers the video again.
+        EXPECT_EQ(world.reviveMessage->text, outcome == PlacementViewerOutcome::Skipped
+                                                 ? world.director->videoSkipped
+                                                 : world.director->videoFailed);
         EXPECT_TRUE(world.watchButton->activeSelf());
+        EXPECT_TRUE(world.cancelButton->activeSelf());
         EXPECT_FALSE(world.failedDialog->activeSelf());
         EXPECT_EQ(platform::Time::timeScale(), 0.0f);
         EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
@@ -142,6 +151,9 @@ TEST(VideoRevive, VideoThatIsSkippedOrFailsChangesNothingAndMayBeOfferedAgain) {
         world.Step(1.25f);
         EXPECT_FALSE(world.reviveDialog->activeSelf());
         EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
+        // A later loss finds the dialog as it was first shown.
+        EXPECT_EQ(world.reviveMessage->text, question);
+        EXPECT_TRUE(world.watchButton->activeSelf());
     }
 }
 

@@ -289,11 +289,20 @@ TEST(LevelSelectionLoading, WithTheInterstitialTheAdIsShownAndTheLoadWaitsThreeG
     world.scene.Step(0.5f);
     platform::InterstitialAds::Current().WaitUntilIdle();
     world.screen->SelectySky(0);
+    // The screen says what is loading, and its bar moves while the ad's wait lasts.
+    EXPECT_EQ(world.screen->loadingCaption->text, "Loading career 1: Warm-up");
     const float chosenAt = platform::Time::time();
-    while (!world.screen->async && platform::Time::time() - chosenAt < 5.0f)
+    std::vector<float> bar;
+    while (!world.screen->async && platform::Time::time() - chosenAt < 5.0f) {
         world.scene.Frame();
+        bar.push_back(world.screen->FillBar->fillAmount());
+    }
     ASSERT_NE(world.screen->async, nullptr);
     EXPECT_NEAR(platform::Time::time() - chosenAt, 3.0f, 0.02f);
+    ASSERT_GE(bar.size(), 30u);
+    EXPECT_GT(bar[bar.size() / 3], 0.05f);  // a second in, the bar is no longer empty
+    for (std::size_t i = 1; i < bar.size(); ++i)
+        EXPECT_GE(bar[i], bar[i - 1]);
     EXPECT_EQ(platform::InterstitialAds::Current().shownAdIds().size(), 1u);
     world.scene.Step(0.2f);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "GamePlay");

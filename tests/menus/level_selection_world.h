@@ -16,6 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
 #include "session/game_manager.h"
 #include "session/save_data.h"
 #include "support/test_scene.h"
@@ -77,6 +78,8 @@ struct LevelSelectionWorld {
         }
         s.LoadingScreen = scene.Make("LoadingScreen");
         s.FillBar = scene.Add<platform::Image>("FillBar", s.LoadingScreen);
+        s.loadingCaption = scene.Add<platform::Text>("Loading", s.LoadingScreen);
+        s.levelNames = {{1, "Warm-up"}};
         s.ButtonClick = scene.Add<platform::AudioSource>("ButtonClick");
         s.ButtonClick->clip = &click;
         scene.engine().EndBuild();

@@ -60,6 +60,10 @@ void BuildMenu(KVT_MainMenu** out) {
     menu->NextScene = game::Scenes::PlayerSelection;
     menu->NA = GameObject::Create("NA");
     menu->NA->SetActive(false);
+    menu->videoScreen = GameObject::Create("VideoScreen");
+    menu->videoScreen->SetActive(false);
+    menu->videoResult = GameObject::Create("VideoResult")->AddComponent<platform::Text>();
+    menu->videoResult->gameObject().SetActive(false);
     menu->HelpScreen = GameObject::Create("Help");
     menu->ExitDialogue = GameObject::Create("Exit");
     menu->coins = GameObject::Create("Coins")->AddComponent<platform::Text>();
@@ -197,14 +201,18 @@ TEST(MainMenu, TheVolumeSliderSetsTheMusicVolume) {
     EXPECT_FLOAT_EQ(run.music()->volume, 0.3f);
 }
 
+// The video is on the screen while it plays, and how it ended is said afterwards.
 TEST(MainMenu, ACompletedRewardedVideoPaysExactlyOneThousandAndSavesAtOnce) {
     using Outcome = platform::PlacementViewerOutcome;
     struct Case {
         Outcome outcome;
         int paid;
+        const char* result;
     };
     for (const Case c :
-         {Case{Outcome::Completed, 1000}, Case{Outcome::Skipped, 0}, Case{Outcome::Failed, 0}}) {
+         {Case{Outcome::Completed, 1000, "+1000 coins!"},
+          Case{Outcome::Skipped, 0, "Video skipped: watch it to the end for the coins."},
+          Case{Outcome::Failed, 0, "The video could not be shown. Try again later."}}) {
         SCOPED_TRACE(static_cast<int>(c.outcome));
         Menu run;
         PlacementAds& ads = PlacementAds::Current();
@@ -217,7 +225,12 @@ TEST(MainMenu, ACompletedRewardedVideoPaysExactlyOneThousandAndSavesAtOnce) {
         game::KVT_SaveLoad::SaveProgress();
 
         run.menu->ShowVideo();
-        run.scene.Step(ads.config.showSeconds + 0.5f);
+        EXPECT_TRUE(run.menu->videoScreen->activeSelf());
+        // A failed show is known at once; a video ends after its length.
+        run.scene.Step(c.outcome == Outcome::Failed ? 0.1f : ads.config.showSeconds + 0.5f);
+        EXPECT_FALSE(run.menu->videoScreen->activeSelf());
+        EXPECT_TRUE(run.menu->videoResult->gameObject().activeSelf());
+        EXPECT_EQ(run.menu->videoResult->text, c.result);
         const std::vector<std::string> shown = c.outcome == Outcome::Failed
                                                    ? std::vector<std::string>{}
                                                    : std::vector<std::string>{"rewarded_video"};
@@ -226,7 +239,29 @@ TEST(MainMenu, ACompletedRewardedVideoPaysExactlyOneThousandAndSavesAtOnce) {
         EXPECT_EQ((*run.SavedFile())["Coins"], 250 + c.paid);
         EXPECT_EQ(run.menu->coins->text, c.paid ? "1250" : "0");
         EXPECT_FALSE(run.menu->NA->activeSelf());
+        run.scene.Step(KVT_MainMenu::kVideoResultSeconds);
+        EXPECT_FALSE(run.menu->videoResult->gameObject().activeSelf());
     }
+}
+
+// Skip (or back) while the video plays ends it without coins.
+TEST(MainMenu, BackWhileTheVideoPlaysSkipsIt) {
+    Menu run;
+    PlacementAds& ads = PlacementAds::Current();
+    ads.config.viewerOutcome = std::nullopt;  // open until the viewer leaves it
+    ads.Initialize("5019283", true, nullptr);
+    run.Visit();
+    run.scene.Step(0.5f);
+    run.menu->ShowVideo();
+    run.scene.Step(0.5f);
+    ASSERT_TRUE(ads.showing());
+    run.menu->Back();
+    run.scene.Step(0.5f);
+    EXPECT_FALSE(ads.showing());
+    EXPECT_FALSE(run.menu->videoScreen->activeSelf());
+    EXPECT_FALSE(run.menu->ExitDialogue->activeSelf());
+    EXPECT_EQ(run.menu->videoResult->text, "Video skipped: watch it to the end for the coins.");
+    EXPECT_EQ(SaveData::Instance()->Coins, 0);
 }
 
 TEST(MainMenu, WithoutTheAdSdkTwoQuickTapsShowTheNoticeOnceForItsTime) {

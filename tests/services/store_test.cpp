@@ -45,6 +45,7 @@ struct Store {
         panel = scene.Make("Store");
         store = panel->AddComponent<KVT_StoreManager>();
         store->Coins = scene.Add<platform::Text>("StoreCoins", panel);
+        store->Message = scene.Add<platform::Text>("Message", panel);
         store->VirtualItems = {Item("Coin pack", "Coins", 300, 0), Item("Red car", "Car", 800, 5)};
         scene.Frame();
     }
@@ -93,12 +94,16 @@ TEST(CoinStore, ItemButtonsShowTheirItemAndBuyIt) {
     EXPECT_EQ(run.store->Coins->text, "100");
 }
 
+// Either way the store says what the tap did; it opens again with nothing said.
 TEST(CoinStore, TheExactPriceIsAffordableAndOneCoinShortChangesNothing) {
     struct Case {
         int balance;
         int left;
+        const char* said;
     };
-    for (const Case c : {Case{300, 0}, Case{299, 299}}) {
+    for (const Case c : {Case{300, 0, "Coin pack is yours!"},
+                         Case{299, 299, "Not enough coins: Coin pack needs 1 more"},
+                         Case{0, 0, "Not enough coins: Coin pack needs 300 more"}}) {
         SCOPED_TRACE(c.balance);
         Store run(c.balance);
         const std::optional<std::string> before =
@@ -112,6 +117,10 @@ TEST(CoinStore, TheExactPriceIsAffordableAndOneCoinShortChangesNothing) {
         } else {
             EXPECT_EQ(run.SavedCoins(), c.left);
         }
+        EXPECT_EQ(run.store->Message->text, c.said);
+        run.store->CloseStore();
+        run.panel->SetActive(true);
+        EXPECT_EQ(run.store->Message->text, "");
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/storage/storage.h"
@@ -29,6 +30,23 @@ TEST(Medals, TheBestMedalTheTimeEarnsAndTheTimeAsText) {
         EXPECT_EQ(game::MedalFor(times, c.seconds), c.medal) << c.seconds;
         EXPECT_EQ(game::RaceTimeText(c.seconds), c.text) << c.seconds;
     }
+}
+
+// Time mode's result says the time, the best it is measured against and by how much.
+TEST(Medals, TheBestTimeLineGivesTheTimeTheOldBestAndTheMargin) {
+    const struct {
+        float seconds;
+        std::optional<float> before;
+        const char* line;
+    } cases[] = {
+        {41.25f, std::nullopt, "Best time! 0:41.2, your first finish"},
+        {41.25f, 45.0f, "Best time! 0:41.2, 3.8 s faster than 0:45.0"},
+        {59.0f, 61.5f, "Best time! 0:59.0, 2.5 s faster than 1:01.5"},
+        {46.0f, 44.6f, "Time 0:46.0, 1.4 s behind your best 0:44.6"},
+        {44.6f, 44.6f, "Time 0:44.6, 0.0 s behind your best 0:44.6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(game::BestTimeLine(c.seconds, c.before), c.line) << c.seconds;
 }
 
 // A win keeps the faster time and the better medal apart, and both survive a restart.
