@@ -1,6 +1,7 @@
 #include "content/road_builder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <string>
 
@@ -31,6 +32,10 @@ using platform::GameObject;
 constexpr int kGroundLayer = 11;
 // Metres between the autopilot's points along a road.
 constexpr float kRouteStep = 6.0f;
+// A faster car drives a road faster than its authored speed only where the bends allow: the
+// bend ahead (over this many metres) and the side pull its tyres hold, m/s².
+constexpr float kBendLookahead = 16.0f;
+constexpr float kBendGrip = 7.0f;
 
 void BuildChunk(RoadChunk& chunk, const RoadPiece& road, std::string name, GameObject* parent) {
     GameObject* o = pieces::Object(std::move(name), parent);
@@ -96,6 +101,30 @@ void BuildSeesaw(const SeesawPiece& s, std::string name, GameObject* root) {
     plank->SetLayer(kGroundLayer);
 }
 
+// The speed, km/h, at which a car can take the flat bend ahead of sample `from`; no limit on a
+// straight, or where the road climbs (a loop, a pipe's wall), whose speed is its own.
+float BendLimitKmh(const std::vector<RoadSample>& samples, std::size_t from) {
+    constexpr float kNoLimit = 1.0e6f;
+    const RoadSample& start = samples[from];
+    std::size_t last = from;
+    for (std::size_t j = from + 1;
+         j < samples.size() && samples[j].distance - start.distance <= kBendLookahead; ++j) {
+        if (std::abs(samples[j].forward.y) > 0.3f)
+            return kNoLimit;
+        last = j;
+    }
+    const glm::vec2 a(start.forward.x, start.forward.z);
+    const glm::vec2 b(samples[last].forward.x, samples[last].forward.z);
+    if (last == from || glm::length(a) < 1e-3f || glm::length(b) < 1e-3f)
+        return kNoLimit;
+    const float turn =
+        std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
+    if (turn < 1e-3f)
+        return kNoLimit;
+    const float radius = (samples[last].distance - start.distance) / turn;
+    return 3.6f * std::sqrt(kBendGrip * radius);
+}
+
 }  // namespace
 
 std::vector<std::vector<RoadPoint>> RoadParts(const RoadPiece& road) {
@@ -143,13 +172,20 @@ std::vector<AutopilotWaypoint> RouteWaypoints(const LevelFile& level, float scal
             continue;
         for (const std::vector<RoadPoint>& part : RoadParts(*road)) {
             const RoadCurve curve(part);
+            const std::vector<RoadSample>& samples = curve.samples();
             float next = 0.0f;
-            for (const RoadSample& s : curve.samples()) {
-                const bool end = &s == &curve.samples().back();
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                const RoadSample& s = samples[i];
+                const bool end = i + 1 == samples.size();
                 if (s.distance < next && !end)
                     continue;
                 next = s.distance + kRouteStep;
-                AutopilotWaypoint w{s.position, speed, point.nitro};
+                // Never below the authored speed, which the starting car drives.
+                const float here =
+                    point.jump
+                        ? speed
+                        : std::min(speed, std::max(point.speedKmh, BendLimitKmh(samples, i)));
+                AutopilotWaypoint w{s.position, here, point.nitro};
                 w.alongRoad = true;
                 route.push_back(w);
             }

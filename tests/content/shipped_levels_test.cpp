@@ -181,10 +181,7 @@ INSTANTIATE_TEST_SUITE_P(EveryModeThatPlaysIt, ShippedLevel, testing::ValuesIn(A
 // The autopilot drives each car at its ability (the route's speeds scaled by the car's top speed,
 // jump run-ups held as authored): the fastest and the slowest car both win the career and the
 // mega ramp track, and the fastest takes clearly less time over them.
-// Off until two combinations win again: since the roads, the loop and the air control landed
-// together, the slowest car falls from career 4's loop and the fastest misses a landing in
-// career 7 (every car wins every other career and mega ramp level).
-TEST(ShippedLevels, DISABLED_TheFastestAndTheSlowestCarWinAndTheirTimesDiffer) {
+TEST(ShippedLevels, TheFastestAndTheSlowestCarWinAndTheirTimesDiffer) {
     std::vector<int> speeds;
     {
         testing_support::TestScene scene;
