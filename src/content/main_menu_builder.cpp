@@ -6,6 +6,7 @@
 #include "content/game_content.h"
 #include "content/model_looks.h"
 #include "content/replays_panel_builder.h"
+#include "content/selection_widgets.h"
 #include "content/store_items_file.h"
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
@@ -80,7 +81,9 @@ GameObject* BuildStore(GameObject* canvas, GameContent& content) {
     GameObject* panel = Panel("Store", canvas, false);
     auto* store = panel->AddComponent<KVT_StoreManager>();
     Label("Title", panel, "Store", {0.5f, 1.0f}, {0.0f, -40.0f});
-    store->Coins = Label("Coins", panel, "0", {1.0f, 1.0f}, {-120.0f, -40.0f}, {200.0f, 40.0f});
+    store->Coins = Label("Coins", panel, "0", {1.0f, 1.0f}, {-100.0f, -40.0f}, {160.0f, 40.0f});
+    MakeImage("CoinIcon", panel, content.Picture(kCoinPicture), {1.0f, 1.0f}, {-210.0f, -40.0f},
+              {40.0f, 40.0f});
     // Between the items and the Close button.
     store->Message = Label("Message", panel, "", {0.5f, 0.0f}, {0.0f, 110.0f}, {700.0f, 40.0f});
     Button("Close", panel, "Close", {0.5f, 0.0f}, {0.0f, 50.0f}, [store] { store->CloseStore(); });
@@ -363,7 +366,10 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
         &Label("Title", canvas, "STUNTYARD", {0.5f, 1.0f}, {0.0f, -60.0f}, {400.0f, 80.0f})
              ->gameObject();
     AddTween(title);
-    menu->coins = Label("Coins", canvas, "0", {0.0f, 1.0f}, {140.0f, -40.0f}, {220.0f, 40.0f});
+    menu->coins = Label("Coins", canvas, "0", {0.0f, 1.0f}, {160.0f, -40.0f}, {160.0f, 40.0f});
+    // The coin beside the balance, so the number reads as money.
+    MakeImage("CoinIcon", canvas, content.Picture(kCoinPicture), {0.0f, 1.0f}, {50.0f, -40.0f},
+              {40.0f, 40.0f});
     MakeCarDisplay(menu, camera, canvas, content);
     MakeMenuButtons(menu, canvas, title);
     MakeEditorButton(canvas);
@@ -373,9 +379,10 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     MakeHelpAndExit(menu, canvas);
     MakeStoreAndRewards(menu, canvas, content, rewards);
     MakeOffer(canvas);
-    MakeVideoScreen(menu, canvas);
     Object("BackKey")->AddComponent<BackKey>()->onBack = [menu] { menu->Back(); };
     MakeReplaysScreen(canvas);
+    // Last: a playing video covers everything, the Replays button too.
+    MakeVideoScreen(menu, canvas);
     return menu;
 }
 

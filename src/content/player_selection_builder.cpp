@@ -85,7 +85,7 @@ void MakeDisplay(KVT_PlayerSelection* screen, GameObject* camera, GameContent& c
 
 // The car's four attribute bars, its description, name picture and the coin label; returns the
 // bars' panel.
-GameObject* MakeStats(KVT_PlayerSelection* screen, GameObject* canvas) {
+GameObject* MakeStats(KVT_PlayerSelection* screen, GameObject* canvas, GameContent& content) {
     Selection_Elements& ui = screen->Selection_UI;
     GameObject* stats = MakePanel("Stats", canvas, {0.0f, 0.5f}, {220.0f, 0.0f}, {420.0f, 260.0f});
     ui.Strength_Bar = Bar("Strength", stats, 60.0f);
@@ -97,7 +97,10 @@ GameObject* MakeStats(KVT_PlayerSelection* screen, GameObject* canvas) {
     screen->carName =
         MakeImage("CarName", canvas, nullptr, {0.5f, 1.0f}, {0.0f, -120.0f}, {300.0f, 60.0f});
     screen->coins =
-        widgets::Label("Coins", canvas, "0", {1.0f, 1.0f}, {-120.0f, -40.0f}, {200.0f, 40.0f});
+        widgets::Label("Coins", canvas, "0", {1.0f, 1.0f}, {-100.0f, -40.0f}, {160.0f, 40.0f});
+    // The coin beside the balance, so the number reads as money.
+    MakeImage("CoinIcon", canvas, content.Picture(kCoinPicture), {1.0f, 1.0f}, {-210.0f, -40.0f},
+              {40.0f, 40.0f});
     return stats;
 }
 
@@ -182,7 +185,7 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
     KVT_PlayerSelection* screen = MakeScreen(flow, canvas);
     made.screen = screen;
     MakeDisplay(screen, camera, content);
-    GameObject* stats = MakeStats(screen, canvas);
+    GameObject* stats = MakeStats(screen, canvas, content);
     MakeButtons(made, canvas);
 
     // The entrance: the title and the stats pop in.

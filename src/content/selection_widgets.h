@@ -27,6 +27,8 @@ platform::Button* ButtonOf(std::string name, platform::GameObject* parent, std::
 // takes all input (a notice, a loading screen).
 platform::GameObject* MakeCover(std::string name, platform::GameObject* parent, glm::vec2 size,
                                 glm::vec4 color);
+// The picture of a coin, shown beside each balance.
+inline constexpr const char* kCoinPicture = "store_item";
 // The backdrop of a loading screen: it hides the whole screen under it.
 inline constexpr glm::vec4 kLoadingBackdrop{0.06f, 0.07f, 0.09f, 1.0f};
 platform::Image* MakeImage(std::string name, platform::GameObject* parent,
