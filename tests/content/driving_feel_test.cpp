@@ -10,6 +10,7 @@
 #include "gameplay/car_collision.h"
 #include "gameplay/car_effects.h"
 #include "gameplay/game_play_manager.h"
+#include "level/kvt_game_controller.h"
 #include "level/level_outcome.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -21,6 +22,7 @@
 #include "platform/render/frame_view.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/ui/image.h"
 #include "runs/level_start.h"
 #include "session/game_manager.h"
 #include "support/test_scene.h"
@@ -133,6 +135,34 @@ TEST(DrivingKeys, RespawnSpendsAFreeReviveAtTheLastCheckpointAndLosesWithNoneLef
     game::GameManager::Instance().Chance = 6;
     level.Tap(KeyCode::Backspace);
     EXPECT_EQ(game::GameManager::Instance().GameStatus, "Loose");
+}
+
+// Space is the NOS button's command while the button is ready, and a dialog over the level (the
+// pause menu) takes the driving keys: neither the nitro nor a respawn acts behind it.
+TEST(DrivingKeys, SpaceFiresTheReadyNitroAndNoKeyActsBehindADialog) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    platform::Input::SetKey(KeyCode::UpArrow, true);
+    level.scene.Step(1.0f, kFrame);
+    level.Tap(KeyCode::Space);
+    EXPECT_FALSE(level.director->useNitro);  // the bar is not full yet
+
+    level.director->nitroBar->SetFillAmount(1.0f);
+    level.scene.Frame(kFrame);
+    GameObject* pause = GameObject::FindWithTag("GameController")
+                            ->GetComponent<game::KVT_GameController>()
+                            ->Game_Elements.PauseMenu;
+    ASSERT_NE(pause, nullptr);
+    pause->SetActive(true);
+    level.Tap(KeyCode::Space);
+    level.Tap(KeyCode::Backspace);
+    EXPECT_FALSE(level.director->useNitro);
+    EXPECT_EQ(game::GameManager::Instance().Chance, 0);
+
+    pause->SetActive(false);
+    level.Tap(KeyCode::Space);
+    EXPECT_TRUE(level.director->useNitro);
+    platform::Input::SetKey(KeyCode::UpArrow, false);
 }
 
 TEST(DrivingKeys, RestartReloadsTheLevel) {
