@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <set>
 #include <string>
 
 #include "runs/replay_shelf.h"
@@ -36,6 +38,7 @@ class ReplayDesk {
 
   private:
     bool WatchEntry(ShelfEntry entry, std::string* error);
+    std::optional<GhostTrack> BestRunGhost(const std::string& mode, int level);
     void TakeRequests();
     void TheatreFrame(float realSeconds);
 
@@ -44,6 +47,8 @@ class ReplayDesk {
     RunKeeper keeper_;
     Theatre theatre_;
     TheatrePanel panel_;
+    // Best replays already said to be unusable as ghosts: each is said once, not at every retry.
+    std::set<std::string> refusedGhosts_;
 };
 
 }  // namespace game
