@@ -40,8 +40,9 @@ void GhostRun::Start() {
     run_.level = session.CurrentLevel;
     run_.car = session.CurrentPlayer;
     run_.interval = sampleInterval > 0.0f ? sampleInterval : 0.1f;
-    keepFile_ = session.TimeTrialMode && !platform::Service<GhostSource>().bestRun;
-    if (session.TimeTrialMode || RaceYourBest::On())
+    const GhostSource& source = platform::Service<GhostSource>();
+    keepFile_ = session.TimeTrialMode && !source.bestRun;
+    if ((session.TimeTrialMode || RaceYourBest::On()) && !source.watching)
         best_ = LoadBest();
     if (ghostCar)
         ghostCar->SetActive(best_.has_value());

@@ -16,6 +16,8 @@ struct GhostSource : platform::EngineService {
     // The path of the best kept run of `mode` ("career", "time", ...) and `level` within its
     // track; nullopt when there is none or it cannot be used (which it says once in the log).
     std::function<std::optional<GhostTrack>(const std::string& mode, int level)> bestRun;
+    // A kept run is being watched: it is shown as it was driven, without a ghost beside it.
+    bool watching = false;
 };
 
 }  // namespace game

@@ -111,6 +111,7 @@ ReplayDesk::~ReplayDesk() {
     request.list = nullptr;
     request.remove = nullptr;
     platform::Service<GhostSource>().bestRun = nullptr;
+    platform::Service<GhostSource>().watching = false;
 }
 
 std::optional<GhostTrack> ReplayDesk::BestRunGhost(const std::string& mode, int level) {
@@ -145,9 +146,20 @@ bool ReplayDesk::WatchEntry(ShelfEntry entry, std::string* error) {
         return false;
     }
     keeper_.Stop();
-    if (!theatre_.Start(std::move(*entry.replay), error))
+    platform::Service<GhostSource>().watching = true;
+    if (!theatre_.Start(std::move(*entry.replay), error)) {
+        platform::Service<GhostSource>().watching = false;
         return false;
+    }
     panel_.Show();
+    return true;
+}
+
+bool ReplayDesk::Look(glm::vec2 dragPixels, float wheelSteps) {
+    if (!theatre_.active() || theatre_.camera().view() != TheatreCamera::View::Orbit)
+        return false;
+    theatre_.camera().Drag(dragPixels);
+    theatre_.camera().Zoom(wheelSteps);
     return true;
 }
 
@@ -187,6 +199,7 @@ void ReplayDesk::Frame(float realSeconds) {
         return;
     }
     panel_.Hide();
+    platform::Service<GhostSource>().watching = false;
     keeper_.BeforeFrame(realSeconds);
     engine_.Frame(realSeconds);
     keeper_.AfterFrame();

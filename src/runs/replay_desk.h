@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "runs/replay_shelf.h"
 #include "runs/run_keeper.h"
 #include "runs/theatre.h"
@@ -31,6 +33,11 @@ class ReplayDesk {
     bool Watch(const std::string& name, std::string* error);
     // Watches any replay file, checked the same way.
     bool WatchFile(const std::string& path, std::string* error);
+
+    // A drag over the view (window pixels) and mouse wheel steps for the theatre's orbit
+    // camera; false, taking nothing, unless a replay plays from that camera.
+    bool Look(glm::vec2 dragPixels, float wheelSteps);
+    bool playing() const { return theatre_.active(); }
 
     ReplayShelf& shelf() { return shelf_; }
     Theatre& theatre() { return theatre_; }

@@ -8,6 +8,7 @@
 #include "level/level_outcome.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/service_registry.h"
 #include "platform/core/transform.h"
 #include "platform/storage/storage.h"
 #include "runs/level_start.h"
@@ -16,6 +17,7 @@
 #include "runs/theatre.h"
 #include "session/game_manager.h"
 #include "session/race_your_best.h"
+#include "session/theatre_request.h"
 #include "support/test_scene.h"
 
 namespace {
@@ -69,6 +71,16 @@ TEST(BestRunGhost, TheGhostOfTheBestReplayDrivesThePathTheReplayDrives) {
     ASSERT_TRUE(best->replay->ghost);
     const GhostTrack path = *best->replay->ghost;
     ASSERT_GT(path.poses.size(), 100u);
+    // The replays screen lists it with its race time and medal.
+    ASSERT_TRUE(best->replay->medal);
+    const std::string medal = *best->replay->medal == game::Medal::None
+                                  ? "no medal"
+                                  : std::string(game::MedalName(*best->replay->medal));
+    const std::string listed = game::RaceTimeText(best->replay->raceSeconds) + "  won, " + medal;
+    bool found = false;
+    for (const game::KeptRunLine& line : platform::Service<game::TheatreRequest>().list())
+        found = found || (line.name == best->name && line.text.find(listed) != std::string::npos);
+    EXPECT_TRUE(found) << listed;
 
     std::string error;
     ASSERT_TRUE(desk.Watch(best->name, &error)) << error;
