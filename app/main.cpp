@@ -110,7 +110,7 @@ void PrintCarPose() {
 
 // The window keeps every level played and plays kept runs in its theatre.
 void KeepRuns(desktop::DesktopApp& window, game::ReplayDesk& desk) {
-    window.SetEngineStep([&desk](float seconds) { desk.Frame(seconds); });
+    window.UseReplayDesk(desk);
 }
 
 // The desktop front end with its replays; `--watch FILE` opens that replay straight away.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/game_content.h"
+#include "content/race_best_builder.h"
 #include "content/selection_widgets.h"
 #include "content/widget_builder.h"
 #include "level/level_file.h"
@@ -222,6 +223,7 @@ void MakeSkies(LevelSelectionSceneObjects& made, const std::vector<SkyChoice>& s
                   {0.0f, 18.0f}, {120.0f, 90.0f});
         made.skies.push_back(button);
     }
+    MakeRaceBestToggle(screen->skySelection);
 }
 
 // The notice of a mode that asks for more progress, hidden; returns its close button.

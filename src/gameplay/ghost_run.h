@@ -12,9 +12,11 @@ class VehicleController;
 
 namespace game {
 
-// Time mode's ghost: records the player's run, and keeps it when it is won faster than the
-// best run so far; on the next attempt drives a see-through car along that best run, on the
-// same clock (from the moment the player gets control). Off in every other mode.
+// The ghost car: records the path of every run from the moment the player gets control, and
+// in time mode (or any mode when the player races their best) drives a see-through car along
+// the best won run of the level on the same clock. The best run is the kept best replay's path
+// when the front end keeps replays (GhostSource), or time mode's own ghost file of the level,
+// whichever is faster; without replays kept, a faster time-mode win replaces that file.
 class GhostRun : public platform::Behaviour {
   public:
     // The see-through car that shows the best run: visual only, no colliders.
@@ -23,6 +25,8 @@ class GhostRun : public platform::Behaviour {
 
     // The run so far (tests read it).
     const GhostTrack& run() const { return run_; }
+    // The run so far with its duration: what a kept replay carries as its path.
+    GhostTrack Recorded() const;
     bool showingGhost() const { return best_.has_value(); }
     // Seconds the best won run took; below 0 when there is none.
     float bestSeconds() const { return best_ ? best_->duration : -1.0f; }
@@ -33,10 +37,12 @@ class GhostRun : public platform::Behaviour {
 
   private:
     platform::VehicleController* FindCar() const;
+    std::optional<GhostTrack> LoadBest() const;
 
     std::optional<GhostTrack> best_;
     GhostTrack run_;
     platform::VehicleController* car_ = nullptr;
+    bool keepFile_ = false;  // a faster win is written to time mode's ghost file
     bool running_ = false;
     bool over_ = false;
     float elapsed_ = 0.0f;

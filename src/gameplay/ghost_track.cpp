@@ -49,6 +49,10 @@ GhostTrack::Pose GhostTrack::At(float seconds) const {
 }
 
 std::string GhostTrack::Serialize() const {
+    return ToJson().dump() + "\n";
+}
+
+platform::Json GhostTrack::ToJson() const {
     platform::Json j = platform::Json::object();
     j["level"] = level;
     j["car"] = car;
@@ -60,22 +64,26 @@ std::string GhostTrack::Serialize() const {
                         p.rotation.z, p.rotation.w});
     }
     j["poses"] = std::move(list);
-    return j.dump() + "\n";
+    return j;
 }
 
 std::optional<GhostTrack> GhostTrack::Parse(std::string_view text, std::string& error) {
     auto j = platform::ParseJson(text, &error);
     if (!j)
         return std::nullopt;
+    return FromJson(*j, error);
+}
+
+std::optional<GhostTrack> GhostTrack::FromJson(const platform::Json& j, std::string& error) {
     // A ghost is refused with one of three reasons, whichever field is wrong.
     platform::ContentReader r("ghost");
     GhostTrack g;
-    g.level = r.Int(*j, "$", "level", kIntMin, kIntMax);
-    g.car = r.Int(*j, "$", "car", kIntMin, kIntMax);
-    g.interval = r.Float(*j, "$", "interval", -kFloatMax, kFloatMax);
-    g.duration = r.Float(*j, "$", "duration", -kFloatMax, kFloatMax);
+    g.level = r.Int(j, "$", "level", kIntMin, kIntMax);
+    g.car = r.Int(j, "$", "car", kIntMin, kIntMax);
+    g.interval = r.Float(j, "$", "interval", -kFloatMax, kFloatMax);
+    g.duration = r.Float(j, "$", "duration", -kFloatMax, kFloatMax);
     // Infinite or NaN numbers never reach here: the reader takes finite ones only.
-    const platform::Json* list = r.Array(*j, "$", "poses");
+    const platform::Json* list = r.Array(j, "$", "poses");
     if (!r.ok()) {
         error = "a ghost needs level, car, interval, duration and poses";
         return std::nullopt;

@@ -8,6 +8,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/storage/json.h"
+
 namespace game {
 
 // A won time-mode run as the ghost car replays it: the car's pose sampled at a fixed interval
@@ -31,6 +33,9 @@ class GhostTrack {
 
     std::string Serialize() const;
     static std::optional<GhostTrack> Parse(std::string_view text, std::string& error);
+    // The same as one JSON object, for files that carry a ghost among other things (a replay).
+    platform::Json ToJson() const;
+    static std::optional<GhostTrack> FromJson(const platform::Json& j, std::string& error);
 
     // Where the best run of a level lives in the data folder.
     static std::string PathFor(int level);

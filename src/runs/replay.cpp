@@ -39,6 +39,10 @@ Json HeaderObject(const Replay& r) {
         j["won"] = *r.won;
     if (r.runSeconds > 0.0f)
         j["runSeconds"] = r.runSeconds;
+    if (r.raceSeconds > 0.0f)
+        j["raceSeconds"] = r.raceSeconds;
+    if (r.medal)
+        j["medal"] = std::string(MedalName(*r.medal));
     if (r.startScale != 1.0f)
         j["startScale"] = r.startScale;
     return j;
@@ -131,6 +135,14 @@ void ReadRunFacts(ContentReader& reader, const Json& j, Replay& r) {
     if (reader.Member(j, "$", "won", /*required=*/false))
         r.won = reader.Bool(j, "$", "won");
     r.runSeconds = reader.Float(j, "$", "runSeconds", 0.0f, 1.0e6f, 0.0f);
+    r.raceSeconds = reader.Float(j, "$", "raceSeconds", 0.0f, 1.0e6f, 0.0f);
+    if (reader.Member(j, "$", "medal", /*required=*/false)) {
+        Medal medal = Medal::None;
+        if (MedalNamed(reader.String(j, "$", "medal"), &medal))
+            r.medal = medal;
+        else if (reader.ok())
+            reader.Fail("$.medal", "is not a medal");
+    }
     r.startScale = reader.Float(j, "$", "startScale", 0.0f, 100.0f, 1.0f);
 }
 
@@ -145,7 +157,7 @@ bool ReadHeader(const Json& j, std::string_view gameVersion, Replay& r, std::str
     }
     reader.OnlyKnown(j, "$",
                      {"replay", "version", "mode", "level", "car", "seed", "levelSha256",
-                      "recorded", "won", "runSeconds", "startScale"});
+                      "recorded", "won", "runSeconds", "raceSeconds", "medal", "startScale"});
     r.mode = reader.String(j, "$", "mode");
     if (reader.ok() && r.mode != "career" && r.mode != "special" && r.mode != "mega" &&
         r.mode != "time" && r.mode != "free")
@@ -208,6 +220,25 @@ bool ReadFrames(const Json& j, int number, Replay& r, std::string& error) {
     return true;
 }
 
+// The line of the car's path: one per replay, after its frames.
+bool ReadGhost(const Json& j, int number, Replay& r, std::string& error) {
+    ContentReader reader = LineReader(number);
+    reader.OnlyKnown(j, "$", {"ghost"});
+    if (reader.ok() && r.ghost)
+        reader.Fail("$.ghost", "a replay has one path");
+    if (!reader.ok()) {
+        error = reader.error();
+        return false;
+    }
+    std::string why;
+    r.ghost = GhostTrack::FromJson(*j.find("ghost"), why);
+    if (!r.ghost) {
+        error = "replay line " + std::to_string(number) + ": " + why;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReplayInput::SameHeld(const ReplayInput& o) const {
@@ -229,6 +260,11 @@ std::string Replay::Serialize() const {
         }
         body += Line(FrameObject(run, f));
         i += run;
+    }
+    if (ghost) {
+        Json path = Json::object();
+        path["ghost"] = ghost->ToJson();
+        body += Line(path);
     }
     Json digest = Json::object();
     digest["sha256"] = platform::Sha256Hex(body);
@@ -255,8 +291,13 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string_view game
             error = "replay line " + std::to_string(number) + ": not valid JSON";
             return std::nullopt;
         }
-        const bool ok = number == 1 ? ReadHeader(*object, gameVersion, r, error)
-                                    : ReadFrames(*object, number, r, error);
+        bool ok = false;
+        if (number == 1)
+            ok = ReadHeader(*object, gameVersion, r, error);
+        else if (object->is_object() && object->contains("ghost"))
+            ok = ReadGhost(*object, number, r, error);
+        else
+            ok = ReadFrames(*object, number, r, error);
         if (!ok)
             return std::nullopt;
     }

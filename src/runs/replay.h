@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "gameplay/ghost_track.h"
 #include "platform/input/mobile_controls.h"
+#include "session/medal.h"
 
 namespace game {
 
@@ -32,9 +34,9 @@ struct ReplayFrame {
 // The inputs of one run, frame by frame, with what is needed to start the same run again.
 // On disk, JSON Lines: a header object (format, game version, mode, level, car, seed), then one
 // object per frame on which something changed (frames that repeat the previous one are counted,
-// not written; the buttons tapped before a frame ride on it), then the SHA-256 of everything
-// above it, so that a damaged or hand-edited replay is refused instead of drifting. Numbers are
-// written so that every float reads back to the same bits.
+// not written; the buttons tapped before a frame ride on it), for a won run the path its car
+// drove, then the SHA-256 of everything above it, so that a damaged or hand-edited replay is
+// refused instead of drifting. Numbers are written so that every float reads back to the same bits.
 class Replay {
   public:
     // Four hours of frames at 60 fps: far more than any level, small enough to hold in memory.
@@ -54,10 +56,15 @@ class Replay {
     std::int64_t recordedAt = 0;  // Unix seconds
     std::optional<bool> won;      // how the run ended, when it ended
     float runSeconds = 0.0f;      // game seconds from the level's start to the end
+    float raceSeconds = 0.0f;     // game seconds raced, as the medals count them
+    std::optional<Medal> medal;   // the medal a won run earned
     // The game-time scale when the level started (0 after a retry from a frozen dialog): it
     // sets the length of the first frame's game time.
     float startScale = 1.0f;
     std::vector<ReplayFrame> frames;
+    // The path the car drove from the moment it got control, which a ghost car drives again
+    // beside a later attempt without running the level twice; kept for won runs.
+    std::optional<GhostTrack> ghost;
 
     std::string Serialize() const;
     // The replay, or nullopt with `error` saying what is wrong. A replay of another format or

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "content/game_content.h"
+#include "gameplay/ghost_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -37,6 +38,17 @@ std::string CarName(int car) {
                : "car " + std::to_string(car + 1);
 }
 
+// "won, gold", "won, no medal", "lost"; a run kept before medals were written says only "won".
+std::string Ending(const Replay& r) {
+    if (!r.won)
+        return "not ended";
+    if (!*r.won)
+        return "lost";
+    if (!r.medal)
+        return "won";
+    return *r.medal == Medal::None ? "won, no medal" : "won, " + std::string(MedalName(*r.medal));
+}
+
 KeptRunLine LineOf(const ShelfEntry& e) {
     KeptRunLine line;
     line.name = e.name;
@@ -46,12 +58,12 @@ KeptRunLine LineOf(const ShelfEntry& e) {
         return line;
     }
     const Replay& r = *e.replay;
-    char clock[16];
-    std::snprintf(clock, sizeof clock, "%d:%04.1f", static_cast<int>(r.runSeconds) / 60,
-                  static_cast<double>(std::fmod(r.runSeconds, 60.0f)));
+    // The time raced, as the medals and the records count it; a run kept before that was
+    // written shows its time from the level's start.
+    const float seconds = r.raceSeconds > 0.0f ? r.raceSeconds : r.runSeconds;
     line.text = r.mode + " " + std::to_string(r.level) + "  " + CarName(r.car) + "  " +
-                Date(r.recordedAt) + "  " + clock + "  " +
-                (r.won ? (*r.won ? "won" : "lost") : "not ended") + (e.best ? "  best" : "");
+                Date(r.recordedAt) + "  " + RaceTimeText(seconds) + "  " + Ending(r) +
+                (e.best ? "  best" : "");
     return line;
 }
 
@@ -83,6 +95,9 @@ ReplayDesk::ReplayDesk(platform::Engine& engine, std::string version)
         platform::Log::Warning("Replay not deleted: " + error);
         return false;
     };
+    platform::Service<GhostSource>().bestRun = [this](const std::string& mode, int level) {
+        return BestRunGhost(mode, level);
+    };
     engine_.SetSceneStartListener([this](platform::SceneState& scene) {
         if (!theatre_.active())
             keeper_.SceneStarted(scene.name() == "GamePlay");
@@ -95,6 +110,21 @@ ReplayDesk::~ReplayDesk() {
     request.offered = false;
     request.list = nullptr;
     request.remove = nullptr;
+    platform::Service<GhostSource>().bestRun = nullptr;
+    platform::Service<GhostSource>().watching = false;
+}
+
+std::optional<GhostTrack> ReplayDesk::BestRunGhost(const std::string& mode, int level) {
+    std::optional<ShelfEntry> best = shelf_.Find(ReplayShelf::BestName(mode, level));
+    if (!best)
+        return std::nullopt;
+    if (!best->problem.empty()) {
+        if (refusedGhosts_.insert(best->name + best->problem).second)
+            platform::Log::Warning("No ghost from " + best->path + ": " + best->problem);
+        return std::nullopt;
+    }
+    // A best run kept before runs carried their path has none to show.
+    return best->replay->ghost;
 }
 
 bool ReplayDesk::Watch(const std::string& name, std::string* error) {
@@ -116,9 +146,20 @@ bool ReplayDesk::WatchEntry(ShelfEntry entry, std::string* error) {
         return false;
     }
     keeper_.Stop();
-    if (!theatre_.Start(std::move(*entry.replay), error))
+    platform::Service<GhostSource>().watching = true;
+    if (!theatre_.Start(std::move(*entry.replay), error)) {
+        platform::Service<GhostSource>().watching = false;
         return false;
+    }
     panel_.Show();
+    return true;
+}
+
+bool ReplayDesk::Look(glm::vec2 dragPixels, float wheelSteps) {
+    if (!theatre_.active() || theatre_.camera().view() != TheatreCamera::View::Orbit)
+        return false;
+    theatre_.camera().Drag(dragPixels);
+    theatre_.camera().Zoom(wheelSteps);
     return true;
 }
 
@@ -158,6 +199,7 @@ void ReplayDesk::Frame(float realSeconds) {
         return;
     }
     panel_.Hide();
+    platform::Service<GhostSource>().watching = false;
     keeper_.BeforeFrame(realSeconds);
     engine_.Frame(realSeconds);
     keeper_.AfterFrame();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <set>
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "runs/replay_shelf.h"
 #include "runs/run_keeper.h"
@@ -30,12 +34,18 @@ class ReplayDesk {
     // Watches any replay file, checked the same way.
     bool WatchFile(const std::string& path, std::string* error);
 
+    // A drag over the view (window pixels) and mouse wheel steps for the theatre's orbit
+    // camera; false, taking nothing, unless a replay plays from that camera.
+    bool Look(glm::vec2 dragPixels, float wheelSteps);
+    bool playing() const { return theatre_.active(); }
+
     ReplayShelf& shelf() { return shelf_; }
     Theatre& theatre() { return theatre_; }
     RunKeeper& keeper() { return keeper_; }
 
   private:
     bool WatchEntry(ShelfEntry entry, std::string* error);
+    std::optional<GhostTrack> BestRunGhost(const std::string& mode, int level);
     void TakeRequests();
     void TheatreFrame(float realSeconds);
 
@@ -44,6 +54,8 @@ class ReplayDesk {
     RunKeeper keeper_;
     Theatre theatre_;
     TheatrePanel panel_;
+    // Best replays already said to be unusable as ghosts: each is said once, not at every retry.
+    std::set<std::string> refusedGhosts_;
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "content/game_content.h"
+#include "gameplay/ghost_run.h"
 #include "level/level_outcome.h"
 #include "level/level_tracks.h"
 #include "platform/core/game_object.h"
@@ -15,6 +17,23 @@
 #include "session/game_manager.h"
 
 namespace game {
+
+namespace {
+
+// The path the car of a won run drove, for the ghost that races it later; nullopt when the car
+// never got control.
+std::optional<GhostTrack> DrivenPath() {
+    platform::GameObject* holder = platform::GameObject::FindWithTag("GameController");
+    const GhostRun* ghost = holder ? holder->GetComponent<GhostRun>() : nullptr;
+    if (!ghost)
+        return std::nullopt;
+    GhostTrack path = ghost->Recorded();
+    if (path.poses.empty() || !(path.duration > 0.0f))
+        return std::nullopt;
+    return path;
+}
+
+}  // namespace
 
 RunKeeper::RunKeeper(ReplayShelf& shelf, std::string version)
     : shelf_(shelf), version_(std::move(version)) {}
@@ -77,6 +96,15 @@ void RunKeeper::Keep(bool won) {
     run_->won = won;
     run_->recordedAt = platform::WallClock::Now().unixSeconds;
     run_->runSeconds = static_cast<float>(platform::Runtime::Current().time().time - startTime_);
+    run_->ghost = won ? DrivenPath() : std::nullopt;
+    run_->raceSeconds = ReadLevelOutcome().raceSeconds;
+    run_->medal.reset();
+    if (won) {
+        const LevelFile* level =
+            GameContent::Instance().Level(GameManager::Instance().CurrentLevel);
+        run_->medal =
+            level && level->medals ? MedalFor(*level->medals, run_->raceSeconds) : Medal::None;
+    }
     std::string error;
     if (!shelf_.Keep(*run_, &error)) {
         platform::Log::Error("Replay not kept: " + error);

@@ -17,6 +17,11 @@ constexpr float kOrbitTurnPerSecond = 1.6f;  // radians, a key held
 constexpr float kOrbitDriftPerSecond = 0.25f;
 constexpr float kOrbitMin = 4.0f;
 constexpr float kOrbitMax = 40.0f;
+// A drag across a third of a 1280-pixel window turns the orbit by a little over a half turn.
+constexpr float kOrbitRadiansPerPixel = 0.005f;
+constexpr float kOrbitPitchMin = 0.05f;  // just above the road
+constexpr float kOrbitPitchMax = 1.4f;   // almost straight down
+constexpr float kOrbitZoomPerStep = 0.15f;
 
 platform::CameraView Looking(glm::vec3 from, glm::vec3 at) {
     platform::CameraView v;
@@ -40,6 +45,17 @@ std::string_view TheatreCamera::name() const {
             return "orbit";
     }
     return "chase";
+}
+
+void TheatreCamera::Drag(glm::vec2 pixels) {
+    yaw_ += pixels.x * kOrbitRadiansPerPixel;
+    pitch_ = std::clamp(pitch_ + pixels.y * kOrbitRadiansPerPixel, kOrbitPitchMin, kOrbitPitchMax);
+    held_ = held_ || pixels != glm::vec2(0.0f);
+}
+
+void TheatreCamera::Zoom(float wheelSteps) {
+    distance_ =
+        std::clamp(distance_ * std::exp(-wheelSteps * kOrbitZoomPerStep), kOrbitMin, kOrbitMax);
 }
 
 void TheatreCamera::Next() {
@@ -75,10 +91,12 @@ platform::CameraView TheatreCamera::Trackside(glm::vec3 car, glm::quat carRotati
 
 platform::CameraView TheatreCamera::Orbit(glm::vec3 car, float realSeconds, float turn,
                                           float zoom) {
-    yaw_ += (turn != 0.0f ? turn * kOrbitTurnPerSecond : kOrbitDriftPerSecond) * realSeconds;
+    const float drift = held_ ? 0.0f : kOrbitDriftPerSecond;
+    yaw_ += (turn != 0.0f ? turn * kOrbitTurnPerSecond : drift) * realSeconds;
     distance_ = std::clamp(distance_ * std::exp(-zoom * realSeconds), kOrbitMin, kOrbitMax);
-    const glm::vec3 offset(std::sin(yaw_) * distance_, distance_ * 0.35f,
-                           -std::cos(yaw_) * distance_);
+    const float across = std::cos(pitch_) * distance_;
+    const glm::vec3 offset(std::sin(yaw_) * across, std::sin(pitch_) * distance_,
+                           -std::cos(yaw_) * across);
     return Looking(car + offset, car + glm::vec3(0.0f, 0.5f, 0.0f));
 }
 

@@ -32,6 +32,7 @@ class TheatrePanel {
     Theatre& theatre_;
     platform::GameObject* root_ = nullptr;
     platform::Slider* scrub_ = nullptr;
+    platform::Text* clock_ = nullptr;
     platform::Text* info_ = nullptr;
     platform::Text* problem_ = nullptr;
     platform::Text* pauseLabel_ = nullptr;

@@ -29,6 +29,7 @@
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
+#include "runs/replay_desk.h"
 #include "services/game_config.h"
 #include "window/floor_renderer.h"
 #include "window/scene_renderer.h"
@@ -315,6 +316,11 @@ bool DesktopApp::Frame(float realSeconds) {
     return !quit_;
 }
 
+void DesktopApp::UseReplayDesk(game::ReplayDesk& desk) {
+    desk_ = &desk;
+    step_ = [&desk](float seconds) { desk.Frame(seconds); };
+}
+
 void DesktopApp::StepEngine(float realSeconds) {
     if (step_)
         step_(realSeconds);
@@ -330,6 +336,7 @@ void DesktopApp::Draw() {
     io.DeltaTime = 1.0f / 60.0f;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
+    HideDrivingControlsInPlayback();
     painter_->Paint(*view_, scale_, focusPath_, pressedPath_);
     editor_->Draw(*view_, pixelWidth_, pixelHeight_);
     if (showFps_) {
@@ -397,6 +404,7 @@ void DesktopApp::Redraw() {
     io.DisplaySize = ImVec2(static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_));
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
+    HideDrivingControlsInPlayback();
     painter_->Paint(*view_, scale_, focusPath_, pressedPath_);
     editor_->Draw(*view_, pixelWidth_, pixelHeight_);
     ImGui::Render();
@@ -510,6 +518,7 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
                 keyHeld_.clear();
                 pressedPath_.clear();
                 draggingSlider_ = false;
+                lookDragging_ = false;
                 ReleaseDrivingButton();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 focused_ = true;
@@ -529,7 +538,17 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
                           e.type == SDL_MOUSEBUTTONDOWN, e.type == SDL_MOUSEBUTTONUP);
             }
             break;
+        case SDL_MOUSEWHEEL:
+            if (desk_)
+                desk_->Look(
+                    glm::vec2(0.0f),
+                    static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y
+                                                                                   : e.wheel.y));
+            break;
         case SDL_MOUSEMOTION:
+            if (lookDragging_)
+                desk_->Look({static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)},
+                            0.0f);
             if (draggingSlider_ || steeringFromX_)
                 OnPointer({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, false,
                           false);
@@ -719,7 +738,25 @@ std::optional<platform::MobileButton> DrivingButton(const platform::WidgetView* 
     return std::nullopt;
 }
 
+// The on-screen driving buttons and the nitro button of the view: what a player drives with,
+// which a replay being watched does not offer.
+std::vector<std::string> DrivingControlPaths(const platform::FrameView& view) {
+    std::vector<std::string> paths;
+    for (const platform::WidgetView& w : view.widgets) {
+        if (w.kind == platform::WidgetKind::Button &&
+            (DrivingButton(&w) || (w.object && w.object->name() == "NitroButton")))
+            paths.push_back(w.path);
+    }
+    return paths;
+}
+
 }  // namespace
+
+// While a replay plays, what the player would drive with is not drawn: the run drives itself.
+void DesktopApp::HideDrivingControlsInPlayback() {
+    painter_->Hide(desk_ && desk_->playing() ? DrivingControlPaths(*view_)
+                                             : std::vector<std::string>());
+}
 
 void DesktopApp::ReleaseDrivingButton() {
     if (heldDrivingButton_ >= 0)
@@ -745,8 +782,10 @@ void DesktopApp::OnPointer(glm::vec2 windowPoint, bool down, bool up) {
             heldDrivingButton_ = static_cast<int>(*b);
             platform::MobileControls::SetButton(*b, true);
         }
-        // Off the widgets, with the steering wheel in use, a sideways drag turns the wheel.
-        if (!hit &&
+        // Off the widgets a drag turns the orbit camera of a replay playing from it, or, with
+        // the steering wheel in use, the wheel.
+        lookDragging_ = !hit && desk_ && desk_->Look(glm::vec2(0.0f), 0.0f);
+        if (!hit && !lookDragging_ &&
             platform::MobileControls::scheme() == platform::MobileControlScheme::SteeringWheel) {
             steeringFromX_ = windowPoint.x;
         }
@@ -764,6 +803,7 @@ void DesktopApp::OnPointer(glm::vec2 windowPoint, bool down, bool up) {
     }
     if (up) {
         ReleaseDrivingButton();
+        lookDragging_ = false;
         if (steeringFromX_) {
             // Let go, the wheel springs back.
             platform::MobileControls::SetSteeringWheel(0.0f);

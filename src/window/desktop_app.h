@@ -21,6 +21,10 @@ namespace platform {
 class Engine;
 }
 
+namespace game {
+class ReplayDesk;
+}
+
 namespace desktop {
 
 class EditorPanel;
@@ -90,6 +94,10 @@ class DesktopApp {
     // Runs the game's part of each frame in place of one engine frame (a front end that keeps
     // and plays replays steps the engine itself); empty: the engine's frame.
     void SetEngineStep(std::function<void(float realSeconds)> step) { step_ = std::move(step); }
+    // Keeps the levels played and plays kept runs through `desk`, which then runs the game's
+    // part of each frame; while a run plays, a drag over the view and the mouse wheel turn its
+    // orbit camera and the on-screen driving buttons are not drawn.
+    void UseReplayDesk(game::ReplayDesk& desk);
 
     // Writes what the last frame drew as a PNG.
     bool SaveScreenshot(const std::string& path);
@@ -126,6 +134,7 @@ class DesktopApp {
     bool WalksFocus() const;
     void DropHiddenFocus();
     void ReleaseDrivingButton();
+    void HideDrivingControlsInPlayback();
     void AddGamepad(int deviceIndex);
     void RemoveGamepad(SDL_JoystickID id);
     void ApplyInput();
@@ -187,6 +196,8 @@ class DesktopApp {
     int heldDrivingButton_ = -1;  // the on-screen driving button under the pointer
     // Where a drag that turns the steering wheel began (window x), while it lasts.
     std::optional<float> steeringFromX_;
+    game::ReplayDesk* desk_ = nullptr;
+    bool lookDragging_ = false;  // a drag turns the replay theatre's orbit camera
 
     FrameCost cost_;
     std::vector<double> frameTimes_;

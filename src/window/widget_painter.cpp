@@ -32,6 +32,8 @@ void WidgetPainter::Paint(const platform::FrameView& view, float scale,
     ImDrawList* draw = ImGui::GetBackgroundDrawList();
     ImFont* font = font_ ? font_ : ImGui::GetFont();
     for (const platform::WidgetView& w : view.widgets) {
+        if (!hidden_.empty() && Hidden(w.path))
+            continue;
         ImVec2 a(w.rect.min.x * scale, w.rect.min.y * scale);
         ImVec2 b(w.rect.max.x * scale, w.rect.max.y * scale);
         glm::vec4 colour = w.color;
@@ -88,6 +90,14 @@ void WidgetPainter::Paint(const platform::FrameView& view, float scale,
         }
     }
     texts_.EndFrame();
+}
+
+bool WidgetPainter::Hidden(const std::string& path) const {
+    for (const std::string& h : hidden_) {
+        if (path.compare(0, h.size(), h) == 0 && (path.size() == h.size() || path[h.size()] == '/'))
+            return true;
+    }
+    return false;
 }
 
 void WidgetPainter::PaintText(ImDrawList* draw, ImFont* font, const platform::WidgetView& w,

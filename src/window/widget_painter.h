@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/frame_view.h"
 #include "window/picture_cache.h"
@@ -21,6 +22,8 @@ class WidgetPainter {
     void UsePictures(std::string resourceFolder) {
         pictures_ = std::make_unique<PictureCache>(std::move(resourceFolder));
     }
+    // The widgets at these paths, and everything under them, are left out of the next Paints.
+    void Hide(std::vector<std::string> paths) { hidden_ = std::move(paths); }
     // `focusPath` is drawn with the keyboard focus ring, `pressedPath` pushed in.
     void Paint(const platform::FrameView& view, float scale, const std::string& focusPath,
                const std::string& pressedPath);
@@ -30,7 +33,10 @@ class WidgetPainter {
     void PaintText(ImDrawList* draw, ImFont* font, const platform::WidgetView& w, ImVec2 a,
                    ImVec2 b, float scale);
 
+    bool Hidden(const std::string& path) const;
+
     ImFont* font_ = nullptr;
+    std::vector<std::string> hidden_;
     TextLayoutCache texts_;
     std::unique_ptr<PictureCache> pictures_;
 };

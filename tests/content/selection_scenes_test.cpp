@@ -206,7 +206,8 @@ TEST(SelectionScenes, BuiltFromTheShippedContent) {
     EXPECT_TRUE(levels->Locked);
     EXPECT_EQ(levels->PreviousScene, game::Scenes::PlayerSelection);
     EXPECT_EQ(levels->NextScene, game::Scenes::GamePlay);
-    EXPECT_EQ(levels->skySelection->transform().childCount(), 6);
+    // The six skies and the "Race your best" switch.
+    EXPECT_EQ(levels->skySelection->transform().childCount(), 7);
     EXPECT_TRUE(scene.LogTexts(LogLevel::Error).empty());
 
     SceneManager::LoadScene("PlayerSelection");

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "gameplay/ghost_run.h"
+#include "gameplay/ghost_source.h"
 #include "gameplay/ghost_track.h"
 #include "platform/core/game_object.h"
+#include "platform/core/service_registry.h"
 #include "platform/physics/vehicle_controller.h"
 #include "platform/storage/data_folder_lock.h"
 #include "platform/storage/storage.h"
 #include "session/game_manager.h"
+#include "session/race_your_best.h"
 #include "support/test_scene.h"
 
 namespace {
@@ -191,7 +194,45 @@ TEST(Ghost, LeftoverTempFilesAreClearedAndALinkedFolderIsNotWrittenThrough) {
     EXPECT_EQ(kept->duration, 2.0f);
 }
 
-TEST(Ghost, OtherModesRecordAndShowNothing) {
+// Where the front end keeps replays, the ghost is the best replay's path, or the level's old
+// ghost file when that is faster (a record set before replays were kept); no file is written
+// beside the replays any more. Other modes show the replay's ghost only when the player races
+// their best.
+TEST(Ghost, TheBestReplayOrAFasterOldGhostFileIsRacedAndNoFileIsWritten) {
+    GhostWorld world(true);
+    GhostTrack replayPath;
+    replayPath.level = 4;
+    replayPath.duration = 3.0f;
+    replayPath.poses = {{{0, 0, 0}}, {{0, 0, 30}}};
+    std::string asked;
+    platform::Service<game::GhostSource>().bestRun = [&](const std::string& mode, int level) {
+        asked = mode + " " + std::to_string(level);
+        return std::optional<GhostTrack>(replayPath);
+    };
+    EXPECT_EQ(world.Attempt()->bestSeconds(), 3.0f);
+    EXPECT_EQ(asked, "time 4");
+    world.Drive(10.0f, 1.0f);
+    EXPECT_FALSE(platform::FileExists(GhostTrack::PathFor(4)));
+
+    GhostTrack old = replayPath;
+    old.duration = 2.0f;
+    ASSERT_TRUE(GhostTrack::KeepIfFaster(old));
+    EXPECT_EQ(world.Attempt()->bestSeconds(), 2.0f);
+    old.duration = 4.0f;
+    ASSERT_TRUE(platform::WriteFileAtomic(GhostTrack::PathFor(4), old.Serialize()));
+    EXPECT_EQ(world.Attempt()->bestSeconds(), 3.0f);
+
+    GameManager::Instance().TimeTrialMode = false;
+    for (bool race : {false, true}) {
+        game::RaceYourBest::Set(race);
+        GhostRun* run = world.Attempt();
+        EXPECT_EQ(run->showingGhost(), race);
+        EXPECT_EQ(run->ghostCar->activeSelf(), race);
+    }
+    EXPECT_EQ(asked, "career 4");
+}
+
+TEST(Ghost, OtherModesShowNothingAndWriteNoFile) {
     GhostWorld world(false);
     GhostRun* run = world.Attempt();
     world.Drive(10.0f, 1.0f);

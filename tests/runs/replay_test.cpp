@@ -31,6 +31,10 @@ Replay Sample() {
     r.frames[50].seconds = 0.0213f;
     // A float whose shortest decimal form is long: it must still come back bit for bit.
     r.frames[60].input.wheel = std::nextafter(1.0f / 3.0f, 1.0f);
+    game::GhostTrack& path = r.ghost.emplace();
+    path.level = 4;
+    path.duration = 0.2f;
+    path.poses = {{{0.0f, 1.0f, 2.0f}}, {{0.5f, 1.0f, std::nextafter(3.0f, 4.0f)}}};
     return r;
 }
 
@@ -59,6 +63,9 @@ TEST(Replay, RoundTripsExactlyAndStaysCompact) {
         EXPECT_TRUE(back->frames[i].input.SameHeld(r.frames[i].input)) << i;
         EXPECT_EQ(back->frames[i].input.taps, r.frames[i].input.taps) << i;
     }
+    ASSERT_TRUE(back->ghost);
+    ASSERT_EQ(back->ghost->poses.size(), 2u);
+    EXPECT_EQ(back->ghost->poses[1].position, r.ghost->poses[1].position);
     EXPECT_EQ(back->Serialize(), text);
     // Runs of unchanged frames are counted, not written.
     EXPECT_LT(std::count(text.begin(), text.end(), '\n'), 20);
@@ -108,6 +115,8 @@ TEST(Replay, AFaultyLineIsNamedWithItsField) {
     const std::string frame =
         "\"seconds\":0.0166,\"keys\":0,\"buttons\":0,\"scheme\":0,\"wheel\":0,\"tilt\":0,"
         "\"brake\":0,\"steer\":0";
+    const std::string kPath =
+        "{\"level\":4,\"car\":2,\"interval\":0.1,\"duration\":1,\"poses\":[[0,0,0,0,0,0,1]]}";
     const struct {
         std::string body;
         std::string error;
@@ -122,6 +131,11 @@ TEST(Replay, AFaultyLineIsNamedWithItsField) {
         {"{\"frames\":1," + frame + ",\"throttle\":0,\"nitro\":1}\n",
          "replay line 2: $.nitro: is not a known field"},
         {"\n{\"frames\":1,\n", "replay line 3: not valid JSON"},
+        {"{\"ghost\":{\"level\":4}}\n",
+         "replay line 2: a ghost needs level, car, interval, duration and poses"},
+        {"{\"ghost\":" + kPath + "}\n{\"ghost\":" + kPath + "}\n",
+         "replay line 3: $.ghost: a replay has one path"},
+        {"{\"ghost\":" + kPath + ",\"car\":1}\n", "replay line 2: $.car: is not a known field"},
     };
     for (const auto& c : cases) {
         std::string error;
