@@ -122,6 +122,28 @@ void BM_BuildGamePlayScene(benchmark::State& state) {
                    std::to_string(engine->AllObjects().size()) + " objects");
 }
 
+// The gameplay scene built for one shipped level by its number, as for the heaviest above. The
+// courses of career 14 to 20 and special 44 to 55 are mostly roads and stunt presets, whose
+// meshes and triangle surfaces are made at the load, so their build is measured one by one.
+void BM_BuildLevel(benchmark::State& state) {
+    auto engine = MakeEngine();
+    game::RegisterGameScenes(engine->scenes());
+    const game::LevelFile* level =
+        game::GameContent::Instance().Level(static_cast<int>(state.range(0)));
+    game::LevelStartRequest request;
+    request.file = level ? level->path : "";
+    std::string error;
+    if (!level || !game::PrepareLevelStart(request, &error)) {
+        state.SkipWithError(("no level to build: " + error).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        platform::SceneManager::LoadScene("GamePlay");
+        engine->Frame(kStep);
+    }
+    state.SetLabel(level->name + ", " + std::to_string(engine->AllObjects().size()) + " objects");
+}
+
 void BM_GameFrame(benchmark::State& state) {
     auto engine = MakeEngine();
     game::RegisterGameScenes(engine->scenes());
@@ -296,6 +318,11 @@ void BM_BareBulletFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BuildGamePlayScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BuildLevel)
+    ->ArgName("level")
+    ->DenseRange(14, 20)
+    ->DenseRange(44, 55)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_BareBulletFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 

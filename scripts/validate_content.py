@@ -127,6 +127,8 @@ def main(content):
     flow_check = validator(os.path.join(content, "schema", "scene_flow.schema.json"))
     files += [(os.path.join(content, "skies.json"), sky_check)]
     files += [(os.path.join(content, "scene_flow.json"), flow_check)]
+    with open(os.path.join(content, "skies.json")) as f:
+        sky_names = {sky.get("name") for sky in json.load(f).get("skies", [])}
     samples = {}
     for path, check in files:
         with open(path) as f:
@@ -136,6 +138,8 @@ def main(content):
         if check is level_check:
             found += list(road_faults(document))
             found += list(shipped_level_faults(path, document))
+            if isinstance(document, dict) and "sky" in document and document["sky"] not in sky_names:
+                found.append(f"$.sky: no sky named {document['sky']!r} in skies.json")
             if not found:
                 found = list(uncaught(document))
         for line in found:

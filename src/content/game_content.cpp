@@ -110,24 +110,37 @@ const platform::AudioClip* GameContent::Clip(std::string_view name, float length
     return &clips_.back();
 }
 
-const platform::Sky* GameContent::Sky(int index) {
-    if (skies_.empty()) {
-        std::string error;
-        const std::string path = platform::PathJoin(GameConfig::ContentDir(), kSkyListFile);
-        if (std::optional<std::vector<SkyChoice>> list = LoadSkyList(path, &error)) {
-            for (SkyChoice& choice : *list)
-                skies_.push_back(std::move(choice.look));
-        } else {
-            // The level still has a sky to be lit by: the engine's plain daylight.
-            Refuse(error);
-            skies_.emplace_back().name = "Daylight";
-        }
+void GameContent::LoadSkies() {
+    if (!skies_.empty())
+        return;
+    std::string error;
+    const std::string path = platform::PathJoin(GameConfig::ContentDir(), kSkyListFile);
+    if (std::optional<std::vector<SkyChoice>> list = LoadSkyList(path, &error)) {
+        for (SkyChoice& choice : *list)
+            skies_.push_back(std::move(choice.look));
+    } else {
+        // The level still has a sky to be lit by: the engine's plain daylight.
+        Refuse(error);
+        skies_.emplace_back().name = "Daylight";
     }
+}
+
+const platform::Sky* GameContent::Sky(int index) {
+    LoadSkies();
     if (index < 0)
         return nullptr;
     // A shorter list than the scene draws repeats its first sky, so no choice goes dark.
     const auto i = static_cast<std::size_t>(index);
     return &skies_[i < skies_.size() ? i : 0];
+}
+
+const platform::Sky* GameContent::SkyNamed(std::string_view name) {
+    LoadSkies();
+    for (const platform::Sky& sky : skies_) {
+        if (sky.name == name)
+            return &sky;
+    }
+    return nullptr;
 }
 
 const platform::Sprite* GameContent::Picture(std::string_view name) {

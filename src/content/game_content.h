@@ -48,6 +48,8 @@ class GameContent : public platform::EngineService {
     // The sky at a sky index, as content/skies.json gives it (read on first use); nullptr for a
     // negative index.
     const platform::Sky* Sky(int index);
+    // The sky of content/skies.json with this name, or nullptr.
+    const platform::Sky* SkyNamed(std::string_view name);
     // A picture by name (a path inside the content's resources, without ".png"), sized from
     // its file.
     const platform::Sprite* Picture(std::string_view name);
@@ -56,6 +58,7 @@ class GameContent : public platform::EngineService {
 
   private:
     void Refuse(const std::string& error);
+    void LoadSkies();
     bool loaded_ = false;
     std::deque<platform::AudioClip> clips_;
     std::deque<platform::Sky> skies_;

@@ -13,6 +13,7 @@
 #include "content/rate_us_builder.h"
 #include "content/road_builder.h"
 #include "content/scenery_builder.h"
+#include "content/sky_list.h"
 #include "content/widget_builder.h"
 #include "content/world_pieces.h"
 #include "gameplay/air_control.h"
@@ -40,6 +41,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/animator.h"
 #include "platform/core/checked.h"
+#include "platform/core/log.h"
 #include "platform/core/service_registry.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -551,6 +553,18 @@ void MakeDrivingHud(Build& b) {
     director->startScene->SetActive(false);
 }
 
+// The scene's own sky, which the director keeps for a special level its table gives none: the
+// one the level names, else the first.
+const platform::Sky* SceneSky(Build& b) {
+    if (!b.played || b.played->look.sky.empty())
+        return b.content.Sky(0);
+    if (const platform::Sky* sky = b.content.SkyNamed(b.played->look.sky))
+        return sky;
+    platform::Log::Warning(b.played->path + ": $.sky: no sky named \"" + b.played->look.sky +
+                           "\" in " + kSkyListFile + "; the first sky is used");
+    return b.content.Sky(0);
+}
+
 // The director's content: its notice, camera, sounds and skies, the radio and the nitro's
 // sound, and the screen's particles.
 void SetDirectorContent(Build& b) {
@@ -562,6 +576,7 @@ void SetDirectorContent(Build& b) {
     director->coinSound = content.Clip("coin", 0.3f);
     for (int i = 0; i < 6; ++i)
         director->skyBoxes.push_back(content.Sky(i));
+    platform::RenderSettings::SetSkybox(SceneSky(b));
     // Whichever ambient slot the director picks for a special level, it plays this level's
     // own track.
     const platform::AudioClip* ambient =

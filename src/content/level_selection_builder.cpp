@@ -129,13 +129,13 @@ struct Grid {
     const std::vector<std::string>* names;
 };
 
-// The medal and best time along a level button's bottom edge, empty until the level is won;
-// the screen writes it each time the track is entered.
+// The medal and best time along a level button's bottom edge, below the level's name, empty
+// until the level is won; the screen writes it each time the track is entered.
 void MakeRecordLabel(platform::Button* button, float size) {
     platform::Text* record =
         widgets::Label(KVT_LevelSelection::kRecordLabel, &button->gameObject(), "", {0.5f, 0.0f},
-                       {0.0f, size * 0.18f}, {size, size * 0.3f});
-    record->fontSize = 14;
+                       {0.0f, size * 0.13f}, {size, size * 0.22f});
+    record->fontSize = 13;
 }
 
 // A hidden panel under `levels` with a list of the grid's buttons.
@@ -168,12 +168,12 @@ void MakeGrid(const Grid& g, GameObject* levels) {
             continue;
         if (platform::Transform* caption = button->transform().Find("Label")) {
             auto* rect = caption->gameObject().GetComponent<platform::RectTransform>();
-            // The number takes the top half, the name the bottom.
-            rect->anchoredPosition = {0.0f, size * 0.2f};
-            rect->sizeDelta = {size, size * 0.5f};
+            // The number takes the top, the name the middle, the record the bottom edge.
+            rect->anchoredPosition = {0.0f, size * 0.26f};
+            rect->sizeDelta = {size, size * 0.4f};
         }
         platform::Text* label = widgets::Label("Name", &button->gameObject(), *name, {0.5f, 0.0f},
-                                               {0.0f, size * 0.22f}, {size - 6.0f, size * 0.4f});
+                                               {0.0f, size * 0.4f}, {size - 6.0f, size * 0.3f});
         label->fontSize = 13;
     }
 }

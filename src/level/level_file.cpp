@@ -331,7 +331,7 @@ void ReadHeader(platform::ContentReader& r, const platform::Json& root, LevelFil
                  "checkpoints",  "failVolumes", "coins",   "nitros",  "hurdles",     "landingZones",
                  "objectives",   "isTimeBased", "Minutes", "Seconds", "GiveReward",  "RewardLevels",
                  "RewardAmount", "cutScenes",   "ambient", "route",   "magnetCoins", "props",
-                 "tutorial",     "ground",      "scenery", "medals"});
+                 "tutorial",     "ground",      "scenery", "medals",  "sky"});
     level.number = r.Int(root, "$", "level", 1, 96);
     level.name = r.String(root, "$", "name", std::string());
     level.start = PlacementMember(r, root, "$", "start");

@@ -91,6 +91,7 @@ SceneryScatter ReadScatter(platform::ContentReader& r, const platform::Json& o,
 }  // namespace
 
 void ReadLevelLook(platform::ContentReader& r, const platform::Json& root, LevelLook& look) {
+    look.sky = r.String(root, "$", "sky", std::string());
     if (const platform::Json* ground = r.Object(root, "$", "ground", false)) {
         r.OnlyKnown(*ground, "$.ground", {"material", "height"});
         GroundLook g;

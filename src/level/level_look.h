@@ -53,6 +53,10 @@ struct SceneryHorizon {
 };
 
 struct LevelLook {
+    // The sky of content/skies.json (by name) the level is lit by where the player's sky choice
+    // does not reach it: the special levels the director gives no sky of its own. Empty: the
+    // first sky.
+    std::string sky;
     std::optional<GroundLook> ground;
     std::vector<SceneryItem> scenery;
     std::vector<SceneryScatter> scatter;
@@ -62,8 +66,8 @@ struct LevelLook {
 // "tree", "pine", ...; nullopt for a name that is none of them.
 std::optional<SceneryKind> ParseSceneryKind(const std::string& name);
 
-// The level file's "ground" and "scenery" members into `look` (both optional: no ground is a
-// level that floats in the sky).
+// The level file's "sky", "ground" and "scenery" members into `look` (all optional: no ground
+// is a level that floats in the sky).
 void ReadLevelLook(platform::ContentReader& r, const platform::Json& root, LevelLook& look);
 
 }  // namespace game

@@ -56,13 +56,13 @@ struct TrackInfo {
 
 // Career, special, mega ramp, time, free, in the order of the Track values.
 inline constexpr std::array<TrackInfo, 5> kTracks{{
-    {Track::Career, "career", false, false, false, 0, 13, &SaveData::Level, &SaveData::LevelReward,
+    {Track::Career, "career", false, false, false, 0, 20, &SaveData::Level, &SaveData::LevelReward,
      "LevelReward", "level_", "level_"},
-    {Track::Special, "special", true, false, false, 35, 8, &SaveData::LevelSpecial,
+    {Track::Special, "special", true, false, false, 35, 20, &SaveData::LevelSpecial,
      &SaveData::LevelRewardSpecial, "LevelRewardSpecial", "special_level_", "race_level_"},
     {Track::MegaRamp, "mega", false, true, false, 20, 5, &SaveData::LevelMegaRamp,
      &SaveData::LevelRewardMegaRamp, "LevelRewardMegaRamp", "mega_level_", "race_level_"},
-    {Track::Time, "time", false, false, true, 0, 13, &SaveData::LevelTime,
+    {Track::Time, "time", false, false, true, 0, 20, &SaveData::LevelTime,
      &SaveData::LevelRewardTime, "LevelRewardTime", "time_level_", "time_level_"},
     {Track::Free, "free", false, false, false, 96, 1, nullptr, &SaveData::LevelReward,
      "LevelReward", "level_", "level_"},

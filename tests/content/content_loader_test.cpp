@@ -137,6 +137,7 @@ TEST(LevelFile, BrokenFilesAreRefusedNamingFileFieldAndFault) {
          "is outside"},
         {"medal named wrong", [](Json& j) { j["medals"]["platinum"] = 10; }, "$.medals.platinum",
          "is not a known field"},
+        {"a sky by number", [](Json& j) { j["sky"] = 4; }, "$.sky", "is not a string"},
     };
     ContentFolder folder;
     ExpectEachRefused(folder, "levels/level_01.json", "broken.json", cases,

@@ -22,6 +22,8 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/transform.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/sky.h"
 #include "platform/storage/json.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/text.h"
@@ -248,11 +250,44 @@ TEST(ShippedLevels, AfterARevivedFallTheAutopilotDrivesOnFromTheCheckpoint) {
     EXPECT_EQ(run.outcome.revives, 1);
 }
 
-// The win dialog offers the next level only where there is one to load.
+// A special level the director gives no sky of its own is lit by the sky its file names, whatever
+// the player chose; a name the sky list lacks is a warning, and the first sky lights it.
+TEST(ShippedLevels, ASpecialLevelOutsideTheDirectorsTableIsLitByTheSkyItsFileNames) {
+    for (const std::string broken : {"", "Nowhere"}) {
+        SCOPED_TRACE(broken);
+        testing_support::TestScene scene;
+        game::GameContent& content = game::GameContent::Instance();
+        auto named = std::find_if(content.levels.begin(), content.levels.end(), [](auto& entry) {
+            return entry.first > 45 && !entry.second.look.sky.empty();
+        });
+        ASSERT_NE(named, content.levels.end()) << "no special level names its sky";
+        const int k = TrackTable(Track::Special).TrackLevel(named->first);
+        std::string error;
+        ASSERT_TRUE(game::PrepareLevelStart({"special", k, "", true, 2}, &error)) << error;
+        std::string expected = named->second.look.sky;
+        if (!broken.empty()) {
+            named->second.look.sky = broken;
+            expected = content.Sky(0)->name;
+        }
+        game::RegisterGameScenes(scene.engine().scenes());
+        platform::SceneManager::LoadScene("GamePlay");
+        scene.Frame(AutopilotRun::kFrame);
+        scene.Frame(AutopilotRun::kFrame);
+        ASSERT_NE(platform::RenderSettings::skybox(), nullptr);
+        EXPECT_EQ(platform::RenderSettings::skybox()->name, expected);
+        EXPECT_EQ(scene.CountLogPrefix(platform::LogLevel::Warning, named->second.path + ": $.sky"),
+                  broken.empty() ? 0 : 1);
+    }
+}
+
+// The win dialog offers the next level only where there is one to load, or where the end of the
+// number range leads back to the level selection.
 TEST(ShippedLevels, TheLastLevelOfATrackOffersNoNextLevel) {
     const int career = TrackTable(Track::Career).length;
     for (auto [track, k, shown] :
-         {std::tuple{Track::Career, career - 1, true}, std::tuple{Track::Career, career, false},
+         {std::tuple{Track::Career, career - 1, true},
+          std::tuple{Track::Career, career, game::EndsNumberRange(career)},
+          std::tuple{Track::Special, TrackTable(Track::Special).length, false},
           std::tuple{Track::MegaRamp, TrackTable(Track::MegaRamp).length, false}}) {
         SCOPED_TRACE(k);
         AutopilotRun run(TrackTable(track), k);
