@@ -60,7 +60,7 @@ inline constexpr std::array<TrackInfo, 5> kTracks{{
      "LevelReward", "level_", "level_"},
     {Track::Special, "special", true, false, false, 35, 20, &SaveData::LevelSpecial,
      &SaveData::LevelRewardSpecial, "LevelRewardSpecial", "special_level_", "race_level_"},
-    {Track::MegaRamp, "mega", false, true, false, 20, 5, &SaveData::LevelMegaRamp,
+    {Track::MegaRamp, "mega", false, true, false, 20, 15, &SaveData::LevelMegaRamp,
      &SaveData::LevelRewardMegaRamp, "LevelRewardMegaRamp", "mega_level_", "race_level_"},
     {Track::Time, "time", false, false, true, 0, 20, &SaveData::LevelTime,
      &SaveData::LevelRewardTime, "LevelRewardTime", "time_level_", "time_level_"},

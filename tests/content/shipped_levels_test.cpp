@@ -280,15 +280,15 @@ TEST(ShippedLevels, ASpecialLevelOutsideTheDirectorsTableIsLitByTheSkyItsFileNam
     }
 }
 
-// The win dialog offers the next level only where there is one to load, or where the end of the
-// number range leads back to the level selection.
+// The win dialog offers the next level only where there is one to load, or where a whole number
+// range ends (the last mega ramp level), whose Next leads back to the level selection.
 TEST(ShippedLevels, TheLastLevelOfATrackOffersNoNextLevel) {
     const int career = TrackTable(Track::Career).length;
     for (auto [track, k, shown] :
          {std::tuple{Track::Career, career - 1, true},
           std::tuple{Track::Career, career, game::EndsNumberRange(career)},
           std::tuple{Track::Special, TrackTable(Track::Special).length, false},
-          std::tuple{Track::MegaRamp, TrackTable(Track::MegaRamp).length, false}}) {
+          std::tuple{Track::MegaRamp, TrackTable(Track::MegaRamp).length, true}}) {
         SCOPED_TRACE(k);
         AutopilotRun run(TrackTable(track), k);
         platform::GameObject* holder = platform::GameObject::FindWithTag("GameController");
