@@ -372,8 +372,12 @@ void GamePlayManager::SetNitroButtons(bool interactable) {
 void GamePlayManager::Yes() {
     platform::PlacementAds& ads = platform::PlacementAds::Current();
     if (ads.IsInitialized()) {
-        // The dialog stays open while the video plays and after it.
-        ads.Show("rewarded_video", this);
+        // The dialog stays open while the video plays and after it. A revive is given only to
+        // the run that asked for it: one watched after leaving that run (retry, menu) says so.
+        ads.Show("rewarded_video", this, [] {
+            platform::Log::Info(
+                "Revive video watched after its level was left: there is no run to revive");
+        });
         return;
     }
     KVT_GameController* controller = LevelController();
