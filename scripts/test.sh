@@ -25,6 +25,8 @@ fi
 scripts/check-levels.sh
 # A short crash loop: the save file survives SIGKILL at random moments (1000 rounds by hand).
 scripts/crash-loop.sh 50
+# The same aimed at ghost writes: no temporary file or damaged ghost stays after a kill.
+scripts/ghost-kill-loop.sh 20
 # A soak of 1,000 levels (under a minute): its checks hold after every level, and resident
 # memory stays within its small budget, which a kilobyte kept a level would pass.
 # (Its summary is printed before it is checked: a tee to /dev/stderr would reopen, and so empty,

@@ -1,8 +1,8 @@
 #include "content/car_catalogue.h"
 
-#include "platform/model/model_library.h"
 #include <algorithm>
 
+#include "platform/model/model_name_field.h"
 #include "platform/storage/content_reader.h"
 
 namespace game {
@@ -77,9 +77,7 @@ CarRecord ReadCar(platform::ContentReader& r, const platform::Json& o, const std
     car.LevelRequired = r.Int(o, p, "LevelRequired", 0, 96);
     car.Price = r.Int(o, p, "Price", 0, 100000000);
     car.colour = r.Colour(o, p, "colour");
-    car.model = r.String(o, p, "model", std::string());
-    if (!car.model.empty() && !platform::IsModelName(car.model))
-        r.Fail(p + ".model", "is not a model name (small letters, digits and underscores)");
+    car.model = platform::ReadModelName(r, o, p);
     ReadAirControl(r, o, p, car);
     ReadCamera(r, o, p, car.camera);
     const platform::Json* t = r.Object(o, p, "tuning");

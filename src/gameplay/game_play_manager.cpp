@@ -437,7 +437,12 @@ void GamePlayManager::Yes() {
             message->text = videoPlaying;
         }
         ShowReviveControls(false);
-        ads.Show("rewarded_video", this);
+        // A revive is given only to the run that asked for it: one watched after leaving that
+        // run (retry, menu) says so.
+        ads.Show("rewarded_video", this, [] {
+            platform::Log::Info(
+                "Revive video watched after its level was left: there is no run to revive");
+        });
         return;
     }
     if (message)

@@ -4,7 +4,7 @@
 
 #include "level/active_piece_reader.h"
 #include "level/surface_material.h"
-#include "platform/model/model_library.h"
+#include "platform/model/model_name_field.h"
 #include "platform/storage/content_reader.h"
 
 namespace game {
@@ -48,16 +48,6 @@ Volume ReadVolume(platform::ContentReader& r, const platform::Json& o, const std
     return v;
 }
 
-// The optional "model": a plain name, so that a level file cannot point outside the models
-// folder.
-std::string ModelName(platform::ContentReader& r, const platform::Json& o,
-                      const std::string& path) {
-    std::string name = r.String(o, path, "model", std::string());
-    if (!name.empty() && !platform::IsModelName(name))
-        r.Fail(path + ".model", "is not a model name (small letters, digits and underscores)");
-    return name;
-}
-
 Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::string& path) {
     Piece p;
     r.OnlyKnown(
@@ -81,7 +71,7 @@ Piece ReadPiece(platform::ContentReader& r, const platform::Json& o, const std::
     p.colour = r.Colour(o, path, "colour", glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
     p.mass = r.Float(o, path, "mass", 0.0f, 100000.0f, 0.0f);
     p.ground = r.Bool(o, path, "ground", p.mass == 0.0f);
-    p.model = ModelName(r, o, path);
+    p.model = platform::ReadModelName(r, o, path);
     p.material = r.String(o, path, "material", std::string());
     if (r.ok() && !p.material.empty() && !FindSurfaceMaterial(p.material))
         r.Fail(path + ".material", "unknown material \"" + p.material + "\"");
@@ -162,7 +152,7 @@ MovingProp ReadProp(platform::ContentReader& r, const platform::Json& o, const s
     p.swingDegrees = r.Float(o, path, "swingDegrees", 0.0f, 170.0f, p.swingDegrees);
     p.periodSeconds = r.Float(o, path, "periodSeconds", 0.1f, 60.0f, p.periodSeconds);
     p.degreesPerSecond = r.Float(o, path, "degreesPerSecond", -720.0f, 720.0f, p.degreesPerSecond);
-    p.model = ModelName(r, o, path);
+    p.model = platform::ReadModelName(r, o, path);
     return p;
 }
 

@@ -7,7 +7,7 @@
 #include "platform/core/application.h"
 #include "platform/core/checked.h"
 #include "platform/core/game_object.h"
-#include "platform/core/saturating.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/tween.h"
@@ -19,6 +19,7 @@
 #include "services/analytics_events.h"
 #include "services/external_links.h"
 #include "services/game_config.h"
+#include "services/video_coins.h"
 #include "session/game_manager.h"
 #include "session/kvt_save_load.h"
 #include "session/save_data.h"
@@ -106,7 +107,12 @@ void KVT_MainMenu::ShowVideo() {
     if (ads.IsInitialized()) {
         // The video takes a few seconds; the screen says so instead of looking stuck.
         Show(videoScreen, true);
-        ads.Show("rewarded_video", this);
+        // Left before the video ends, the menu is gone: the coins are paid all the same.
+        ads.Show("rewarded_video", this, [] {
+            PayVideoCoins(kVideoReward);
+            platform::Log::Info("Rewarded video watched after leaving the main menu: paid " +
+                                std::to_string(kVideoReward) + " coins");
+        });
         return;
     }
     Show(NA, true);
@@ -174,11 +180,7 @@ void KVT_MainMenu::UpdateCurrency() {
 }
 
 void KVT_MainMenu::RewardedVideoCompleted() {
-    SaveData* save = SaveData::Instance();
-    if (!save)
-        return;
-    save->Coins = platform::SaturatingAdd(save->Coins, kVideoReward);
-    KVT_SaveLoad::SaveProgress();
+    PayVideoCoins(kVideoReward);
     UpdateCurrency();
 }
 

@@ -33,8 +33,6 @@ namespace game {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-// A level the autopilot has not decided in ten minutes of game is stuck.
-constexpr int kMaxFramesPerLevel = 60 * 600;
 
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
@@ -105,13 +103,13 @@ std::string StartRandomLevel(Dice& chance, const SaveData& save, SoakLevel& leve
 
 // Plays the started level until it is decided and left, or stuck. The first outcome the level
 // shows is its result; taps on its dialogs come after.
-LevelOutcome PlayLevel(platform::Engine& engine, Dice& chance) {
+LevelOutcome PlayLevel(platform::Engine& engine, Dice& chance, int maxFrames) {
     LevelOutcome result;
     // The level's own scene becomes active in the first frame; any later activation is a retry,
     // the next level or a menu, which is another run.
     engine.Frame(kFrame);
     const long long played = engine.scenesActivated();
-    for (int frames = 1; frames < kMaxFramesPerLevel; ++frames) {
+    for (int frames = 1; frames < maxFrames; ++frames) {
         engine.Frame(kFrame);
         if (engine.scenesActivated() != played)
             break;
@@ -166,14 +164,17 @@ std::string CheckAfterLevel(platform::Engine& engine, const SaveData& save, int 
 struct Tally {
     int won = 0, lost = 0, stuck = 0;
     long firstRss = 0, peakRss = 0;
+    // The first level never decided, named so that it can be played again on its own.
+    std::string firstStuck;
 
-    void Count(const LevelOutcome& result) {
-        if (result.decided && result.won)
+    void Count(const LevelOutcome& result, const SoakLevel& level) {
+        if (result.decided && result.won) {
             ++won;
-        else if (result.decided)
+        } else if (result.decided) {
             ++lost;
-        else
-            ++stuck;
+        } else if (++stuck == 1) {
+            firstStuck = std::string(level.track->name) + " level " + std::to_string(level.k);
+        }
     }
 };
 
@@ -186,13 +187,14 @@ std::string CheckWholeSoak(const Tally& tally, long lastRss) {
         return "resident memory grew from " + std::to_string(first) + " KiB to " +
                std::to_string(lastRss) + " KiB";
     if (tally.stuck > 0)
-        return std::to_string(tally.stuck) + " level(s) never decided";
+        return std::to_string(tally.stuck) + " level(s) never decided, the first " +
+               tally.firstStuck;
     return {};
 }
 
 }  // namespace
 
-int RunSoak(platform::Engine& engine, int levels, std::uint64_t seed) {
+int RunSoak(platform::Engine& engine, int levels, std::uint64_t seed, int maxFramesPerLevel) {
     Dice chance{std::mt19937_64(seed)};
     GameContent::Instance().autopilot = true;
     RunSessionBootstrap();
@@ -206,7 +208,7 @@ int RunSoak(platform::Engine& engine, int levels, std::uint64_t seed) {
         failure = StartRandomLevel(chance, *save, level);
         if (!failure.empty())
             break;
-        tally.Count(PlayLevel(engine, chance));
+        tally.Count(PlayLevel(engine, chance, maxFramesPerLevel), level);
         failure = CheckAfterLevel(engine, *save, i, level, last, logSeen);
         long rss = ResidentKiB();
         if (i == std::min(levels - 1, 9))

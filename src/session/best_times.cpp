@@ -102,7 +102,10 @@ const BestTimes::Record* BestTimes::Find(std::string_view mode, int level) const
 bool BestTimes::RecordWin(std::string_view mode, int level, float seconds, Medal medal) {
     auto [it, made] = records_.try_emplace({std::string(mode), level}, Record{seconds, medal});
     Record& record = it->second;
-    const bool faster = made || seconds < record.seconds;
+    // At the file's precision: a time kept to the millisecond and read back differs from the
+    // same race's float by a hair either way, which is no new best (nor a reason to write).
+    auto millis = [](float s) { return std::llround(static_cast<double>(s) * 1000.0); };
+    const bool faster = made || millis(seconds) < millis(record.seconds);
     const bool better = medal > record.medal;
     if (faster)
         record.seconds = seconds;

@@ -157,6 +157,26 @@ TEST(VideoRevive, VideoThatIsSkippedOrFailsChangesNothingAndMayBeOfferedAgain) {
     }
 }
 
+TEST(VideoRevive, AVideoWatchedAfterItsLevelWasLeftRevivesNothingAndSaysSo) {
+    ReviveWorld world;
+    world.InitialiseAds(PlacementViewerOutcome::Completed);
+    world.Lose();
+    const glm::vec3 lostAt = world.car->transform().position();
+    world.director->Yes();
+    world.Step(0.5f);
+    ASSERT_TRUE(PlacementAds::Current().showing());
+
+    // The player leaves the run (retry, menu) while the video plays: its director goes.
+    platform::GameObject::Destroy(world.holder);
+    world.Step(1.0f);
+    EXPECT_FALSE(PlacementAds::Current().showing());
+    EXPECT_TRUE(world.scene.HasLog(
+        platform::LogLevel::Info,
+        "Revive video watched after its level was left: there is no run to revive"));
+    EXPECT_EQ(world.car->transform().position(), lostAt);
+    EXPECT_EQ(GameManager::Instance().GameStatus, "Loose");
+}
+
 TEST(VideoRevive, WithoutTheAdSdkTheDialogTurnsIntoLevelFailedAfterRealTime) {
     ReviveWorld world;
     world.Lose();

@@ -264,6 +264,33 @@ TEST(MainMenu, BackWhileTheVideoPlaysSkipsIt) {
     EXPECT_EQ(SaveData::Instance()->Coins, 0);
 }
 
+TEST(MainMenu, AVideoWatchedToTheEndAfterThePlayerLeftTheMenuIsPaidAndSaved) {
+    Menu run;
+    PlacementAds& ads = PlacementAds::Current();
+    ads.Initialize("5019283", true, nullptr);
+    run.Visit();
+    run.scene.Step(0.5f);
+    ASSERT_TRUE(ads.IsInitialized());
+    SaveData::Instance()->Coins = 250;
+
+    run.menu->ShowVideo();
+    run.scene.Step(0.5f);
+    // The simulated video does not hold the menu: Play leaves it while the video runs on.
+    run.Visit("PlayerSelection");
+    ASSERT_TRUE(ads.showing());
+    run.scene.Step(ads.config.showSeconds);
+    EXPECT_FALSE(ads.showing());
+    EXPECT_EQ(SaveData::Instance()->Coins, 1250);
+    EXPECT_EQ((*run.SavedFile())["Coins"], 1250);
+    EXPECT_TRUE(run.scene.HasLog(platform::LogLevel::Info,
+                                 "Rewarded video watched after leaving the main menu: paid 1000 "
+                                 "coins"));
+
+    // Back on the menu the balance shows the payment.
+    run.Visit();
+    EXPECT_EQ(run.menu->coins->text, "1250");
+}
+
 TEST(MainMenu, WithoutTheAdSdkTwoQuickTapsShowTheNoticeOnceForItsTime) {
     Menu run;
     run.Visit();

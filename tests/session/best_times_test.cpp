@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -71,6 +72,31 @@ TEST(BestTimes, KeepsTheFasterTimeAndBetterMedalAcrossARestart) {
     ASSERT_NE(again.Find("time", 3), nullptr);
     EXPECT_EQ(again.Find("time", 3)->medal, Medal::None);
     EXPECT_EQ(again.Find("special", 3), nullptr);
+}
+
+// The file keeps milliseconds: the same race again, its time a hair under what was read back
+// (or over it), is no new best and writes nothing.
+TEST(BestTimes, TheSameTimeAgainAfterARestartIsNoNewBestAndLeavesTheFileAlone) {
+    testing_support::DataFolder folder;
+    const std::string path = platform::PathJoin(folder.path(), "records.json");
+    // 39.2329998 and 39.2330017: the two floats nearest 39.233.
+    const float race = std::nextafter(39.233f, 0.0f);
+    for (const float again : {race, 39.233f}) {
+        SCOPED_TRACE(again);
+        {
+            BestTimes records;
+            records.Load(path);
+            records.RecordWin("career", 3, race, Medal::Silver);
+        }
+        BestTimes restarted;
+        restarted.Load(path);
+        std::filesystem::remove(path);
+        EXPECT_FALSE(restarted.RecordWin("career", 3, again, Medal::Silver));
+        EXPECT_FALSE(platform::FileExists(path));
+        EXPECT_TRUE(restarted.RecordWin("career", 3, 39.232f, Medal::Silver));
+        EXPECT_TRUE(platform::FileExists(path));
+        std::filesystem::remove(path);
+    }
 }
 
 // A records file that cannot be used is kept aside for a look by hand, and the records start

@@ -118,6 +118,29 @@ class BodyMotion : public btMotionState {
     BodyState& owner_;
 };
 
+// A body's colliders as one Bullet shape. A kinematic body (a windmill's blades, a turning
+// platform) gives the broadphase the box around the sphere that holds its shapes, the same
+// box however the body is turned: game code turns such bodies every step, and a box that
+// changed with every turn sent the broadphase through its whole tree for new pairs each step,
+// a search that grows with the world. Dynamic bodies keep Bullet's tight box.
+class BodyCompound : public btCompoundShape {
+  public:
+    bool turnInvariantBounds = false;
+
+    void getAabb(const btTransform& pose, btVector3& aabbMin, btVector3& aabbMax) const override {
+        if (!turnInvariantBounds || getNumChildShapes() == 0) {
+            btCompoundShape::getAabb(pose, aabbMin, aabbMax);
+            return;
+        }
+        btVector3 far = m_localAabbMin.absolute();
+        far.setMax(m_localAabbMax.absolute());
+        const btScalar reach = far.length() + getMargin();
+        const btVector3 half(reach, reach, reach);
+        aabbMin = pose.getOrigin() - half;
+        aabbMax = pose.getOrigin() + half;
+    }
+};
+
 // Hung on its object's Transform while it is in the world, so that moves and collider lookups
 // find the body without a search over components.
 struct BodyState : TransformWatch {
@@ -126,7 +149,7 @@ struct BodyState : TransformWatch {
 
     RigidBody* owner;
     PhysicsProxy proxy;
-    btCompoundShape compound;
+    BodyCompound compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderState*> solids;    // compound children, in child order
     std::vector<ColliderState*> triggers;  // trigger colliders riding on the body

@@ -430,6 +430,7 @@ void WorldState::ApplyBodyFlags(BodyState& b) {
         return;
     }
     b.appliedKinematic = kinematic;
+    b.compound.turnInvariantBounds = kinematic;
     int flags = body.getCollisionFlags();
     if (kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);

@@ -5,6 +5,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
 
@@ -103,7 +104,8 @@ void PlacementAds::Load(std::string placementId, PlacementLoadListener* listener
     });
 }
 
-void PlacementAds::Show(std::string placementId, PlacementShowListener* listener) {
+void PlacementAds::Show(std::string placementId, PlacementShowListener* listener,
+                        std::function<void()> completedUnheard) {
     std::weak_ptr<const void> token;
     if (listener)
         token = listener->placementLifetime_.token();
@@ -126,7 +128,7 @@ void PlacementAds::Show(std::string placementId, PlacementShowListener* listener
         return;
     }
     const std::uint64_t serial = ++showSerial_;
-    showing_ = Showing{placementId, listener, token, serial};
+    showing_ = Showing{placementId, listener, token, serial, std::move(completedUnheard)};
     shownPlacements_.push_back(placementId);
     Queue(0.0f, [placementId, listener, token] {
         if (Reachable(listener, token))
@@ -160,8 +162,17 @@ std::function<void()> PlacementAds::EndShowing(PlacementViewerOutcome outcome) {
     Showing shown = std::move(*showing_);
     showing_.reset();
     return [shown = std::move(shown), outcome] {
-        if (!Reachable(shown.listener, shown.token))
+        if (!Reachable(shown.listener, shown.token)) {
+            if (outcome != PlacementViewerOutcome::Completed)
+                return;
+            if (shown.completedUnheard)
+                shown.completedUnheard();
+            else
+                Log::Info("Placement " + shown.placementId +
+                          " was watched to the end after its listener had gone: nothing was "
+                          "given for it");
             return;
+        }
         switch (outcome) {
             case PlacementViewerOutcome::Completed:
                 shown.listener->OnAdShowComplete(shown.placementId,

@@ -111,7 +111,11 @@ class PlacementAds : public EngineService {
     void Initialize(std::string gameId, bool testMode, PlacementInitializationListener* listener);
     bool IsInitialized() const { return initialized_; }
     void Load(std::string placementId, PlacementLoadListener* listener);
-    void Show(std::string placementId, PlacementShowListener* listener);
+    // A video watched to the end is never lost: when `listener` is gone by then (its screen
+    // left while the video played), `completedUnheard` runs in its place, so that the reward is
+    // paid or its loss reported; without one the SDK logs that the completion reached nobody.
+    void Show(std::string placementId, PlacementShowListener* listener,
+              std::function<void()> completedUnheard = {});
 
     // The viewer's actions on the ad being shown (front ends, scripts, tests).
     bool showing() const { return showing_.has_value(); }
@@ -141,6 +145,7 @@ class PlacementAds : public EngineService {
         PlacementShowListener* listener = nullptr;
         std::weak_ptr<const void> token;
         std::uint64_t serial = 0;
+        std::function<void()> completedUnheard;
     };
 
     void Queue(float delaySeconds, std::function<void()> deliver);
