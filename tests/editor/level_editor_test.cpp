@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "content/editor_scene.h"
+#include "content/game_content.h"
 #include "content/game_scenes.h"
 #include "editor/editor_session.h"
 #include "editor/level_editor.h"
+#include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
+#include "level/kvt_game_controller.h"
 #include "level/level_outcome.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
