@@ -437,11 +437,8 @@ void EditorPanel::PollCheck() {
 }
 
 void EditorPanel::BackToMenu() {
-    // A test drive or a play put a user level into the catalogue under its number; the tracks
-    // must play the shipped level of that number again.
-    game::GameContent& content = game::GameContent::Instance();
-    content.levels.clear();
-    content.LoadLevelFolder(platform::PathJoin(game::GameConfig::ContentDir(), "levels"));
+    // A test drive or a play put a user level into the catalogue under its number; the main
+    // menu puts the shipped level of that number back.
     platform::SceneManager::LoadScene(game::SceneName(game::Scenes::MainMenu));
 }
 
