@@ -76,18 +76,48 @@ void GameContent::LoadLevelFolder(const std::string& folder) {
     }
 }
 
-bool GameContent::UseLevelFile(const std::string& path, std::string* error) {
+std::optional<LevelFile> GameContent::ReadLevel(const std::string& path, std::string* error) {
     std::string why;
     std::optional<LevelFile> level = LoadLevelFile(path, &why);
     if (!level) {
         Refuse(why);
         if (error)
             *error = why;
-        return false;
     }
+    return level;
+}
+
+bool GameContent::UseLevelFile(const std::string& path, std::string* error) {
+    std::optional<LevelFile> level = ReadLevel(path, error);
+    if (!level)
+        return false;
     const int number = level->number;
     levels.insert_or_assign(number, std::move(*level));
     return true;
+}
+
+bool GameContent::UseUserLevelFile(const std::string& path, std::string* error) {
+    std::optional<LevelFile> level = ReadLevel(path, error);
+    if (!level)
+        return false;
+    const int number = level->number;
+    if (!setAside_.contains(number)) {
+        const auto held = levels.find(number);
+        setAside_[number] =
+            held == levels.end() ? std::nullopt : std::optional<LevelFile>(held->second);
+    }
+    levels.insert_or_assign(number, std::move(*level));
+    return true;
+}
+
+void GameContent::RestoreShippedLevels() {
+    for (auto& [number, level] : setAside_) {
+        if (level)
+            levels.insert_or_assign(number, std::move(*level));
+        else
+            levels.erase(number);
+    }
+    setAside_.clear();
 }
 
 void GameContent::LoadCars(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,12 @@ class GameContent : public platform::EngineService {
     // Reads one level file and puts it in the catalogue, replacing a level of the same number.
     // False with the logged error when it is refused.
     bool UseLevelFile(const std::string& path, std::string* error = nullptr);
+    // The same for a user level, played under its number outside the tracks: the level it
+    // stands in for is kept aside until RestoreShippedLevels, so that no track goes on
+    // playing (or showing the times of) the user's level.
+    bool UseUserLevelFile(const std::string& path, std::string* error = nullptr);
+    // Puts back what user levels stood in for; cheap when none did.
+    void RestoreShippedLevels();
     void LoadCars(const std::string& path);
 
     // A clip by name, made on first use.
@@ -59,7 +66,10 @@ class GameContent : public platform::EngineService {
   private:
     void Refuse(const std::string& error);
     void LoadSkies();
+    std::optional<LevelFile> ReadLevel(const std::string& path, std::string* error);
     bool loaded_ = false;
+    // By number: the catalogue's level before a user level took its place (none: no level).
+    std::map<int, std::optional<LevelFile>> setAside_;
     std::deque<platform::AudioClip> clips_;
     std::deque<platform::Sky> skies_;
     std::deque<platform::Sprite> pictures_;

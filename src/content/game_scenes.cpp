@@ -34,6 +34,9 @@ void PlanGamePlayScene(platform::SceneBuildPlan& plan) {
     plan.Step(1.0f, [] { GameContent::Instance(); });
     plan.Step(2.0f, [geometry] {
         GameContent& content = GameContent::Instance();
+        // A track's level is the shipped one again, whatever user level was played before.
+        if (!GameManager::Instance().UserLevel)
+            content.RestoreShippedLevels();
         if (const LevelFile* level = content.Level(GameManager::Instance().CurrentLevel))
             *geometry = BuildLevelGeometry(*level, content);
     });
@@ -46,8 +49,12 @@ void RegisterGameScenes(platform::SceneRegistry& registry) {
     RegisterOnce(registry, kConsentScene, [] { BuildConsentScene(); });
     RegisterOnce(registry, std::string(SceneName(Scenes::SplashScreen)),
                  [] { BuildSplashScene(); });
-    RegisterOnce(registry, std::string(SceneName(Scenes::MainMenu)),
-                 [] { BuildMainMenuScene(GameContent::Instance()); });
+    RegisterOnce(registry, std::string(SceneName(Scenes::MainMenu)), [] {
+        // Back from a user level (a dialog's Home, the editor): the tracks are the
+        // shipped ones again before any screen shows them.
+        GameContent::Instance().RestoreShippedLevels();
+        BuildMainMenuScene(GameContent::Instance());
+    });
     if (registry.IndexOf(SceneName(Scenes::LevelSelection)) < 0)
         RegisterLevelSelectionScene(registry);
     if (registry.IndexOf(SceneName(Scenes::PlayerSelection)) < 0)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -249,11 +251,8 @@ void BuildPlayedLevel(Build& b, Level_Data& data, const LevelFile& level,
     // The file's objectives come after the tutorial's, which has no finish of its own.
     const std::size_t first = data.Objectives.size() - level.objectives.size();
     for (std::size_t i = 0; i < level.objectives.size(); ++i) {
-        GameObject* finish = pieces::TriggerBox("Finish" + std::to_string(i + 1), data.LevelObject,
-                                                level.objectives[i].finish, "FinishPoint");
-        if (!models::GateLook(finish, "finish", kFinishDrawnFor, level.objectives[i].finish.size))
-            Look(finish, platform::MeshShape::Box, level.objectives[i].finish.size,
-                 glm::vec4(1.0f, 1.0f, 1.0f, 0.4f));
+        GameObject* finish =
+            MakeFinishGate(level.objectives[i].finish, static_cast<int>(i) + 1, data.LevelObject);
         const auto at = static_cast<long long>(first + i);
         if (Objectives_Info* objective = platform::CheckedAt(data.Objectives, at, "Objectives"))
             objective->FinishPoint = finish;
@@ -363,8 +362,10 @@ void MakeLevelCompleteDialog(Build& b) {
     GameObject* next = Button("Next", ui.LevelComplete, "Next", {0.5f, 0.5f}, {200.0f, -150.0f},
                               [controller] { controller->NextLevel(); });
     // The last shipped level of a track has no next level to load (the end of a number range
-    // leads back to the level selection instead).
-    next->SetActive(EndsNumberRange(b.number) || b.content.Level(b.number + 1) != nullptr);
+    // leads back to the level selection instead). A user level has none either: the number
+    // after its own is a track's level, which would play as if it were the user's.
+    next->SetActive(!b.session.UserLevel &&
+                    (EndsNumberRange(b.number) || b.content.Level(b.number + 1) != nullptr));
     Button("Retry", ui.LevelComplete, "Retry", {0.5f, 0.5f}, {0.0f, -150.0f},
            [controller] { controller->RetryLevel(); });
     Button("Menu", ui.LevelComplete, "Menu", {0.5f, 0.5f}, {-200.0f, -150.0f},
@@ -729,19 +730,22 @@ void MakeFinale(Build& b) {
 }
 
 // The autopilot drives the level's route, from the start when the content asks it to.
+// The route's speeds are the starting car's; a car with a higher top speed drives them as much
+// faster, so the autopilot's times tell the cars apart. The scale and the cap, in km/h.
+std::pair<float, float> RouteSpeeds(Build& b) {
+    const auto& cars = b.content.cars;
+    const auto* mine = platform::CheckedAt(cars, GameManager::Instance().CurrentPlayer, "cars");
+    const float scale =
+        mine && !cars.empty() ? mine->tuning.maxSpeedKmh / cars.front().tuning.maxSpeedKmh : 1.0f;
+    return {scale, mine ? 0.95f * mine->tuning.maxSpeedKmh : 1.0e6f};
+}
+
 void SetAutopilot(Build& b) {
     Autopilot* autopilot = b.made.autopilot;
     autopilot->GP = b.made.director;
     if (b.played) {
-        // The route's speeds are the starting car's; a car with a higher top speed drives them
-        // as much faster, so the autopilot's times tell the cars apart.
-        const auto& cars = b.content.cars;
-        const auto* mine = platform::CheckedAt(cars, GameManager::Instance().CurrentPlayer, "cars");
-        const float scale = mine && !cars.empty()
-                                ? mine->tuning.maxSpeedKmh / cars.front().tuning.maxSpeedKmh
-                                : 1.0f;
-        autopilot->route =
-            RouteWaypoints(*b.played, scale, mine ? 0.95f * mine->tuning.maxSpeedKmh : 1.0e6f);
+        const auto [scale, cap] = RouteSpeeds(b);
+        autopilot->route = RouteWaypoints(*b.played, scale, cap);
     }
     autopilot->SetEnabled(b.content.autopilot);
 }
@@ -974,6 +978,14 @@ void MakeCarEffects(Build& b) {
 
 }  // namespace
 
+GameObject* MakeFinishGate(const Volume& finish, int number, GameObject* level) {
+    GameObject* gate =
+        pieces::TriggerBox("Finish" + std::to_string(number), level, finish, "FinishPoint");
+    if (!models::GateLook(gate, "finish", kFinishDrawnFor, finish.size))
+        Look(gate, platform::MeshShape::Box, finish.size, glm::vec4(1.0f, 1.0f, 1.0f, 0.4f));
+    return gate;
+}
+
 GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content) {
     GameObject* root = Object("Level" + std::to_string(level.number));
     for (std::size_t i = 0; i < level.pieces.size(); ++i)
@@ -1047,6 +1059,11 @@ void MakeLevelFileWatch(Build& b) {
     auto* watch = Object("LevelFileWatch")->AddComponent<LevelFileWatch>();
     watch->path = b.played->path;
     watch->level = b.made.level;
+    watch->content = &b.content;
+    watch->controller = b.made.controller;
+    watch->hud = b.made.dashboard;
+    watch->autopilot = b.made.autopilot;
+    std::tie(watch->routeScale, watch->routeCapKmh) = RouteSpeeds(b);
     watch->notice =
         Label("LevelFileError", b.canvas, "", {0.5f, 1.0f}, {0.0f, -160.0f}, {1000.0f, 60.0f});
     watch->notice->fontSize = 18;

@@ -14,6 +14,7 @@ class GamePlayManager;
 class GameContent;
 class KVT_GameController;
 struct LevelFile;
+struct Volume;
 
 // What the builder made, for tests and tools; every pointer belongs to the scene.
 struct GamePlaySceneObjects {
@@ -42,6 +43,10 @@ struct GamePlaySceneObjects {
 // (BuildLevelGeometry), so a loading screen can show the two parts of the work apart.
 GamePlaySceneObjects BuildGamePlayScene(GameContent& content,
                                         platform::GameObject* levelGeometry = nullptr);
+
+// An objective's finish gate "Finish<number>" under `level`: the trigger tagged "FinishPoint"
+// in its gate's look.
+platform::GameObject* MakeFinishGate(const Volume& finish, int number, platform::GameObject* level);
 
 // Makes one level's geometry, volumes and pickups under a new root object "Level<number>".
 platform::GameObject* BuildLevelGeometry(const LevelFile& level, GameContent& content);

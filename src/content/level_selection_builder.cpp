@@ -357,7 +357,11 @@ void RegisterLevelSelectionScene(platform::SceneRegistry& registry) {
     registry.RegisterInSteps(
         std::string(SceneName(Scenes::LevelSelection)), [](platform::SceneBuildPlan& plan) {
             auto data = std::make_shared<LevelSelectionContent>();
-            plan.Step(3.0f, [data] { *data = ReadLevelSelectionContent(GameContent::Instance()); });
+            plan.Step(3.0f, [data] {
+                // Back from a user level: the grids show the shipped levels again.
+                GameContent::Instance().RestoreShippedLevels();
+                *data = ReadLevelSelectionContent(GameContent::Instance());
+            });
             plan.Step(1.0f, [data] { BuildLevelSelectionScene(*data, GameContent::Instance()); });
         });
 }

@@ -19,9 +19,17 @@ class EditorSession : public platform::EngineService {
 
     // The level being edited, or nullptr before one is opened.
     LevelEditor* editor() { return editor_.get(); }
+    // Edits `document`; one read from a file is remembered as the level edited last.
     void Edit(LevelDocument document);
-    // Keeps the level edited last in this run, or opens a new one when there is none.
+    // Keeps the level edited in this run; else opens the level edited last in an earlier run
+    // (when its file still loads), or a new one.
     void EditLastOrNew();
+    // Remembers `path` as the level edited last, across runs (`editor.json` in the data folder).
+    static void RememberLevel(const std::string& path);
+    // The level edited last, or empty.
+    static std::string LastLevel();
+    // Turns the camera about `pivot` by these degrees, keeping its distance, looking at it.
+    void Orbit(glm::vec3 pivot, float yawDegrees, float pitchDegrees);
     // A new level's number: one the career does not ship, so a test drive of it replaces nothing.
     static constexpr int kNewLevelNumber = 20;
     // Counts every change of the level, so a view rebuilds only when it moved on.

@@ -202,6 +202,8 @@ std::vector<std::string_view> LevelEditor::Kinds() {
 
 bool LevelEditor::Change(const std::function<bool(Json&, std::string&)>& edit, std::string* error) {
     Json before = document_.root();
+    if (gesture_)
+        document_.root() = *gesture_;
     std::string why;
     if (!edit(document_.root(), why) || !document_.Check(&why)) {
         document_.root() = std::move(before);
@@ -209,9 +211,24 @@ bool LevelEditor::Change(const std::function<bool(Json&, std::string&)>& edit, s
             *error = why;
         return false;
     }
-    history_.Record(before);
+    if (!gesture_)
+        history_.Record(before);
     modified_ = true;
     return true;
+}
+
+void LevelEditor::BeginGesture() {
+    gesture_ = document_.root();
+}
+
+bool LevelEditor::EndGesture() {
+    if (!gesture_)
+        return false;
+    const bool changed = *gesture_ != document_.root();
+    if (changed)
+        history_.Record(*gesture_);
+    gesture_.reset();
+    return changed;
 }
 
 Json* LevelEditor::Selected(Json& root, std::string& why) const {
@@ -270,7 +287,12 @@ bool LevelEditor::Move(glm::vec3 delta, std::string* error) {
                 why = selection_ + " has no position";
             if (!now)
                 return false;
-            *position = TidyVec(*now + delta, gridStep);
+            // Only the axes it moves along land on the grid: a drag along x leaves a piece's
+            // height as it was.
+            glm::vec3 to = *now + delta;
+            for (int i = 0; i < 3; ++i)
+                to[i] = Tidy(to[i], delta[i] != 0.0f ? gridStep : 0.0f);
+            *position = TidyVec(to, 0.0f);
             return true;
         },
         error);
@@ -386,6 +408,7 @@ bool LevelEditor::Set(const std::string& pointer, const Json& value, std::string
 }
 
 bool LevelEditor::Undo() {
+    EndGesture();
     if (!history_.Undo(document_.root()))
         return false;
     modified_ = true;
@@ -395,6 +418,7 @@ bool LevelEditor::Undo() {
 }
 
 bool LevelEditor::Redo() {
+    EndGesture();
     if (!history_.Redo(document_.root()))
         return false;
     modified_ = true;

@@ -51,6 +51,16 @@ class LevelEditor {
     bool Redo();
     std::size_t undoCount() const { return history_.undoCount(); }
 
+    // A mouse drag: the changes made until EndGesture are shown as they come and undone as one
+    // step. Each change of a gesture starts again from the level as it stood when the gesture
+    // began, so a drag hands over its whole move or turn so far, never a step since the last
+    // motion (which would add up rounding and snapping). A change the level refuses keeps the
+    // last good one on screen.
+    void BeginGesture();
+    // Ends the drag; one undo step when it changed the level. Returns whether it did.
+    bool EndGesture();
+    bool gesturing() const { return gesture_.has_value(); }
+
     // The selected entry's position, when it has one.
     std::optional<glm::vec3> SelectedPosition() const;
     // Saves as a user level (see LevelDocument::SaveAs); a saved level is no longer modified.
@@ -64,6 +74,8 @@ class LevelEditor {
 
     LevelDocument document_;
     EditHistory history_;
+    // The level as it stood when the drag in progress began.
+    std::optional<platform::Json> gesture_;
     std::string selection_;
     bool modified_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "editor/editor_session.h"
 #include "editor/level_editor.h"
 #include "platform/core/application.h"
 #include "platform/storage/json.h"
@@ -36,9 +37,6 @@ bool Vector(const ScriptCommand& c, std::size_t first, glm::vec3& out) {
 }
 
 }  // namespace
-
-EditCommands::EditCommands() = default;
-EditCommands::~EditCommands() = default;
 
 std::string EditCommands::Check(ScriptCommand& c, std::string_view raw) {
     if (c.args.empty())
@@ -85,10 +83,11 @@ bool EditCommands::Run(const ScriptCommand& c, std::string& why, std::string& pr
             doc = LevelDocument::Open(c.args[1], &why);
         if (!doc)
             return false;
-        editor_ = std::make_unique<LevelEditor>(std::move(*doc));
+        EditorSession::Instance().Edit(std::move(*doc));
         return true;
     }
-    if (!editor_) {
+    LevelEditor* editor = EditorSession::Instance().editor();
+    if (!editor) {
         why = "no level is open for editing (edit new or edit open first)";
         return false;
     }
@@ -96,7 +95,7 @@ bool EditCommands::Run(const ScriptCommand& c, std::string& why, std::string& pr
         std::string path;
         const std::string folder =
             platform::PathJoin(platform::Application::persistentDataPath(), "levels");
-        platform::IoStatus status = editor_->SaveAs(folder, c.args[1], &path);
+        platform::IoStatus status = editor->SaveAs(folder, c.args[1], &path);
         if (!status) {
             why = status.error;
             return false;
@@ -104,33 +103,35 @@ bool EditCommands::Run(const ScriptCommand& c, std::string& why, std::string& pr
         printed = "Saved level " + path + "\n";
         return true;
     }
-    return RunTool(c, why);
+    if (!RunTool(*editor, c, why))
+        return false;
+    EditorSession::Instance().Changed();
+    return true;
 }
 
-bool EditCommands::RunTool(const ScriptCommand& c, std::string& why) {
+bool EditCommands::RunTool(LevelEditor& editor, const ScriptCommand& c, std::string& why) {
     const std::string& what = c.args[0];
     glm::vec3 v(0.0f);
     if (c.args.size() >= 4)
         Vector(c, what == "place" ? 2 : 1, v);
     if (what == "place")
-        return editor_->Place(c.args[1], v, &why);
+        return editor.Place(c.args[1], v, &why);
     if (what == "select")
-        return editor_->Select(c.args[1], &why);
+        return editor.Select(c.args[1], &why);
     if (what == "move")
-        return editor_->Move(v, &why);
+        return editor.Move(v, &why);
     if (what == "rotate")
-        return editor_->Rotate(v, &why);
+        return editor.Rotate(v, &why);
     if (what == "scale")
-        return editor_->Scale(v, &why);
+        return editor.Scale(v, &why);
     if (what == "duplicate")
-        return editor_->Duplicate(&why);
+        return editor.Duplicate(&why);
     if (what == "delete")
-        return editor_->Delete(&why);
+        return editor.Delete(&why);
     if (what == "set")
-        return editor_->Set(c.args[1], platform::ParseJson(c.text).value_or(platform::Json()),
-                            &why);
+        return editor.Set(c.args[1], platform::ParseJson(c.text).value_or(platform::Json()), &why);
     if (what == "undo" || what == "redo") {
-        if (what == "undo" ? editor_->Undo() : editor_->Redo())
+        if (what == "undo" ? editor.Undo() : editor.Redo())
             return true;
         why = "nothing to " + what;
         return false;

@@ -29,11 +29,11 @@ const TrackInfo& TrackOfNumber(int number) {
 // The level of a level file, read into the catalogue: its number says which level it is. A mode
 // given with the file must be the one its number belongs to (time mode plays the career
 // numbers); without one the file's own track is played.
-bool NumberOfFile(const std::string& file, const TrackInfo*& track, int& number,
+bool NumberOfFile(const std::string& file, bool userLevel, const TrackInfo*& track, int& number,
                   std::string* error) {
     GameContent& content = GameContent::Instance();
     std::string why;
-    if (!content.UseLevelFile(file, &why)) {
+    if (!(userLevel ? content.UseUserLevelFile(file, &why) : content.UseLevelFile(file, &why))) {
         *error = why;
         return false;
     }
@@ -119,8 +119,9 @@ bool PrepareLevelStart(const LevelStartRequest& request, std::string* error) {
         }
     }
     int number = 0;
-    const bool found = request.file.empty() ? NumberInTrack(request.level, track, number, error)
-                                            : NumberOfFile(request.file, track, number, error);
+    const bool found = request.file.empty()
+                           ? NumberInTrack(request.level, track, number, error)
+                           : NumberOfFile(request.file, request.userLevel, track, number, error);
     if (!found)
         return false;
     if (request.sky < 0 || request.sky >= kMaxSkies) {

@@ -25,6 +25,7 @@
 #include "runs/level_start.h"
 #include "services/game_config.h"
 #include "session/scene_names.h"
+#include "window/editor_lens.h"
 
 namespace desktop {
 
@@ -70,6 +71,28 @@ std::string PointerOf(platform::GameObject* hit) {
     return {};
 }
 
+// The road a selection stands for: the selection itself, or the road of its selected point.
+std::string RoadOf(const std::string& selection) {
+    const std::size_t at = selection.find("/points/");
+    return at == std::string::npos ? selection : selection.substr(0, at);
+}
+
+// The control points of the entry at `pointer` (a road's, a moving platform's), in the world.
+std::vector<glm::vec3> ControlPoints(Json& root, const std::string& pointer) {
+    std::vector<glm::vec3> out;
+    const Json* entry = platform::FindPointer(root, pointer);
+    if (!entry || !entry->is_object() || !entry->contains("points") ||
+        !(*entry)["points"].is_array())
+        return out;
+    for (const Json& p : (*entry)["points"]) {
+        const Json& at = p.is_object() && p.contains("position") ? p["position"] : p;
+        if (at.is_array() && at.size() == 3 && at[0].is_number() && at[1].is_number() &&
+            at[2].is_number())
+            out.emplace_back(at[0].get<float>(), at[1].get<float>(), at[2].get<float>());
+    }
+    return out;
+}
+
 glm::quat Turn(const EditorSession& s) {
     return glm::angleAxis(glm::radians(s.cameraYaw), glm::vec3(0, 1, 0)) *
            glm::angleAxis(glm::radians(s.cameraPitch), glm::vec3(1, 0, 0));
@@ -97,24 +120,23 @@ bool EditorPanel::HandleEvent(const SDL_Event& e, int windowWidth, int windowHei
     switch (e.type) {
         case SDL_MOUSEMOTION:
             io.MousePos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            if (looking_) {
+            windowSize_ = {static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
+            mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            dragMoved_ = dragMoved_ || dragging_;
+            if (orbiting_) {
+                session.Orbit(orbitPivot_, 0.25f * static_cast<float>(e.motion.xrel),
+                              0.25f * static_cast<float>(e.motion.yrel));
+            } else if (looking_) {
                 session.cameraYaw += 0.25f * static_cast<float>(e.motion.xrel);
                 session.cameraPitch = std::clamp(
                     session.cameraPitch + 0.25f * static_cast<float>(e.motion.yrel), -89.0f, 89.0f);
             }
             return true;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (e.button.button == SDL_BUTTON_LEFT)
-                io.MouseDown[0] = down;
-            if (e.button.button == SDL_BUTTON_RIGHT)
-                looking_ = down && !io.WantCaptureMouse;
-            if (down && e.button.button == SDL_BUTTON_LEFT && !io.WantCaptureMouse)
-                Click({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, windowWidth,
-                      windowHeight);
+        case SDL_MOUSEBUTTONUP:
+            windowSize_ = {static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
+            OnMouseButton(e.button);
             return true;
-        }
         case SDL_MOUSEWHEEL:
             io.MouseWheel += static_cast<float>(e.wheel.y);
             if (!io.WantCaptureMouse)
@@ -147,6 +169,120 @@ bool EditorPanel::HandleEvent(const SDL_Event& e, int windowWidth, int windowHei
         }
         default:
             return false;
+    }
+}
+
+void EditorPanel::OnMouseButton(const SDL_MouseButtonEvent& b) {
+    ImGuiIO& io = ImGui::GetIO();
+    const bool down = b.type == SDL_MOUSEBUTTONDOWN;
+    const glm::vec2 at(static_cast<float>(b.x), static_cast<float>(b.y));
+    mouse_ = at;
+    const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+    const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    if (b.button == SDL_BUTTON_LEFT) {
+        io.MouseDown[0] = down;
+        if (down && !io.WantCaptureMouse && !StartDrag(at, shift))
+            Click(at, static_cast<int>(windowSize_.x), static_cast<int>(windowSize_.y));
+        if (!down && dragging_)
+            EndDrag();
+    }
+    const bool orbitButton =
+        b.button == SDL_BUTTON_MIDDLE || (b.button == SDL_BUTTON_RIGHT && (alt || orbiting_));
+    if (orbitButton) {
+        orbiting_ = down && !io.WantCaptureMouse;
+        if (orbiting_)
+            orbitPivot_ = OrbitPivot();
+    } else if (b.button == SDL_BUTTON_RIGHT) {
+        looking_ = down && !io.WantCaptureMouse;
+    }
+}
+
+glm::vec3 EditorPanel::OrbitPivot() const {
+    EditorSession& session = EditorSession::Instance();
+    if (game::LevelEditor* editor = session.editor()) {
+        if (std::optional<glm::vec3> at = editor->SelectedPosition())
+            return *at;
+    }
+    return session.cameraPosition + Turn(session) * glm::vec3(0.0f, 0.0f, 20.0f);
+}
+
+bool EditorPanel::StartDrag(glm::vec2 point, bool vertical) {
+    game::LevelEditor* editor = EditorSession::Instance().editor();
+    const EditorLens lens(camera_, windowSize_);
+    const EditorGizmo::Hit hit =
+        editor && lens.valid() ? gizmo_.Pick(lens, point) : EditorGizmo::Hit{};
+    if (!hit)
+        return false;
+    if (hit.handle == EditorGizmo::Handle::Point) {
+        // The point itself is what moves: selected, its fields show in the panel.
+        editor->Select(RoadOf(editor->selection()) + "/points/" + std::to_string(hit.point));
+    }
+    gizmo_.Begin(hit, lens, point, vertical);
+    editor->BeginGesture();
+    dragging_ = true;
+    dragMoved_ = false;
+    return true;
+}
+
+void EditorPanel::FollowDrag() {
+    EditorSession& session = EditorSession::Instance();
+    game::LevelEditor* editor = session.editor();
+    if (!dragging_ || !editor || !editor->gesturing()) {
+        // An undo, or a level read again, ended the drag under the pointer.
+        dragging_ = false;
+        gizmo_.End();
+        return;
+    }
+    if (!dragMoved_)
+        return;
+    dragMoved_ = false;
+    const bool free = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    // The ring turns in steps of the angle snap, or of 15 degrees without one (Shift: freely).
+    const float snap = editor->angleStep > 0.0f ? editor->angleStep : (free ? 0.0f : 15.0f);
+    std::optional<EditorGizmo::Drag> drag =
+        gizmo_.Follow(EditorLens(camera_, windowSize_), mouse_, snap);
+    if (!drag)
+        return;
+    std::string why;
+    const bool done = gizmo_.active().handle == EditorGizmo::Handle::Ring
+                          ? editor->Rotate({0.0f, drag->turnDegrees, 0.0f}, &why)
+                          : editor->Move(drag->move, &why);
+    if (done)
+        session.Changed();
+    else
+        Say(why);
+}
+
+void EditorPanel::EndDrag() {
+    FollowDrag();
+    EditorSession& session = EditorSession::Instance();
+    dragging_ = false;
+    const bool turned = gizmo_.active().handle == EditorGizmo::Handle::Ring;
+    gizmo_.End();
+    game::LevelEditor* editor = session.editor();
+    if (editor && editor->EndGesture()) {
+        session.Changed();
+        Say((turned ? "Turned " : "Moved ") + editor->selection());
+    }
+}
+
+void EditorPanel::ShowHandles() {
+    game::LevelEditor* editor = EditorSession::Instance().editor();
+    if (!editor || editor->selection().empty()) {
+        gizmo_.Show(std::nullopt, false, {});
+        return;
+    }
+    Json root = editor->document().root();
+    const std::string road = RoadOf(editor->selection());
+    const Json* entry = platform::FindPointer(root, editor->selection());
+    const bool point = road != editor->selection();
+    const bool turns = !point && entry && entry->is_object() &&
+                       (entry->contains("rotation") || entry->contains("finish"));
+    gizmo_.Show(editor->SelectedPosition(), turns, ControlPoints(root, road));
+    if (!dragging_) {
+        const EditorLens lens(camera_, windowSize_);
+        const bool free = lens.valid() && !ImGui::GetIO().WantCaptureMouse;
+        gizmo_.Hover(free ? gizmo_.Pick(lens, mouse_) : EditorGizmo::Hit{});
     }
 }
 
@@ -301,11 +437,8 @@ void EditorPanel::PollCheck() {
 }
 
 void EditorPanel::BackToMenu() {
-    // A test drive or a play put a user level into the catalogue under its number; the tracks
-    // must play the shipped level of that number again.
-    game::GameContent& content = game::GameContent::Instance();
-    content.levels.clear();
-    content.LoadLevelFolder(platform::PathJoin(game::GameConfig::ContentDir(), "levels"));
+    // A test drive or a play put a user level into the catalogue under its number; the main
+    // menu puts the shipped level of that number back.
     platform::SceneManager::LoadScene(game::SceneName(game::Scenes::MainMenu));
 }
 
@@ -328,8 +461,14 @@ void EditorPanel::Draw(const platform::FrameView& view, int pixelWidth, int pixe
     if (!Active())
         return;
     camera_ = view.camera;
+    if (windowSize_.x <= 0.0f)
+        windowSize_ = {static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)};
     PollCheck();
     MoveCamera(1.0f / 60.0f);
+    FollowDrag();
+    ShowHandles();
+    gizmo_.Draw(*ImGui::GetBackgroundDrawList(), EditorLens(camera_, windowSize_),
+                static_cast<float>(pixelWidth) / windowSize_.x);
     ImGuiIO& io = ImGui::GetIO();
     // Text fields edit with the usual keys; ImGui reads them by scancode.
     const std::pair<ImGuiKey_, SDL_Scancode> keys[] = {{ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE},
@@ -377,6 +516,8 @@ void EditorPanel::DrawTools() {
         std::string path;
         platform::IoStatus status = editor->SaveAs(UserLevels(), session.levelName, &path);
         Say(status ? "Saved " + path : "Not saved (the edit is kept): " + status.error);
+        if (status)
+            EditorSession::RememberLevel(path);
     }
     ImGui::SameLine();
     if (ImGui::Button("Test drive (F5)"))
@@ -407,6 +548,11 @@ void EditorPanel::DrawTools() {
             session.cameraPitch = glm::degrees(std::atan2(12.0f, 20.0f));
         }
     }
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped(
+        "Drag the arrows or squares to move, the ring to turn, a road's dots to shape it (Shift: "
+        "up and down). Middle drag or Alt+right drag: orbit.");
+    ImGui::PopStyleColor();
     ImGui::DragFloat("Grid (m)", &editor->gridStep, 0.25f, 0.0f, 10.0f, "%.2f");
     ImGui::DragFloat("Angle snap", &editor->angleStep, 5.0f, 0.0f, 90.0f, "%.0f");
     ImGui::TextWrapped("%s%s", editor->modified() ? "* " : "", session.message.c_str());
@@ -473,6 +619,36 @@ void EditorPanel::DrawSelection() {
         }
         if (edited)
             editor->Set(field, value, &why) ? session.Changed() : Say(why);
+    }
+    if (RoadOf(pointer) != pointer)
+        DrawPointFields(pointer, *at);
+}
+
+void EditorPanel::DrawPointFields(const std::string& pointer, const Json& point) {
+    EditorSession& session = EditorSession::Instance();
+    game::LevelEditor* editor = session.editor();
+    Json root = editor->document().root();
+    const Json* road = platform::FindPointer(root, RoadOf(pointer));
+    struct Field {
+        const char* name;
+        float fallback;  // what the point has when it names no value of its own
+    };
+    const Field fields[] = {
+        {"width", road && road->contains("width") && (*road)["width"].is_number()
+                      ? (*road)["width"].get<float>()
+                      : 10.0f},
+        {"bank", 0.0f}};
+    for (const Field& f : fields) {
+        if (point.contains(f.name))
+            continue;  // drawn with the point's own fields
+        float v = f.fallback;
+        ImGui::DragFloat(f.name, &v, 0.1f);
+        if (!ImGui::IsItemDeactivatedAfterEdit())
+            continue;
+        Json changed = point;
+        changed[f.name] = v;
+        std::string why;
+        editor->Set(pointer, changed, &why) ? session.Changed() : Say(why);
     }
 }
 

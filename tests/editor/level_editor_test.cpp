@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "content/editor_scene.h"
+#include "content/game_content.h"
 #include "content/game_scenes.h"
 #include "editor/editor_session.h"
 #include "editor/level_editor.h"
+#include "gameplay/autopilot.h"
 #include "gameplay/game_play_manager.h"
+#include "level/kvt_game_controller.h"
 #include "level/level_outcome.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
@@ -197,6 +200,49 @@ TEST(LevelEditor, KeepsTheLastTwoHundredStepsToUndo) {
     EXPECT_EQ(editor.document().root()["coins"].size(), 1u);
 }
 
+// A mouse drag hands the editor its whole move or turn so far at every motion; the level shows
+// each, only the moved axes land on the grid, a refused step keeps the last good one, and the
+// whole drag is one step to undo.
+TEST(LevelEditor, ADragIsOneUndoStepMadeFromWhereItBegan) {
+    testing_support::TestScene scene;
+    LevelEditor editor(LevelDocument::New(3));
+    std::string error;
+    ASSERT_TRUE(editor.Place("box", {0.0f, 0.5f, 20.0f}, &error)) << error;
+    editor.gridStep = 1.0f;
+    const Json before = editor.document().root();
+    const std::size_t steps = editor.undoCount();
+
+    editor.BeginGesture();
+    ASSERT_TRUE(editor.Move({1.2f, 0.0f, 0.0f}, &error)) << error;
+    ASSERT_TRUE(editor.Move({3.4f, 0.0f, 0.0f}, &error)) << error;
+    EXPECT_EQ(editor.SelectedPosition(), glm::vec3(3.0f, 0.5f, 20.0f));  // not 4.6, y kept
+    ASSERT_TRUE(editor.Rotate({0.0f, 30.0f, 0.0f}, &error)) << error;
+    ASSERT_TRUE(editor.Rotate({0.0f, 45.0f, 0.0f}, &error)) << error;
+    // Each step starts from the drag's beginning: the turn of 45 replaced the one of 30, and
+    // the move went with it.
+    EXPECT_EQ(editor.document().root()["pieces"][1]["rotation"], Json::array({0, 45, 0}));
+    EXPECT_EQ(editor.SelectedPosition(), glm::vec3(0.0f, 0.5f, 20.0f));
+    ASSERT_TRUE(editor.Move({-2.0f, 0.0f, 5.0f}, &error)) << error;
+    const Json dragged = editor.document().root();
+    EXPECT_FALSE(editor.Set("/Seconds", 75, &error));  // refused: the last good step stays
+    EXPECT_EQ(editor.document().root(), dragged);
+    EXPECT_EQ(editor.undoCount(), steps);
+    EXPECT_TRUE(editor.EndGesture());
+    EXPECT_EQ(editor.undoCount(), steps + 1);
+    EXPECT_EQ(editor.SelectedPosition(), glm::vec3(-2.0f, 0.5f, 25.0f));
+
+    // A drag that ends where it began leaves nothing to undo.
+    editor.BeginGesture();
+    ASSERT_TRUE(editor.Move({0.2f, 0.0f, 0.0f}, &error)) << error;  // back on the grid
+    EXPECT_FALSE(editor.EndGesture());
+    EXPECT_EQ(editor.undoCount(), steps + 1);
+
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(editor.document().root(), before);
+    ASSERT_TRUE(editor.Redo());
+    EXPECT_EQ(editor.document().root(), dragged);
+}
+
 // A small level built with the tools alone, saved as a user level, is played from its file
 // and won by the autopilot; played as a user level it pays no coins (neither those driven
 // through nor the win's) and opens no level of the track its number belongs to.
@@ -327,6 +373,95 @@ TEST(LevelFileWatch, APlayedLevelIsRebuiltFromItsChangedFileAndABrokenOneIsKept)
     EXPECT_TRUE(notice->activeSelf());
     EXPECT_NE(notice->GetComponent<platform::Text>()->text.find("does not load"),
               std::string::npos);
+}
+
+// What the run goes through follows the file too: a checkpoint moved on disk stands at its new
+// place (one already passed stays passed, so the count goes on), a coin taken stays taken, the
+// finish moves and the autopilot drives the new route; the car stays where it is.
+TEST(LevelFileWatch, CheckpointsPickupsFinishAndRouteFollowTheFileAndWhatWasPassedStaysPassed) {
+    testing_support::TestScene scene;
+    LevelEditor editor(LevelDocument::New(20));
+    std::string error;
+    ASSERT_TRUE(editor.Place("checkpoint", {0.0f, 2.0f, 30.0f}, &error)) << error;
+    ASSERT_TRUE(editor.Place("checkpoint", {0.0f, 2.0f, 60.0f}, &error)) << error;
+    ASSERT_TRUE(editor.Place("coin", {2.0f, 1.5f, 20.0f}, &error)) << error;
+    std::string path;
+    ASSERT_TRUE(editor.SaveAs(platform::PathJoin(scene.dataPath(), "levels"), "played", &path));
+    ASSERT_TRUE(game::PrepareLevelStart(game::UserLevelStart(path), &error)) << error;
+    game::RegisterGameScenes(scene.engine().scenes());
+    platform::SceneManager::LoadScene("GamePlay");
+    scene.Step(1.0f);
+    platform::GameObject* level = platform::GameObject::Find("Level20");
+    ASSERT_NE(level, nullptr);
+    auto child = [&](const std::string& name) -> platform::GameObject* {
+        for (int i = 0; i < level->transform().childCount(); ++i) {
+            platform::GameObject& c = level->transform().GetChild(i)->gameObject();
+            if (c.name() == name)
+                return &c;
+        }
+        return nullptr;
+    };
+    platform::GameObject* controllerObject = platform::GameObject::FindWithTag("GameController");
+    auto* director = controllerObject->GetComponent<game::GamePlayManager>();
+    auto* autopilot = controllerObject->GetComponent<game::Autopilot>();
+    ASSERT_TRUE(director && director->PlayerCar && autopilot);
+    const glm::vec3 carBefore = director->PlayerCar->transform().position();
+    // As the contact rules leave them when the car drives through.
+    ASSERT_NE(child("CheckPoint1"), nullptr);
+    child("CheckPoint1")->SetActive(false);
+    child("Coin1")->SetActive(false);
+    const std::size_t routeBefore = autopilot->route.size();
+
+    ASSERT_TRUE(editor.Set("/checkpoints/1/position", Json::array({5, 2, 66}), &error)) << error;
+    ASSERT_TRUE(editor.Set("/objectives/0/finish/position", Json::array({0, 1.5, 90}), &error));
+    ASSERT_TRUE(editor.Place("route", {3.0f, 0.5f, 70.0f}, &error)) << error;
+    ASSERT_TRUE(editor.SaveAs(platform::PathJoin(scene.dataPath(), "levels"), "played"));
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    scene.Step(1.0f);
+
+    ASSERT_NE(child("CheckPoint2"), nullptr);
+    EXPECT_FALSE(child("CheckPoint1")->activeSelf());
+    EXPECT_TRUE(child("CheckPoint2")->activeSelf());
+    EXPECT_FALSE(child("Coin1")->activeSelf());
+    platform::GameObject* gate = &child("CheckPoint2")->transform().GetChild(1)->gameObject();
+    EXPECT_LT(glm::length(gate->transform().position() - glm::vec3(5.0f, 2.0f, 66.0f)), 0.01f);
+    platform::GameObject* finish = child("Finish1");
+    ASSERT_NE(finish, nullptr);
+    EXPECT_LT(glm::length(finish->transform().position() - glm::vec3(0.0f, 1.5f, 90.0f)), 0.01f);
+    EXPECT_EQ(autopilot->route.size(), routeBefore + 1);
+    EXPECT_LT(glm::length(director->PlayerCar->transform().position() - carBefore), 1.0f);
+}
+
+// A user level played under a track's number stands in for that track's level only while it is
+// played: leaving through a dialog's menu button puts the shipped level back, so the track
+// plays (and the level selection shows) its own level again.
+TEST(UserLevel, LeavingItThroughADialogPutsTheShippedLevelBack) {
+    testing_support::TestScene scene;
+    game::GameContent& content = game::GameContent::Instance();
+    ASSERT_NE(content.Level(3), nullptr);
+    const std::string shipped = content.Level(3)->path;
+    std::string path, error;
+    ASSERT_TRUE(LevelDocument::New(3).SaveAs(platform::PathJoin(scene.dataPath(), "levels"), "mine",
+                                             &path));
+    ASSERT_TRUE(game::PrepareLevelStart(game::UserLevelStart(path), &error)) << error;
+    game::RegisterGameScenes(scene.engine().scenes());
+    platform::SceneManager::LoadScene("GamePlay");
+    scene.Step(1.0f);
+    EXPECT_EQ(content.Level(3)->path, path);
+
+    auto* controller = platform::GameObject::FindWithTag("GameController")
+                           ->GetComponent<game::KVT_GameController>();
+    // Nor does its win offer the track's next level, which would play as a user level.
+    EXPECT_FALSE(controller->Game_Elements.LevelComplete->transform()
+                     .Find("Next")
+                     ->gameObject()
+                     .activeSelf());
+    controller->MainMenu();
+    scene.Step(1.0f);
+    EXPECT_EQ(scene.engine().activeScene().name(), "LevelSelection");
+    ASSERT_NE(content.Level(3), nullptr);
+    EXPECT_EQ(content.Level(3)->path, shipped);
 }
 
 }  // namespace
