@@ -27,6 +27,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "session/game_manager.h"
+#include "session/player_options.h"
 
 namespace game {
 
@@ -283,6 +284,8 @@ void GamePlayManager::ControlSwitch() {
         session.buttonControl = true;
         platform::MobileControls::SetScheme(platform::MobileControlScheme::TouchButtons);
     }
+    // Kept for the next start, as the options screen keeps it.
+    PlayerOptions::Current().StoreSession();
 }
 
 void GamePlayManager::RadioSound() {

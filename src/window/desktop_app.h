@@ -14,6 +14,7 @@
 
 #include "platform/render/frame_view.h"
 #include "platform/render/render_quality.h"
+#include "session/player_options.h"
 #include "window/controls_config.h"
 
 namespace platform {
@@ -31,6 +32,8 @@ struct DesktopOptions {
     bool windowed = false;  // otherwise fullscreen on the desktop
     int width = 1280;       // the window's size when windowed
     int height = 720;
+    // The size was asked for (on the command line): it wins over the one the options keep.
+    bool sizeGiven = false;
     // Empty: ControlsConfig::DefaultPath().
     std::string controlsPath;
     // Frames to run at a fixed 1/60 s with timings printed, then quit; 0 plays normally.
@@ -65,9 +68,6 @@ struct FloorComparison {
 // the engine's frame view and sends input back.
 class DesktopApp {
   public:
-    // The prefs key of the player's quality: 0 low, 1 medium, 2 high.
-    static constexpr const char* kQualityKey = "GraphicsQuality";
-
     DesktopApp(platform::Engine& engine, DesktopOptions options);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
@@ -132,12 +132,24 @@ class DesktopApp {
     std::string NextScreenshotPath() const;
     void UpdateCanvas();
     void ApplyVSync();
+    // Carries out what the options screen changed since the last frame: full screen, the
+    // window's size, the quality, and the bindings' captures and defaults.
+    void ApplyOptions();
+    void ApplyBindingRequests();
+    // True when the key went to a binding the options screen waits for.
+    bool CaptureKey(SDL_Keycode key);
+    bool CaptureButton(SDL_GameControllerButton button);
+    void SaveControls();
+    void SetFullscreen(bool on);
     void StepEngine(float realSeconds);
 
     platform::Engine& engine_;
     DesktopOptions options_;
     std::function<void(float)> step_;
     ControlsConfig controls_;
+    std::string controlsPath_;
+    // The options as last carried out in the window.
+    game::OptionsRecord applied_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool imgui_ = false;
