@@ -12,6 +12,7 @@
 #include "content/level_behaviours.h"
 #include "content/level_file_watch.h"
 #include "content/model_looks.h"
+#include "content/options_screen_builder.h"
 #include "content/rate_us_builder.h"
 #include "content/road_builder.h"
 #include "content/scenery_builder.h"
@@ -40,6 +41,7 @@
 #include "level/level_tracks.h"
 #include "level/surface_material.h"
 #include "menus/back_key.h"
+#include "menus/options_screen.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/animator.h"
 #include "platform/core/checked.h"
@@ -101,6 +103,7 @@ struct Build {
     GameObject* canvas = nullptr;
     GameObject* hud = nullptr;
     GameObject* dialogs = nullptr;
+    OptionsScreen* options = nullptr;
 };
 
 GameObject* Panel(std::string name, GameObject* parent, bool shown) {
@@ -187,17 +190,18 @@ GameObject* MakeCar(const CarRecord& spec, int index, const LevelFile* level,
     return car;
 }
 
-// The level's music under the sound controller: its own ambient track, or the special track's
-// music on a special level.
+// The level's music under the sound controller: the driving music, or the special track's
+// music on a special level (whose ambient sound also plays through the director's slots).
 void MakeMusic(Build& b) {
     b.sfx = Object("SFXController");
     b.music = Object("Music", b.sfx);
     b.musicSource = b.music->AddComponent<platform::AudioSource>();
     b.musicSource->loop = true;
     b.musicSource->playOnAwake = true;
+    b.musicSource->music = true;
     const bool special = IsSpecial(b.number);
-    b.musicSource->clip = b.content.Clip(
-        b.played && !special ? b.played->ambient : std::string("music_special"), 60.0f);
+    b.musicSource->clip =
+        b.content.Clip(b.played && !special ? "music_drive" : "music_special", 60.0f);
 }
 
 // The vehicle camera; its actual camera is the first child of its first child.
@@ -418,6 +422,15 @@ void MakePauseMenu(Build& b) {
            [controller] { controller->RetryLevel(); });
     Button("Menu", ui.PauseMenu, "Menu", {0.5f, 0.5f}, {0.0f, -80.0f},
            [controller] { controller->MainMenu(); });
+    // The options over the paused level; closing them comes back to this dialog.
+    b.options = BuildOptionsScreen(b.dialogs);
+    GameObject* pauseMenu = ui.PauseMenu;
+    b.options->onClose = [pauseMenu] { pauseMenu->SetActive(true); };
+    OptionsScreen* options = b.options;
+    Button("Options", ui.PauseMenu, "Options", {0.5f, 0.5f}, {0.0f, -160.0f}, [pauseMenu, options] {
+        pauseMenu->SetActive(false);
+        options->Open();
+    });
 }
 
 // A loading screen hides the level and its controls while the next scene loads.
@@ -514,9 +527,12 @@ void MakeDrivingHud(Build& b) {
         });
     // The back key pauses a level in play and resumes a paused one; over the other dialogs
     // (revive, outcome) it does nothing, as their own buttons decide.
-    Object("BackKey", b.hud)->AddComponent<BackKey>()->onBack = [controller, pause] {
+    OptionsScreen* options = b.options;
+    Object("BackKey", b.hud)->AddComponent<BackKey>()->onBack = [controller, pause, options] {
         GameObject* menu = controller->Game_Elements.PauseMenu;
-        if (menu && menu->activeSelf()) {
+        if (options && options->gameObject().activeSelf()) {
+            options->Close();
+        } else if (menu && menu->activeSelf()) {
             menu->SetActive(false);
             controller->ResumeGame();
         } else if (menu && pause->activeInHierarchy() && platform::Time::timeScale() > 0.0f) {
@@ -586,6 +602,7 @@ void SetDirectorContent(Build& b) {
     for (int i = 0; i < 5; ++i)
         director->radioSounds.push_back(content.Clip("radio_" + std::to_string(i + 1), 120.0f));
     director->radioSource = Object("Radio", b.sfx)->AddComponent<platform::AudioSource>();
+    director->radioSource->music = true;
     director->NosSound = Object("NosSound", b.sfx);
     director->NosSound->AddComponent<platform::AudioSource>()->clip = content.Clip("nitro_burn");
     director->screenParticle = Object("ScreenParticle", b.hud);
@@ -950,6 +967,11 @@ void MakeCarEffects(Build& b) {
         GameObject* smoke = Object("TyreSmoke", &wheel->gameObject());
         smoke->transform().SetLocalPosition({0.0f, -wheel->suspensionDistance, 0.0f});
         effects->smoke[i] = smoke->AddComponent<platform::ParticleSystem>();
+        GameObject* dust = Object("Dust", &wheel->gameObject());
+        dust->transform().SetLocalPosition({0.0f, -wheel->suspensionDistance, -0.3f});
+        effects->dust[i] = dust->AddComponent<platform::ParticleSystem>();
+        effects->dust[i]->startSize = 0.4f;
+        effects->dust[i]->endSize = 1.8f;
     }
     GameObject* puff = Object("LandingPuff", car);
     puff->transform().SetLocalPosition({0.0f, -0.5f, 0.0f});

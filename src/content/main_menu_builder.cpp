@@ -5,6 +5,7 @@
 #include "content/editor_scene.h"
 #include "content/game_content.h"
 #include "content/model_looks.h"
+#include "content/options_screen_builder.h"
 #include "content/replays_panel_builder.h"
 #include "content/selection_widgets.h"
 #include "content/store_items_file.h"
@@ -17,7 +18,9 @@
 #include "menus/kvt_main_menu.h"
 #include "menus/kvt_offer_wall.h"
 #include "menus/kvt_store_manager.h"
+#include "menus/options_screen.h"
 #include "menus/rewards_panel.h"
+#include "menus/sound_switch_look.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -61,7 +64,8 @@ GameObject* MenuMusic(GameContent& content) {
     auto* source = music->AddComponent<platform::AudioSource>();
     source->clip = content.Clip("music_menu", 90.0f);
     source->loop = true;
-    source->volume = GameManager::Instance().soundVal;
+    // Its level is the music bus's: the menus' volume slider and the options screen set that.
+    source->music = true;
     music->AddComponent<DontDestroy>();
     return music;
 }
@@ -219,12 +223,18 @@ void MakeCarDisplay(KVT_MainMenu* menu, GameObject* camera, GameObject* canvas,
     menu->nameImg = name->AddComponent<platform::Image>();
 }
 
-// The sound buttons and the volume slider.
+// The sound buttons and the volume slider, with their state shown.
 void MakeSoundControls(KVT_MainMenu* menu, GameObject* canvas) {
-    Button("SoundOn", canvas, "Sound on", {0.0f, 0.0f}, {110.0f, 50.0f},
-           [menu] { menu->SetSound(false); });
-    Button("SoundOff", canvas, "Sound off", {0.0f, 0.0f}, {110.0f, 120.0f},
-           [menu] { menu->SetSound(true); });
+    GameObject* on = Button("SoundOn", canvas, "Sound on", {0.0f, 0.0f}, {110.0f, 50.0f},
+                            [menu] { menu->SetSound(false); });
+    GameObject* off = Button("SoundOff", canvas, "Sound off", {0.0f, 0.0f}, {110.0f, 120.0f},
+                             [menu] { menu->SetSound(true); });
+    auto* look = Object("SoundLook")->AddComponent<SoundSwitchLook>();
+    look->onButton = on->GetComponent<platform::Image>();
+    look->offButton = off->GetComponent<platform::Image>();
+    look->volumeLabel = Label("VolumeLabel", canvas, "Music volume", {0.0f, 0.0f}, {110.0f, 215.0f},
+                              {220.0f, 30.0f});
+    look->volumeLabel->fontSize = 20;
     GameObject* volume = Object("Volume", canvas);
     auto* volumeRect = volume->AddComponent<platform::RectTransform>();
     // Above the two sound buttons, clear of the Play button on a narrow screen.
@@ -373,6 +383,8 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     MakeCarDisplay(menu, camera, canvas, content);
     MakeMenuButtons(menu, canvas, title);
     MakeEditorButton(canvas);
+    GameObject* optionsButton =
+        Button("OptionsButton", canvas, "Options", {0.0f, 1.0f}, {110.0f, -460.0f}, nullptr);
 
     // Everything of the menu itself comes before the panels, which are drawn over it.
     BuildCrossPromotion(canvas);
@@ -381,6 +393,10 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     MakeOffer(canvas);
     Object("BackKey")->AddComponent<BackKey>()->onBack = [menu] { menu->Back(); };
     MakeReplaysScreen(canvas);
+    // Over every other button while it is open.
+    OptionsScreen* options = BuildOptionsScreen(canvas);
+    optionsButton->GetComponent<platform::Button>()->AddListener([options] { options->Open(); });
+    menu->dialogs.push_back(&options->gameObject());
     // Last: a playing video covers everything, the Replays button too.
     MakeVideoScreen(menu, canvas);
     return menu;

@@ -15,6 +15,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/vehicle_controller.h"
 #include "platform/render/camera.h"
+#include "session/player_options.h"
 
 namespace game {
 
@@ -108,7 +109,11 @@ void CameraRig::SetFieldOfView(float dt) {
     const float top = std::max(car->tuning.maxSpeedKmh, 1.0f);
     const float speedShare = std::clamp(std::fabs(car->speed()) / top, 0.0f, 1.0f);
     const bool burning = director && director->useNitro;
-    const float wanted = tuning.fieldOfView + tuning.speedFieldOfView * speedShare +
+    // The player's field of view (options) moves each car's own view by as much as it moves
+    // away from the default.
+    const float chosen = static_cast<float>(PlayerOptions::Current().record().fieldOfView -
+                                            PlayerOptions::kDefaultFieldOfView);
+    const float wanted = tuning.fieldOfView + chosen + tuning.speedFieldOfView * speedShare +
                          (burning ? tuning.nitroFieldOfView : 0.0f);
     lens->fieldOfView += (wanted - lens->fieldOfView) * std::clamp(dt * kFovRate, 0.0f, 1.0f);
 

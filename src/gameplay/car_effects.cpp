@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -37,6 +38,20 @@ constexpr float kSparkSeconds = 0.25f;
 constexpr float kSparkleSeconds = 0.4f;
 // A hit this hard, m/s, knocks at full volume.
 constexpr float kLoudestImpact = 15.0f;
+
+// The dust a surface of this texture raises, or none for a hard one (asphalt, concrete, metal,
+// wood); alpha is how thick it hangs.
+std::optional<glm::vec4> DustOf(std::string_view texture) {
+    if (texture == "dirt")
+        return glm::vec4(0.48f, 0.36f, 0.24f, 0.6f);
+    if (texture == "sand")
+        return glm::vec4(0.86f, 0.76f, 0.56f, 0.55f);
+    if (texture == "snow")
+        return glm::vec4(0.95f, 0.97f, 1.0f, 0.65f);
+    if (texture == "grass")
+        return glm::vec4(0.5f, 0.45f, 0.3f, 0.35f);
+    return std::nullopt;
+}
 
 // Stops `system` once `seconds` has run down.
 void RunDown(platform::ParticleSystem* system, float& seconds, float dt) {
@@ -85,6 +100,7 @@ void CarEffects::Update() {
     const bool locked = vehicle_->brakeInput > kLockBrake && kmh > kLockKmh;
     sliding_ = grounded >= 2 && (slip_ > slipFrom || locked);
     Slide(dt);
+    RaiseDust(kmh);
     FadeMarks(dt);
     Land(dt, grounded > 0);
     Flashes(dt);
@@ -110,6 +126,37 @@ void CarEffects::Slide(float dt) {
     if (sliding_ && sinceMark_ >= skidEvery) {
         sinceMark_ = 0.0f;
         LayMarks();
+    }
+}
+
+// Each rear wheel on a loose surface at speed trails dust of that surface's colour; a slide
+// smokes instead.
+void CarEffects::RaiseDust(float kmh) {
+    for (std::size_t i = 0; i < dust.size(); ++i) {
+        platform::ParticleSystem* trail = dust[i];
+        if (!trail)
+            continue;
+        const platform::WheelCollider* wheel =
+            vehicle_->wheels[platform::VehicleController::RearLeft + i];
+        std::optional<glm::vec4> colour;
+        if (wheel && wheel->isGrounded() && kmh >= dustFromKmh && !sliding_) {
+            const float reach = wheel->suspensionDistance + wheel->radius + 0.5f;
+            std::optional<platform::RaycastHit> ground =
+                platform::Physics::Raycast(wheel->transform().position(), -transform().up(), reach);
+            if (ground && ground->collider && !ground->collider->isTrigger) {
+                if (const auto* look =
+                        ground->collider->gameObject().GetComponent<platform::MeshRenderer>())
+                    colour = DustOf(look->material.texture);
+            }
+        }
+        if (colour) {
+            trail->startColor = *colour;
+            trail->endColor = glm::vec4(glm::vec3(*colour), 0.0f);
+            if (!trail->isPlaying())
+                trail->Play();
+        } else if (trail->isPlaying()) {
+            trail->Stop();
+        }
     }
 }
 

@@ -23,11 +23,13 @@ class GamePlayManager;
 // wheels and fading skid marks while it slides, a puff and a thump when it lands from a
 // flight, a squeal that rises with the sideways slip and wind that rises with speed, sparks
 // and a knock as loud as the hit when the body strikes something, a sparkle where a coin was
-// taken and streaks behind the car while the nitro burns. The skid
+// taken and streaks behind the car while the nitro burns, and dust behind the rear wheels in
+// the colour of a loose surface (dirt, sand, snow, grass) driven over at speed. The skid
 // marks are a pool made with the scene and reused oldest first, so driving allocates nothing.
 class CarEffects : public platform::Behaviour {
   public:
     std::array<platform::ParticleSystem*, 2> smoke{};  // at the rear wheels
+    std::array<platform::ParticleSystem*, 2> dust{};   // at the rear wheels
     platform::ParticleSystem* landingPuff = nullptr;
     std::vector<platform::MeshRenderer*> skidMarks;
     platform::AudioSource* squeal = nullptr;
@@ -53,6 +55,8 @@ class CarEffects : public platform::Behaviour {
     float skidEvery = 0.06f;
     // Speed, km/h, at which the wind is at full volume.
     float windFullKmh = 160.0f;
+    // Speed, km/h, from which a loose surface raises dust.
+    float dustFromKmh = 15.0f;
 
     void Start() override;
     void Update() override;
@@ -66,6 +70,7 @@ class CarEffects : public platform::Behaviour {
     int GroundedWheels() const;
     void Slide(float dt);
     void LayMarks();
+    void RaiseDust(float kmh);
     void FadeMarks(float dt);
     void Land(float dt, bool grounded);
     void Flashes(float dt);

@@ -27,6 +27,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "session/game_manager.h"
+#include "session/player_options.h"
 
 namespace game {
 
@@ -312,6 +313,8 @@ void GamePlayManager::ControlSwitch() {
         platform::MobileControls::SetScheme(platform::MobileControlScheme::TouchButtons);
     }
     ShowSwitchStates();
+    // Kept for the next start, as the options screen keeps it.
+    PlayerOptions::Current().StoreSession();
 }
 
 void GamePlayManager::RadioSound() {

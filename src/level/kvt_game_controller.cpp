@@ -118,8 +118,8 @@ void KVT_GameController::Start() {
     session.Chance = 0;
     platform::Time::SetTimeScale(1.0f);
     CheckSound();
-    if (GamePlayBG)
-        GamePlayBG->volume = session.soundVal;
+    // The music bus carries the music volume, for this level's music and its radio alike.
+    platform::AudioListener::SetMusicVolume(session.soundVal);
     Init();
     platform::Application::SetTargetFrameRate(300);
     platform::QualitySettings::SetVSyncCount(0);

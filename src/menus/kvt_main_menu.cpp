@@ -22,6 +22,7 @@
 #include "services/video_coins.h"
 #include "session/game_manager.h"
 #include "session/kvt_save_load.h"
+#include "session/player_options.h"
 #include "session/save_data.h"
 #include "session/session_bootstrap.h"
 
@@ -91,15 +92,16 @@ void KVT_MainMenu::PlayBtn() {
 void KVT_MainMenu::SetSound(bool set) {
     GameManager::Instance().soundOff = set;
     CheckSound();
+    PlayerOptions::Current().StoreSession();
 }
 
 void KVT_MainMenu::Volume() {
     if (!volumeSlider)
         return;
-    GameManager& session = GameManager::Instance();
-    session.soundVal = volumeSlider->value();
-    if (platform::AudioSource* music = MusicOf(sound))
-        music->volume = session.soundVal;
+    // The music bus carries the volume, so the level's music follows it too; it is kept for
+    // the next start with the options.
+    GameManager::Instance().soundVal = volumeSlider->value();
+    PlayerOptions::Current().StoreSession();
 }
 
 void KVT_MainMenu::ShowVideo() {

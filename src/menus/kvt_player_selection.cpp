@@ -22,6 +22,7 @@
 #include "services/kvt_ads_manager.h"
 #include "session/game_manager.h"
 #include "session/kvt_save_load.h"
+#include "session/player_options.h"
 #include "session/save_data.h"
 #include "session/session_bootstrap.h"
 
@@ -202,6 +203,7 @@ void KVT_PlayerSelection::BackBtn() {
 void KVT_PlayerSelection::SetSound(bool set) {
     GameManager::Instance().soundOff = set;
     CheckSound();
+    PlayerOptions::Current().StoreSession();
 }
 
 void KVT_PlayerSelection::ShowRateUs() {

@@ -4,6 +4,7 @@
 
 #include "session/game_manager.h"
 #include "session/kvt_save_load.h"
+#include "session/player_options.h"
 #include "session/save_data.h"
 
 namespace game {
@@ -14,6 +15,8 @@ void RunSessionBootstrap() {
         return;
     SaveData::SetInstance(std::make_unique<SaveData>());
     KVT_SaveLoad::LoadProgress();
+    // The player's sound, music volume and control scheme as last left.
+    PlayerOptions::Current();
     session.Initialized = true;
 }
 

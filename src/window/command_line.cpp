@@ -35,6 +35,7 @@ DesktopOptions DesktopOptionsFrom(const cxxopts::ParseResult& args) {
     o.windowed = args.count("windowed") > 0;
     o.width = args["width"].as<int>();
     o.height = args["height"].as<int>();
+    o.sizeGiven = args.count("width") > 0 || args.count("height") > 0;
     o.benchFrames = std::max(0, args["bench-frames"].as<int>());
     if (args.count("quality"))
         o.quality = platform::ParseQuality(args["quality"].as<std::string>());

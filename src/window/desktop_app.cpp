@@ -23,14 +23,15 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/frame_view_builder.h"
 #include "platform/input/input.h"
+#include "platform/input/input_bindings.h"
 #include "platform/input/mobile_controls.h"
 #include "platform/render/render_settings.h"
-#include "platform/storage/player_prefs.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "runs/replay_desk.h"
 #include "services/game_config.h"
+#include "window/binding_capture.h"
 #include "window/floor_renderer.h"
 #include "window/scene_renderer.h"
 #include "window/sound_mixer.h"
@@ -149,10 +150,20 @@ bool DesktopApp::Open(std::string* error) {
         return false;
     }
     OpenWidgets();
-    mixer_ = std::make_unique<SoundMixer>();
+    // The options screen shows the window as it opened.
+    applied_.fullscreen = fullscreen_;
+    if (!fullscreen_) {
+        applied_.width = std::clamp(options_.width, 320, 16384);
+        applied_.height = std::clamp(options_.height, 240, 16384);
+    }
+    game::PlayerOptions::Current().Adopt(applied_);
+    mixer_ =
+        std::make_unique<SoundMixer>(platform::PathJoin(game::GameConfig::ContentDir(), "sounds"));
     mixer_->Open();
-    controls_ = ControlsConfig::Load(options_.controlsPath.empty() ? ControlsConfig::DefaultPath()
-                                                                   : options_.controlsPath);
+    controlsPath_ =
+        options_.controlsPath.empty() ? ControlsConfig::DefaultPath() : options_.controlsPath;
+    controls_ = ControlsConfig::Load(controlsPath_);
+    BindingCapture::Publish(controls_, platform::InputBindings::Current());
     // A desktop player starts on the keyboard or a pad; the on-screen pedals come with the mouse.
     platform::MobileControls::SetOnScreenInUse(false);
     UpdateCanvas();
@@ -162,11 +173,18 @@ bool DesktopApp::Open(std::string* error) {
 void DesktopApp::UseQuality() {
     // The command line's choice for this run, else the player's (the options screen keeps it
     // in the prefs), else medium.
-    platform::Quality level = platform::Quality::Medium;
-    const int saved = platform::PlayerPrefs::GetInt(kQualityKey, static_cast<int>(level));
-    if (saved >= 0 && saved <= static_cast<int>(platform::Quality::High))
-        level = static_cast<platform::Quality>(saved);
+    const game::PlayerOptions& kept = game::PlayerOptions::Current();
+    applied_ = kept.record();
+    const auto level = static_cast<platform::Quality>(applied_.quality);
     platform::RenderSettings::SetQuality(options_.quality.value_or(level));
+    // The command line's window wins over the kept one for this run; the options screen
+    // changes it from there.
+    if (!options_.sizeGiven && kept.sizeChosen()) {
+        options_.width = applied_.width;
+        options_.height = applied_.height;
+    }
+    if (!options_.windowed && kept.fullscreenChosen())
+        options_.windowed = !applied_.fullscreen;
 }
 
 bool DesktopApp::OpenWindow(std::string& why) {
@@ -267,8 +285,9 @@ void DesktopApp::OpenWidgets() {
 }
 
 void DesktopApp::ApplyVSync() {
-    // On unless the game turns it off (or the bench mode measures frames without it).
-    int wanted = platform::QualitySettings::vSyncCount() > 0 && options_.benchFrames == 0 ? 1 : 0;
+    // The player's choice on the options screen (the game's own request for no sync is a
+    // phone's; a desktop player decides); off while the bench mode measures frames.
+    int wanted = applied_.vsync && options_.benchFrames == 0 ? 1 : 0;
     if (wanted != swapInterval_) {
         SDL_GL_SetSwapInterval(wanted);
         swapInterval_ = wanted;
@@ -301,6 +320,8 @@ bool DesktopApp::Frame(float realSeconds) {
         StepEngine(realSeconds);
         ReleaseTapped();
     }
+    ApplyOptions();
+    ApplyBindingRequests();
     if (platform::Application::quitRequested())
         quit_ = true;
     glm::vec2 canvas(static_cast<float>(pixelWidth_) / scale_,
@@ -319,6 +340,91 @@ bool DesktopApp::Frame(float realSeconds) {
 void DesktopApp::UseReplayDesk(game::ReplayDesk& desk) {
     desk_ = &desk;
     step_ = [&desk](float seconds) { desk.Frame(seconds); };
+}
+
+void DesktopApp::SetFullscreen(bool on) {
+    fullscreen_ = on;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen_) {
+        // Back to the window size asked for, not the desktop's the game started at.
+        SDL_SetWindowSize(window_, std::clamp(options_.width, 320, 16384),
+                          std::clamp(options_.height, 240, 16384));
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+void DesktopApp::ApplyOptions() {
+    const game::OptionsRecord& r = game::PlayerOptions::Current().record();
+    if (r.width != applied_.width || r.height != applied_.height) {
+        options_.width = r.width;
+        options_.height = r.height;
+        if (!fullscreen_) {
+            SDL_SetWindowSize(window_, std::clamp(r.width, 320, 16384),
+                              std::clamp(r.height, 240, 16384));
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    if (r.fullscreen != applied_.fullscreen && r.fullscreen != fullscreen_)
+        SetFullscreen(r.fullscreen);
+    // Shadows and filtering change at once; multisampling comes with the next start, and the
+    // scenery's density with the next level.
+    if (r.quality != applied_.quality)
+        platform::RenderSettings::SetQuality(static_cast<platform::Quality>(r.quality));
+    applied_ = r;
+}
+
+void DesktopApp::ApplyBindingRequests() {
+    platform::InputBindings& board = platform::InputBindings::Current();
+    if (!board.defaultsRequested)
+        return;
+    board.defaultsRequested = false;
+    board.capture.reset();
+    controls_ = ControlsConfig::Defaults();
+    SaveControls();
+    BindingCapture::Publish(controls_, board);
+    board.message = "Default controls restored";
+}
+
+void DesktopApp::SaveControls() {
+    if (platform::IoStatus status = platform::WriteFileAtomic(controlsPath_, controls_.ToJson());
+        !status)
+        platform::Log::Warning("Controls file not written: " + status.error);
+}
+
+bool DesktopApp::CaptureKey(SDL_Keycode key) {
+    platform::InputBindings& board = platform::InputBindings::Current();
+    if (!board.capture)
+        return false;
+    const bool forBack = board.capture->action < std::size(BindingCapture::kActions) &&
+                         BindingCapture::kActions[board.capture->action] == Action::Back &&
+                         board.capture->device == platform::BindingDevice::Keyboard;
+    // Escape gives up waiting, unless it is what the back action is to get.
+    if (key == SDLK_ESCAPE && !forBack) {
+        BindingCapture::Cancel(board);
+        return true;
+    }
+    if (board.capture->device != platform::BindingDevice::Keyboard)
+        return false;
+    if (BindingCapture::PressKey(key, controls_, board)) {
+        SaveControls();
+        const std::string said = board.message;
+        BindingCapture::Publish(controls_, board);
+        board.message = said;
+    }
+    return true;
+}
+
+bool DesktopApp::CaptureButton(SDL_GameControllerButton button) {
+    platform::InputBindings& board = platform::InputBindings::Current();
+    if (!board.capture || board.capture->device != platform::BindingDevice::Gamepad)
+        return false;
+    if (BindingCapture::PressButton(button, controls_, board)) {
+        SaveControls();
+        const std::string said = board.message;
+        BindingCapture::Publish(controls_, board);
+        board.message = said;
+    }
+    return true;
 }
 
 void DesktopApp::StepEngine(float realSeconds) {
@@ -569,6 +675,9 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (down && !scriptOwnsInput &&
+                CaptureButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+                break;
             for (Action a : controls_.ActionsOfButton(
                      static_cast<SDL_GameControllerButton>(e.cbutton.button))) {
                 if (down) {
@@ -591,6 +700,9 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
 void DesktopApp::OnKey(SDL_Keycode key, bool down, bool repeat) {
     if (scriptOwnsInput)
         return;
+    // The options screen waits for a key: this one is its answer, not a game key.
+    if (down && !repeat && CaptureKey(key))
+        return;
     if (auto direct = DirectKey(key))
         platform::Input::SetKey(*direct, down);
     std::optional<Action> action = controls_.ActionOfKey(key);
@@ -612,16 +724,16 @@ void DesktopApp::OnAction(Action action, bool down) {
     if (!down)
         return;
     switch (action) {
-        case Action::Fullscreen:
-            fullscreen_ = !fullscreen_;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            if (!fullscreen_) {
-                // Back to the window size asked for, not the desktop's the game started at.
-                SDL_SetWindowSize(window_, std::clamp(options_.width, 320, 16384),
-                                  std::clamp(options_.height, 240, 16384));
-                SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-            }
+        case Action::Fullscreen: {
+            SetFullscreen(!fullscreen_);
+            // The options screen shows, and the next start keeps, what F11 chose.
+            game::PlayerOptions& kept = game::PlayerOptions::Current();
+            game::OptionsRecord r = kept.record();
+            r.fullscreen = fullscreen_;
+            kept.Set(r);
+            applied_.fullscreen = fullscreen_;
             break;
+        }
         case Action::Screenshot:
             screenshotRequested_ = true;
             break;
@@ -638,7 +750,8 @@ void DesktopApp::OnAction(Action action, bool down) {
                 keyHeld_.erase(Action::Accept);
                 padButtons_.erase(Action::Accept);
                 releaseAfterFrame_.erase(Action::Accept);
-                w->button->Tap();
+                if (w->button->Tap())
+                    mixer_->Click();
             }
             break;
         case Action::Throttle:
@@ -810,8 +923,8 @@ void DesktopApp::OnPointer(glm::vec2 windowPoint, bool down, bool up) {
             steeringFromX_.reset();
         }
         // A tap counts where it ends on the button it began on.
-        if (hit && hit->button && hit->path == pressedPath_)
-            hit->button->Tap();
+        if (hit && hit->button && hit->path == pressedPath_ && hit->button->Tap())
+            mixer_->Click();
         pressedPath_.clear();
         draggingSlider_ = false;
     }

@@ -15,6 +15,7 @@
 
 #include "platform/render/frame_view.h"
 #include "platform/render/render_quality.h"
+#include "session/player_options.h"
 #include "window/controls_config.h"
 
 namespace platform {
@@ -36,6 +37,8 @@ struct DesktopOptions {
     bool windowed = false;  // otherwise fullscreen on the desktop
     int width = 1280;       // the window's size when windowed
     int height = 720;
+    // The size was asked for (on the command line): it wins over the one the options keep.
+    bool sizeGiven = false;
     // Empty: ControlsConfig::DefaultPath().
     std::string controlsPath;
     // Frames to run at a fixed 1/60 s with timings printed, then quit; 0 plays normally.
@@ -70,9 +73,6 @@ struct FloorComparison {
 // the engine's frame view and sends input back.
 class DesktopApp {
   public:
-    // The prefs key of the player's quality: 0 low, 1 medium, 2 high.
-    static constexpr const char* kQualityKey = "GraphicsQuality";
-
     DesktopApp(platform::Engine& engine, DesktopOptions options);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
@@ -147,6 +147,15 @@ class DesktopApp {
     std::string NextScreenshotPath() const;
     void UpdateCanvas();
     void ApplyVSync();
+    // Carries out what the options screen changed since the last frame: full screen, the
+    // window's size, the quality, and the bindings' captures and defaults.
+    void ApplyOptions();
+    void ApplyBindingRequests();
+    // True when the key went to a binding the options screen waits for.
+    bool CaptureKey(SDL_Keycode key);
+    bool CaptureButton(SDL_GameControllerButton button);
+    void SaveControls();
+    void SetFullscreen(bool on);
     void StepEngine(float realSeconds);
     // Handles events until the window has the focus again or is closed.
     void AwaitFocus();
@@ -155,6 +164,9 @@ class DesktopApp {
     DesktopOptions options_;
     std::function<void(float)> step_;
     ControlsConfig controls_;
+    std::string controlsPath_;
+    // The options as last carried out in the window.
+    game::OptionsRecord applied_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool imgui_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include <SDL2/SDL.h>
 
@@ -79,6 +80,32 @@ void SynthThump(SynthClip& clip, float seconds) {
     Envelope(clip.samples, 0.002f, 14.0f);
 }
 
+// A menu button: a short bright tick with a little noise on its edge.
+void SynthClick(SynthClip& clip, Noise& noise) {
+    clip.samples.assign(static_cast<std::size_t>(0.04f * kMixRate), 0.0f);
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kMixRate;
+        clip.samples[i] = 0.45f * std::sin(kTwoPi * 1800.0f * t) + 0.15f * noise.Next();
+    }
+    Envelope(clip.samples, 0.001f, 120.0f);
+}
+
+// An engine's upper layer: a buzz two octaves over the hum's 55 Hz, a whole number of periods
+// in the same 0.2 s so it loops with the hum.
+void SynthWhine(SynthClip& clip) {
+    clip.loopable = true;
+    clip.samples.assign(static_cast<std::size_t>(0.2f * kMixRate), 0.0f);
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const float t = static_cast<float>(i) / kMixRate;
+        const float square = std::sin(kTwoPi * 220.0f * t) > 0.0f ? 1.0f : -1.0f;
+        clip.samples[i] = 0.12f * square + 0.2f * std::sin(kTwoPi * 440.0f * t);
+    }
+}
+
+float Level(float volume) {
+    return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+
 void SDLCALL DeviceCallback(void* user, Uint8* stream, int bytes) {
     auto* out = reinterpret_cast<float*>(stream);
     int frames = bytes / static_cast<int>(2 * sizeof(float));
@@ -97,9 +124,13 @@ SynthClip SynthesiseClip(const std::string& name, float seconds) {
     auto length = [&](float s) {
         clip.samples.assign(static_cast<std::size_t>(std::max(0.02f, s) * kMixRate), 0.0f);
     };
-    if (Has(lower, {"engine", "motor", "idle"})) {
+    // Named exactly, before the words below ("menu" is music's).
+    if (lower == kClickClip) {
+        SynthClick(clip, noise);
+    } else if (Has(lower, {"engine", "motor", "idle"})) {
         // A rough hum at 55 Hz: a whole number of periods so the loop joins cleanly.
         clip.loopable = true;
+        clip.engine = true;
         length(0.2f);
         for (std::size_t i = 0; i < clip.samples.size(); ++i) {
             float t = static_cast<float>(i) / kMixRate;
@@ -163,7 +194,53 @@ SynthClip SynthesiseClip(const std::string& name, float seconds) {
     return clip;
 }
 
-SoundMixer::SoundMixer() = default;
+EngineLayers EngineLayersAt(float pitch) {
+    // The frame view's engine pitch runs from 0.8 at idle to about 2.3 at the top of the last
+    // gear.
+    const float revs = std::isfinite(pitch) ? std::clamp((pitch - 0.8f) / 1.5f, 0.0f, 1.0f) : 0.0f;
+    return {1.0f - 0.35f * revs, 0.6f * revs * revs};
+}
+
+std::optional<SynthClip> LoadClipFile(const std::string& folder, const std::string& name) {
+    if (folder.empty() || name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+        }))
+        return std::nullopt;
+    const std::string path = folder + "/" + name + ".wav";
+    SDL_AudioSpec spec{};
+    Uint8* bytes = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &bytes, &length))
+        return std::nullopt;
+    SDL_AudioCVT cvt{};
+    std::optional<SynthClip> clip;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kMixRate) >=
+        0) {
+        std::vector<Uint8> work(static_cast<std::size_t>(length) *
+                                static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+        std::copy(bytes, bytes + length, work.begin());
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&cvt) == 0) {
+            clip.emplace();
+            const std::size_t count = static_cast<std::size_t>(cvt.len_cvt) / sizeof(float);
+            clip->samples.resize(count);
+            std::memcpy(clip->samples.data(), work.data(), count * sizeof(float));
+            // Recorded clips are music, written to loop.
+            clip->loopable = true;
+        }
+    }
+    SDL_FreeWAV(bytes);
+    if (!clip)
+        platform::Log::Warning("Sound " + path + " cannot be played; it is made instead");
+    return clip;
+}
+
+SoundMixer::SoundMixer(std::string soundFolder) : soundFolder_(std::move(soundFolder)) {
+    SynthClip whine;
+    SynthWhine(whine);
+    whine_ = std::make_shared<const SynthClip>(std::move(whine));
+}
 
 SoundMixer::~SoundMixer() {
     if (device_ != 0)
@@ -208,7 +285,9 @@ std::shared_ptr<const SynthClip> SoundMixer::Clip(const std::string& name, float
     auto it = clips_.find(name);
     if (it != clips_.end())
         return it->second;
-    auto made = std::make_shared<const SynthClip>(SynthesiseClip(name, seconds));
+    std::optional<SynthClip> recorded = LoadClipFile(soundFolder_, name);
+    auto made = std::make_shared<const SynthClip>(recorded ? std::move(*recorded)
+                                                           : SynthesiseClip(name, seconds));
     clips_.emplace(name, made);
     return made;
 }
@@ -239,13 +318,16 @@ void SoundMixer::Apply(const platform::AudioView& audio) {
     }
     Lock();
     paused_ = audio.paused;
-    master_ = std::isfinite(audio.masterVolume) ? std::clamp(audio.masterVolume, 0.0f, 1.0f) : 0.0f;
+    master_ = Level(audio.masterVolume);
+    music_ = Level(audio.musicVolume);
+    effects_ = Level(audio.effectsVolume);
     for (std::size_t i = 0; i < audio.commands.size(); ++i) {
         const platform::AudioCommand& c = audio.commands[i];
         switch (c.kind) {
             case platform::AudioCommandKind::Start:
                 voices_[c.source] =
-                    Voice{made[i], 0.0, PlayableVolume(c.volume), PlayablePitch(c.pitch), c.loop};
+                    Voice{made[i], 0.0,    PlayableVolume(c.volume), PlayablePitch(c.pitch),
+                          c.loop,  c.music};
                 break;
             case platform::AudioCommandKind::Update:
                 if (auto it = voices_.find(c.source); it != voices_.end()) {
@@ -259,10 +341,20 @@ void SoundMixer::Apply(const platform::AudioView& audio) {
             case platform::AudioCommandKind::OneShot:
                 if (oneShots_.size() >= kMaxOneShots)
                     oneShots_.erase(oneShots_.begin());
-                oneShots_.push_back(Voice{made[i], 0.0, PlayableVolume(c.volume), 1.0f, false});
+                oneShots_.push_back(
+                    Voice{made[i], 0.0, PlayableVolume(c.volume), 1.0f, false, c.music});
                 break;
         }
     }
+    Unlock();
+}
+
+void SoundMixer::Click() {
+    std::shared_ptr<const SynthClip> clip = Clip(kClickClip, 0.04f);
+    Lock();
+    if (oneShots_.size() >= kMaxOneShots)
+        oneShots_.erase(oneShots_.begin());
+    oneShots_.push_back(Voice{clip, 0.0, 0.6f, 1.0f, false, false});
     Unlock();
 }
 
@@ -279,30 +371,41 @@ int SoundMixer::voiceCount() const {
     return count;
 }
 
+bool SoundMixer::PlayVoice(Voice& v, const SynthClip& clip, float gain, float* out, int frames) {
+    const std::vector<float>& s = clip.samples;
+    if (s.empty())
+        return false;
+    // A clip that was not made to loop still repeats when its source loops.
+    const double rate = std::clamp(v.pitch, 0.1f, 4.0f);
+    for (int f = 0; f < frames; ++f) {
+        auto i = static_cast<std::size_t>(v.position);
+        if (i >= s.size()) {
+            if (!v.loop)
+                return false;
+            v.position = std::fmod(v.position, static_cast<double>(s.size()));
+            i = static_cast<std::size_t>(v.position);
+        }
+        const float sample = s[i] * gain;
+        out[2 * f] += sample;
+        out[2 * f + 1] += sample;
+        v.position += rate;
+    }
+    return true;
+}
+
 void SoundMixer::Mix(float* out, int frames) {
     if (paused_ || suspended_)
         return;
     auto play = [&](Voice& v) {
-        const std::vector<float>& s = v.clip->samples;
-        if (s.empty())
-            return false;
-        // A clip that was not made to loop still repeats when its source loops.
-        double rate = std::clamp(v.pitch, 0.1f, 4.0f);
-        float gain = v.volume * master_;
-        for (int f = 0; f < frames; ++f) {
-            auto i = static_cast<std::size_t>(v.position);
-            if (i >= s.size()) {
-                if (!v.loop)
-                    return false;
-                v.position = std::fmod(v.position, static_cast<double>(s.size()));
-                i = static_cast<std::size_t>(v.position);
-            }
-            float sample = s[i] * gain;
-            out[2 * f] += sample;
-            out[2 * f + 1] += sample;
-            v.position += rate;
-        }
-        return true;
+        const float gain = v.volume * master_ * (v.music ? music_ : effects_);
+        if (!v.clip->engine)
+            return PlayVoice(v, *v.clip, gain, out, frames);
+        // The whine rides on the hum's own position and pitch: both loop on 0.2 s.
+        const EngineLayers layers = EngineLayersAt(v.pitch);
+        const double at = v.position;
+        PlayVoice(v, *whine_, gain * layers.whine, out, frames);
+        v.position = at;
+        return PlayVoice(v, *v.clip, gain * layers.body, out, frames);
     };
     for (auto it = voices_.begin(); it != voices_.end();) {
         // A finished clip stays silent until its source starts it again.

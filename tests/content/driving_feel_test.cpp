@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -17,6 +18,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/vehicle_controller.h"
 #include "platform/render/frame_view.h"
@@ -276,6 +278,43 @@ TEST(CarEffects, DrivingIntoAWallSparksAndKnocksByTheStrengthOfTheHit) {
     EXPECT_EQ(effects->body->oneShots().back(), effects->knock);
     level.scene.Step(0.5f, kFrame);
     EXPECT_FALSE(effects->sparks->isPlaying());
+}
+
+// Driving onto a patch of dirt at speed raises dust of its colour from the rear wheels; the
+// level's asphalt raises none.
+TEST(CarEffects, ALooseSurfaceDrivenAtSpeedRaisesDustOfItsColour) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    auto* effects = level.car->GetComponent<game::CarEffects>();
+    ASSERT_NE(effects->dust[0], nullptr);
+    const glm::vec3 carAt = level.car->transform().position();
+    std::optional<platform::RaycastHit> road =
+        platform::Physics::Raycast(carAt, {0.0f, -1.0f, 0.0f}, 5.0f);
+    ASSERT_TRUE(road);
+    // A thin patch on the road ahead, its top a few centimetres above the asphalt.
+    GameObject* patch = level.scene.Make("Dirt");
+    const glm::vec3 size{14.0f, 0.1f, 60.0f};
+    patch->transform().SetPosition({carAt.x, road->point.y + 0.01f, carAt.z + 55.0f});
+    patch->AddComponent<platform::BoxCollider>()->size = size;
+    auto* look = patch->AddComponent<platform::MeshRenderer>();
+    look->size = size;
+    look->material.texture = "dirt";
+    platform::Input::SetKey(KeyCode::UpArrow, true);
+    bool dustOnRoad = false;
+    bool dustOnDirt = false;
+    for (int i = 0; i < 8 * 60 && !dustOnDirt; ++i) {
+        level.scene.Frame(kFrame);
+        const bool onPatch = level.car->transform().position().z > carAt.z + 20.0f;
+        const bool raised = effects->dust[0]->isPlaying() || effects->dust[1]->isPlaying();
+        (onPatch ? dustOnDirt : dustOnRoad) |= raised;
+    }
+    platform::Input::SetKey(KeyCode::UpArrow, false);
+    EXPECT_FALSE(dustOnRoad);
+    ASSERT_TRUE(dustOnDirt);
+    const glm::vec4 colour =
+        effects->dust[0]->isPlaying() ? effects->dust[0]->startColor : effects->dust[1]->startColor;
+    EXPECT_GT(colour.r, colour.b);  // brown, not the default flame
+    EXPECT_LT(colour.r, 0.6f);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(LevelStartUp, ResetsTheRunAndPreparesSoundAndEngine) {
     EXPECT_EQ(session.Chance, 0);
     EXPECT_EQ(platform::Time::timeScale(), 1.0f);
     EXPECT_TRUE(platform::AudioListener::pause());
-    EXPECT_FLOAT_EQ(music->volume, 0.4f);
+    EXPECT_FLOAT_EQ(platform::AudioListener::musicVolume(), 0.4f);
     EXPECT_EQ(platform::Application::targetFrameRate(), 300);
     EXPECT_EQ(platform::QualitySettings::vSyncCount(), 0);
     EXPECT_EQ(platform::Screen::sleepTimeout(), platform::Screen::NeverSleep);

@@ -26,6 +26,7 @@
 #include "platform/ui/text.h"
 #include "session/game_manager.h"
 #include "session/kvt_save_load.h"
+#include "session/player_options.h"
 #include "session/save_data.h"
 #include "session/session_bootstrap.h"
 #include "support/test_scene.h"
@@ -193,12 +194,15 @@ TEST(MainMenu, TheMusicStartsOncePerRunOfMenuScenesAndAgainAfterALevel) {
     EXPECT_TRUE(GameManager::Instance().SessionOver);
 }
 
+// The slider sets the music bus, which the menu's music and the level's music play on, and
+// the volume is kept for the next start.
 TEST(MainMenu, TheVolumeSliderSetsTheMusicVolume) {
     Menu run;
     run.Visit();
     run.menu->volumeSlider->SetValue(0.3f);
     EXPECT_FLOAT_EQ(GameManager::Instance().soundVal, 0.3f);
-    EXPECT_FLOAT_EQ(run.music()->volume, 0.3f);
+    EXPECT_FLOAT_EQ(platform::AudioListener::musicVolume(), 0.3f);
+    EXPECT_EQ(platform::PlayerPrefs::GetInt(game::PlayerOptions::kMusicVolumeKey, -1), 30);
 }
 
 // The video is on the screen while it plays, and how it ended is said afterwards.

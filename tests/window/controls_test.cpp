@@ -6,6 +6,7 @@
 #include "platform/storage/storage.h"
 #include "support/test_scene.h"
 #include "support/unreadable_file.h"
+#include "window/binding_capture.h"
 #include "window/controls_config.h"
 #include "window/pointer_steering.h"
 
@@ -94,6 +95,29 @@ TEST(ControlsFile, ABrokenFileIsKeptAsideWithOneWarningAndTheDefaultsAreUsed) {
     EXPECT_EQ(scene.CountLogPrefix(platform::LogLevel::Warning,
                                    "Controls file " + path + " cannot be read ("),
               1);
+}
+
+// A file edited by hand can give one key to two actions: the options screen shows both as
+// clashing, and only those.
+TEST(BindingCapture, TheBoardMarksEveryKeyAndButtonThatTwoActionsShare) {
+    TestScene scene;
+    std::string error;
+    auto c = ControlsConfig::FromJson(
+        R"({"keyboard": {"throttle": ["Up", "W"], "brake": ["Down", "W"]},
+            "gamepad": {"buttons": {"restart": ["y"], "camera": ["y"]}}})",
+        &error);
+    ASSERT_TRUE(c) << error;
+    platform::InputBindings board;
+    desktop::BindingCapture::Publish(*c, board);
+    ASSERT_EQ(board.actions.size(), std::size(desktop::BindingCapture::kActions));
+    const platform::ActionBinding& throttle = board.actions[0];
+    const platform::ActionBinding& brake = board.actions[1];
+    EXPECT_EQ(throttle.keys, (std::vector<std::string>{"Up", "W"}));
+    EXPECT_EQ(throttle.keyClashes, (std::vector<bool>{false, true}));
+    EXPECT_EQ(brake.keyClashes, (std::vector<bool>{false, true}));
+    EXPECT_EQ(board.actions[8].buttonClashes, std::vector<bool>{true});   // restart: y
+    EXPECT_EQ(board.actions[10].buttonClashes, std::vector<bool>{true});  // camera: y
+    EXPECT_EQ(board.actions[4].buttonClashes, (std::vector<bool>{false, false}));
 }
 
 }  // namespace

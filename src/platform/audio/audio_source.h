@@ -19,6 +19,8 @@ class AudioSource : public Component {
     bool loop = false;
     bool mute = false;
     bool playOnAwake = false;
+    // On the music bus (the menus' and the levels' music) rather than the effects bus.
+    bool music = false;
 
     void Play();
     void Stop();

@@ -91,6 +91,8 @@ const FrameView& FrameViewBuilder::Build(Runtime& engine, glm::vec2 canvasSize) 
     EndAudio();
     v.audio.paused = AudioListener::pause();
     v.audio.masterVolume = AudioListener::volume();
+    v.audio.musicVolume = AudioListener::musicVolume();
+    v.audio.effectsVolume = AudioListener::effectsVolume();
     return v;
 }
 
@@ -308,13 +310,13 @@ void FrameViewBuilder::EndAudio() {
         auto id = reinterpret_cast<std::uintptr_t>(source);
         if (playing && (!voice.playing || source->startedAtSeconds() != voice.startedAt)) {
             out.push_back({AudioCommandKind::Start, id, source->clip->name,
-                           source->clip->lengthSeconds, volume, p, source->loop});
+                           source->clip->lengthSeconds, volume, p, source->loop, source->music});
         } else if (!playing && voice.playing) {
             out.push_back({AudioCommandKind::Stop, id, {}, 0.0f, 0.0f, 1.0f, false});
         } else if (playing && (std::fabs(volume - voice.volume) > 1e-3f ||
                                std::fabs(p - voice.pitch) > 1e-3f)) {
             out.push_back({AudioCommandKind::Update, id, source->clip->name,
-                           source->clip->lengthSeconds, volume, p, source->loop});
+                           source->clip->lengthSeconds, volume, p, source->loop, source->music});
         }
         voice.playing = playing;
         voice.startedAt = source->startedAtSeconds();
@@ -328,7 +330,7 @@ void FrameViewBuilder::EndAudio() {
             // played, so that it does not sound later when the source comes back.
             if (active && source->enabled && shots[i]) {
                 out.push_back({AudioCommandKind::OneShot, id, shots[i]->name,
-                               shots[i]->lengthSeconds, volume, 1.0f, false});
+                               shots[i]->lengthSeconds, volume, 1.0f, false, source->music});
             }
         }
         voice.oneShotsSeen = shots.size();

@@ -138,11 +138,14 @@ struct AudioCommand {
     float volume = 1.0f;  // the source's volume times the one-shot's scale; 0 when muted
     float pitch = 1.0f;   // the engine sound rises with the car's speed
     bool loop = false;
+    bool music = false;  // on the music bus, else on the effects bus
 };
 
 struct AudioView {
     bool paused = false;        // the game's global pause
     float masterVolume = 1.0f;  // the listener's volume
+    float musicVolume = 1.0f;   // the buses' levels, 0..1
+    float effectsVolume = 1.0f;
     std::vector<AudioCommand> commands;
 };
 
