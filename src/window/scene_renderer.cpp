@@ -330,6 +330,7 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
                          view.fog.end > 0.0f ? view.fog.end : cam.farClip);
     shadowCentre_ = cam.position + ahead * kShadowFocusAhead;
     shadowReach_ = shadows ? kShadowRadius * 1.42f : 0.0f;
+    shadowAxis_ = glm::normalize(view.light.direction);
     PrepareSolid(view);
 
     glm::mat4 lightViewProj(1.0f);
@@ -399,11 +400,29 @@ int SceneRenderer::RunOf(const ShapeMesh& mesh, const platform::MeshInstance& m,
     // Smaller than a pixel shows nothing worth its triangles.
     const bool inView =
         volume_.Sees(centre, radius) && volume_.PixelsAcross(centre, radius) >= 1.0f;
-    const bool shadowing = !seeThrough && m.castsShadow && shadowReach_ > 0.0f &&
-                           glm::length(centre - shadowCentre_) < shadowReach_ + radius;
-    if (inView)
-        return m.castsShadow ? 1 : 2;
-    return shadowing ? 0 : -1;
+    // See-through ones are blended far first, in one run.
+    if (seeThrough)
+        return inView ? kReceiver : -1;
+    const bool casts = m.castsShadow;
+    const bool nearShadow = InShadowColumn(centre, radius);
+    if (!inView)
+        return casts && nearShadow ? kShadowOnly : -1;
+    if (!nearShadow)
+        return kUnshadowed;
+    return casts ? kCasterInView : kReceiver;
+}
+
+bool SceneRenderer::InShadowColumn(glm::vec3 centre, float radius) const {
+    // The shadow map sees a square column along the light, kDepthMetres deep either way: a
+    // sphere outside the cylinder around it neither casts into the map nor is shadowed by it.
+    if (shadowReach_ <= 0.0f)
+        return false;
+    const glm::vec3 d = centre - shadowCentre_;
+    const float along = glm::dot(d, shadowAxis_);
+    const glm::vec3 across = d - along * shadowAxis_;
+    const float reach = shadowReach_ + radius;
+    return glm::dot(across, across) < reach * reach &&
+           std::fabs(along) < ShadowMap::kDepthMetres + radius;
 }
 
 bool SceneRenderer::PrepareBatch(ShapeMesh& mesh, const glm::vec3& eye, bool seeThrough) {
@@ -458,7 +477,7 @@ void SceneRenderer::PrepareSolid(const platform::FrameView& view) {
 std::array<GLsizei, SceneRenderer::kRuns> SceneRenderer::Runs() const {
     std::array<GLsizei, kRuns> ends{};
     for (const Ordered& o : order_)
-        ++ends[static_cast<std::size_t>(o.run * 2 + (o.mirrored ? 1 : 0))];
+        ++ends[RunIndex(o.run, o.mirrored)];
     for (std::size_t i = 1; i < ends.size(); ++i)
         ends[i] += ends[i - 1];
     return ends;
@@ -480,7 +499,7 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProj) {
     // The shadow map's own triangles are not the screen's.
     countTriangles_ = false;
     for (const SolidBatch& b : solid_)
-        DrawRuns(*b.mesh, b.ends, 0, 4);
+        DrawRuns(*b.mesh, b.ends, RunIndex(kShadowOnly, false), RunIndex(kReceiver, false));
     countTriangles_ = true;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
@@ -496,20 +515,23 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     mesh_ = &MeshProgramFor(shadows ? std::max(view.quality.shadowTaps, 1) : 0);
-    const MeshProgram& u = *mesh_;
-    glUseProgram(u.id);
-    const platform::LightView& light = view.light;
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3fv(u.eye, 1, glm::value_ptr(cam.position));
-    glUniform3fv(u.sunDirection, 1, glm::value_ptr(light.direction));
-    const glm::vec3 sunLight = light.color * light.strength;
-    glUniform3fv(u.sunLight, 1, glm::value_ptr(sunLight));
-    glUniform3fv(u.ambientSky, 1, glm::value_ptr(light.ambientSky));
-    glUniform3fv(u.ambientGround, 1, glm::value_ptr(light.ambientGround));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fog.color));
-    glUniform2f(u.fog, view.fog.start, 1.0f / std::max(view.fog.end - view.fog.start, 1.0f));
-    glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
+    unshadowed_ = &MeshProgramFor(0);
+    for (const MeshProgram* program : {mesh_, unshadowed_}) {
+        const MeshProgram& u = *program;
+        glUseProgram(u.id);
+        const platform::LightView& light = view.light;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform3fv(u.eye, 1, glm::value_ptr(cam.position));
+        glUniform3fv(u.sunDirection, 1, glm::value_ptr(light.direction));
+        const glm::vec3 sunLight = light.color * light.strength;
+        glUniform3fv(u.sunLight, 1, glm::value_ptr(sunLight));
+        glUniform3fv(u.ambientSky, 1, glm::value_ptr(light.ambientSky));
+        glUniform3fv(u.ambientGround, 1, glm::value_ptr(light.ambientGround));
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fog.color));
+        glUniform2f(u.fog, view.fog.start, 1.0f / std::max(view.fog.end - view.fog.start, 1.0f));
+        glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow_.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -518,9 +540,16 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
 }
 
 void SceneRenderer::DrawSolid() {
-    glUseProgram(mesh_->id);
-    for (const SolidBatch& b : solid_)
-        DrawRuns(*b.mesh, b.ends, 2, kRuns);
+    // Across every batch, near what covers most first: the casters in view, then what the
+    // shadow map does not reach (far pieces, scenery and hills, drawn without its lookups),
+    // then the shadowed receivers (the ground), so the depth test spares the pixels the
+    // others hide.
+    for (auto [program, run] : {std::pair{mesh_, kCasterInView},
+                                std::pair{unshadowed_, kUnshadowed}, std::pair{mesh_, kReceiver}}) {
+        glUseProgram(program->id);
+        for (const SolidBatch& b : solid_)
+            DrawRuns(*b.mesh, b.ends, RunIndex(run, false), RunIndex(run + 1, false));
+    }
     glFrontFace(GL_CCW);
 }
 
@@ -531,7 +560,7 @@ void SceneRenderer::DrawSeeThrough(const platform::FrameView& view) {
     glUseProgram(mesh_->id);
     ForEachBatch(view, [&](ShapeMesh& mesh) {
         if (PrepareBatch(mesh, view.camera.position, true))
-            DrawRuns(mesh, Runs(), 2, kRuns);
+            DrawRuns(mesh, Runs(), RunIndex(kReceiver, false), kRuns);
     });
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);

@@ -60,12 +60,17 @@ class SceneRenderer {
         glm::vec3 centre{0.0f};
         float radius = 0.87f;  // a unit shape's corner
     };
+    // The runs of a batch's instances, in this order in its upload: casters out of the
+    // camera's view (drawn into the shadow map only), casters in view, the rest in view that
+    // the shadow map reaches, and what it does not reach (drawn without its lookups).
+    enum Run { kShadowOnly = 0, kCasterInView, kReceiver, kUnshadowed };
+    // Each run unmirrored then mirrored.
+    static constexpr std::size_t kRuns = 8;
+    static constexpr std::size_t RunIndex(int run, bool mirrored) {
+        return static_cast<std::size_t>(run) * 2 + (mirrored ? 1 : 0);
+    }
     // A batch of solid instances uploaded once a frame and drawn twice: into the shadow map
-    // and onto the screen.
-    // Its instances in six runs, each unmirrored then mirrored: casters out of the camera's
-    // view (drawn into the shadow map only), casters in view, the rest in view; `ends` closes
-    // each run.
-    static constexpr std::size_t kRuns = 6;
+    // and onto the screen; `ends` closes each run.
     struct SolidBatch {
         ShapeMesh* mesh = nullptr;
         std::array<GLsizei, kRuns> ends{};
@@ -101,16 +106,17 @@ class SceneRenderer {
     // Draws runs `first` to `last` (not included) of a prepared batch.
     void DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, kRuns>& ends, std::size_t first,
                   std::size_t last);
-    // Which run an instance joins (see SolidBatch), or -1 when nothing shows it.
+    // Whether a sphere can cast into the shadow map or be shadowed by it.
+    bool InShadowColumn(glm::vec3 centre, float radius) const;
+    // Which run an instance joins (see Run), or -1 when nothing shows it.
     int RunOf(const ShapeMesh& mesh, const platform::MeshInstance& m, bool seeThrough) const;
     // The runs of `order_` (see SolidBatch) after PrepareBatch.
     std::array<GLsizei, kRuns> Runs() const;
     // `staging_` into the bound array buffer, grown when `items` outnumber its `capacity`.
     void Upload(std::size_t items, std::size_t& capacity);
     void DrawParticles(const platform::FrameView& view, const glm::mat4& viewProj);
-    // One instance to draw, sorted: shadow casters first, unmirrored ones first, then by `key`.
+    // One instance to draw, sorted by run, unmirrored ones first, then by `key`.
     struct Ordered {
-        // 0: casts a shadow into the view from outside it, 1: a caster in view, 2: in view.
         int run = 0;
         bool mirrored = false;
         float key = 0.0f;
@@ -126,7 +132,8 @@ class SceneRenderer {
     // Built on first use.
     MeshProgram& MeshProgramFor(int taps);
     std::array<MeshProgram, 4> meshPrograms_{};
-    MeshProgram* mesh_ = nullptr;  // this frame's
+    MeshProgram* mesh_ = nullptr;        // this frame's
+    MeshProgram* unshadowed_ = nullptr;  // this frame's for what the shadow map does not reach
     GLuint shadowProgram_ = 0;
     // The sky's program with and without stars and clouds (index: stars + 2 * clouds), each
     // with its uniform places; built on first use.
@@ -168,6 +175,7 @@ class SceneRenderer {
     ViewVolume volume_{glm::mat4(1.0f), glm::vec3(0.0f), 0.0f};
     glm::vec3 shadowCentre_{0.0f};
     float shadowReach_ = 0.0f;
+    glm::vec3 shadowAxis_{0.0f, 1.0f, 0.0f};  // towards the light
 };
 
 }  // namespace desktop
