@@ -82,7 +82,7 @@ glm::mat4 Projection(const platform::CameraView& cam, int width, int height) {
 
 SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(textureFolder)) {
     shadowProgram_ = Link(shaders::kShadowVertex, {shaders::kShadowFragment}, error_);
-    SkyProgramFor(false, false);
+    SkyProgramFor(false, false, false);
     particleProgram_ = Link(shaders::kParticleVertex, {shaders::kParticleFragment}, error_);
     // The program of the default quality is built now, so a driver that rejects it says so
     // at start-up; the others when a quality asks for them.
@@ -151,7 +151,9 @@ SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps) {
         "#version 330 core\n#define SHADOW_TAPS 0\n", "#version 330 core\n#define SHADOW_TAPS 1\n",
         "#version 330 core\n#define SHADOW_TAPS 4\n", "#version 330 core\n#define SHADOW_TAPS 9\n"};
     p.id = Link(shaders::kMeshVertex,
-                {kPrefixes[static_cast<std::size_t>(variant)], shaders::kMeshFragment}, error_);
+                {kPrefixes[static_cast<std::size_t>(variant)], shaders::kShadowLookup,
+                 shaders::kMeshFragment},
+                error_);
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.viewProj = at("uViewProj");
     p.lightViewProj = at("uLightViewProj");
@@ -170,16 +172,17 @@ SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps) {
     return p;
 }
 
-SceneRenderer::SkyProgram& SceneRenderer::SkyProgramFor(bool stars, bool clouds) {
-    const std::size_t variant = (stars ? 1 : 0) + (clouds ? 2 : 0);
+SceneRenderer::SkyProgram& SceneRenderer::SkyProgramFor(bool stars, bool clouds, bool flat) {
+    const std::size_t variant = flat ? 4 : (stars ? 1 : 0) + (clouds ? 2 : 0);
     SkyProgram& p = skyPrograms_[variant];
     if (p.id)
         return p;
     static const char* const kPrefixes[] = {
-        "#version 330 core\n#define STARS 0\n#define CLOUDS 0\n",
-        "#version 330 core\n#define STARS 1\n#define CLOUDS 0\n",
-        "#version 330 core\n#define STARS 0\n#define CLOUDS 1\n",
-        "#version 330 core\n#define STARS 1\n#define CLOUDS 1\n"};
+        "#version 330 core\n#define STARS 0\n#define CLOUDS 0\n#define FLAT 0\n",
+        "#version 330 core\n#define STARS 1\n#define CLOUDS 0\n#define FLAT 0\n",
+        "#version 330 core\n#define STARS 0\n#define CLOUDS 1\n#define FLAT 0\n",
+        "#version 330 core\n#define STARS 1\n#define CLOUDS 1\n#define FLAT 0\n",
+        "#version 330 core\n#define STARS 0\n#define CLOUDS 0\n#define FLAT 1\n"};
     p.id = Link(shaders::kSkyVertex, {kPrefixes[variant], shaders::kSkyFragment}, error_);
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p = {p.id,          at("uInverseViewProj"), at("uZenith"),   at("uHorizon"),
@@ -320,24 +323,13 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     }
     ForgetGoneMeshes();
     OrderGeneralMeshes(view);
-    const platform::CameraView& cam = view.camera;
-    const bool shadows = view.quality.shadowMapSize > 0 && view.light.strength > 0.0f;
-    const glm::vec3 ahead = cam.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
-    // What lies outside the camera's view is left out, unless it casts a shadow into the
-    // shadow map's square (a ball around it, the square's half diagonal wide).
-    volume_ = ViewVolume(ViewProjection(cam, width, height), cam.position,
-                         static_cast<float>(height) / glm::radians(cam.fieldOfView),
-                         view.fog.end > 0.0f ? view.fog.end : cam.farClip);
-    shadowCentre_ = cam.position + ahead * kShadowFocusAhead;
-    shadowReach_ = shadows ? kShadowRadius * 1.42f : 0.0f;
-    shadowAxis_ = glm::normalize(view.light.direction);
+    const bool shadows = Aim(view, width, height);
     PrepareSolid(view);
 
     glm::mat4 lightViewProj(1.0f);
     if (shadows) {
         shadow_.Resize(view.quality.shadowMapSize);
-        lightViewProj =
-            ShadowMap::Fit(view.light.direction, shadowCentre_, kShadowRadius, shadow_.size());
+        lightViewProj = LightViewProjection(view);
         DrawShadows(lightViewProj);
     }
     glViewport(0, 0, width, height);
@@ -358,6 +350,26 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+}
+
+bool SceneRenderer::Aim(const platform::FrameView& view, int width, int height) {
+    const platform::CameraView& cam = view.camera;
+    const bool shadows = view.quality.shadowMapSize > 0 && view.light.strength > 0.0f;
+    const glm::vec3 ahead = cam.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    // What lies outside the camera's view is left out, unless it casts a shadow into the
+    // shadow map's square (a column along the light around it).
+    volume_ = ViewVolume(ViewProjection(cam, width, height), cam.position,
+                         static_cast<float>(height) / glm::radians(cam.fieldOfView),
+                         view.fog.end > 0.0f ? view.fog.end : cam.farClip);
+    shadowCentre_ = cam.position + ahead * kShadowFocusAhead;
+    shadowReach_ = shadows ? kShadowRadius * 1.42f : 0.0f;
+    shadowAxis_ = glm::normalize(view.light.direction);
+    return shadows;
+}
+
+glm::mat4 SceneRenderer::LightViewProjection(const platform::FrameView& view) const {
+    return ShadowMap::Fit(view.light.direction, shadowCentre_, kShadowRadius,
+                          view.quality.shadowMapSize);
 }
 
 void SceneRenderer::OrderGeneralMeshes(const platform::FrameView& view) {
@@ -600,8 +612,10 @@ void SceneRenderer::DrawSky(const platform::FrameView& view, const glm::mat4& in
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     const platform::SkyView& sky = view.sky;
+    // Without a sky (the menus) and without a gradient, every pixel is the one colour.
+    const bool flat = !sky.present && sky.zenith == sky.horizon;
     const SkyProgram& u =
-        SkyProgramFor(sky.present && sky.stars > 0.0f, sky.present && sky.clouds > 0.0f);
+        SkyProgramFor(sky.present && sky.stars > 0.0f, sky.present && sky.clouds > 0.0f, flat);
     glUseProgram(u.id);
     glUniformMatrix4fv(u.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
     glUniform3fv(u.zenith, 1, glm::value_ptr(sky.zenith));
@@ -676,47 +690,73 @@ glm::mat4 SceneRenderer::ViewProjection(const platform::CameraView& camera, int 
     return Projection(camera, width, height) * ViewMatrix(camera);
 }
 
-void SceneRenderer::VisibleTriangles(const platform::FrameView& view, int width, int height,
-                                     std::vector<FloorVertex>& out) {
-    out.clear();
+void SceneRenderer::MakeFloorScene(const platform::FrameView& view, int width, int height,
+                                   FloorScene& out) {
+    out.visible.clear();
+    out.casters.clear();
+    out.textures = textures_.array();
+    out.sky = view.sky.present ? view.sky.zenith : glm::vec3(0.08f, 0.09f, 0.12f);
     if (!view.camera.present || width <= 0 || height <= 0)
         return;
-    // Only what Draw shows of the view: the same volume, the same test.
-    const platform::CameraView& cam = view.camera;
-    volume_ = ViewVolume(ViewProjection(cam, width, height), cam.position,
-                         static_cast<float>(height) / glm::radians(cam.fieldOfView),
-                         view.fog.end > 0.0f ? view.fog.end : cam.farClip);
-    auto add = [&out](const platform::MeshInstance& m, auto&& corner, std::size_t count) {
-        if (m.color.a < 0.999f)
+    // Only what Draw shows of the view and casts into its shadow map: the same volume, the
+    // same tests, the same matrices.
+    const bool shadows = Aim(view, width, height);
+    out.viewProjection = ViewProjection(view.camera, width, height);
+    out.lightViewProjection = shadows ? LightViewProjection(view) : glm::mat4(1.0f);
+    out.shadowSize = shadows ? view.quality.shadowMapSize : 0;
+    out.shadowTaps = shadows ? std::max(view.quality.shadowTaps, 1) : 0;
+    auto add = [&](const platform::MeshInstance& m, int run, auto&& corner, std::size_t count) {
+        if (m.color.a < 0.999f || run < 0)
             return;
         const bool mirrored = glm::determinant(glm::mat3(m.model)) < 0.0f;
         for (std::size_t c = 0; c + 2 < count; c += 3) {
             for (std::size_t k : {c, mirrored ? c + 2 : c + 1, mirrored ? c + 1 : c + 2}) {
-                auto [position, colour] = corner(k);
-                out.push_back({glm::vec3(m.model * glm::vec4(position, 1.0f)), m.color * colour});
+                FloorVertex v = corner(k);
+                v.position = glm::vec3(m.model * glm::vec4(v.position, 1.0f));
+                v.colour *= m.color;
+                if (run != kShadowOnly)
+                    out.visible.push_back(v);
+                if (run <= kCasterInView)
+                    out.casters.push_back(v.position);
             }
         }
     };
+    // The texture coordinates as the mesh program lays them: in metres along the instance's
+    // axes (or the mesh's own), repeated and moved as the material says.
+    auto laid = [this](const platform::MeshInstance& m, glm::vec2 uv, const float* axes,
+                       bool side) {
+        const glm::vec4 scale(glm::length(glm::vec3(m.model[0])),
+                              glm::length(glm::vec3(m.model[1])),
+                              glm::length(glm::vec3(m.model[2])), 1.0f);
+        const glm::vec2 metres =
+            uv * glm::vec2(scale[static_cast<int>(axes[0])], scale[static_cast<int>(axes[1])]);
+        const int sideLayer = textures_.Layer(m.sideTexture);
+        const int layer = side && sideLayer >= 0 ? sideLayer : textures_.Layer(m.texture);
+        return glm::vec3(metres * m.textureScale + m.textureOffset, static_cast<float>(layer));
+    };
     for (int shape = 0; shape < platform::kMeshShapeCount; ++shape) {
         const PrimitiveShape made = MakePrimitiveShape(shape);
-        auto corner = [&made](std::size_t k) {
-            const float* v = &made.vertices[made.indices[k] * PrimitiveShape::kFloatsPerVertex];
-            return std::pair(glm::vec3(v[0], v[1], v[2]), glm::vec4(1.0f));
-        };
         for (const platform::MeshInstance& m : view.meshes[static_cast<std::size_t>(shape)]) {
-            if (RunOf(shapes_[static_cast<std::size_t>(shape)], m, false) >= 1)
-                add(m, corner, made.indices.size());
+            auto corner = [&](std::size_t k) {
+                const float* v = &made.vertices[made.indices[k] * PrimitiveShape::kFloatsPerVertex];
+                const bool side = v[10] > 0.5f && std::fabs(v[4]) < 0.5f;
+                return FloorVertex{glm::vec3(v[0], v[1], v[2]), glm::vec4(1.0f),
+                                   laid(m, glm::vec2(v[6], v[7]), v + 8, side)};
+            };
+            add(m, RunOf(shapes_[static_cast<std::size_t>(shape)], m, false), corner,
+                made.indices.size());
         }
     }
     for (const platform::MeshInstance& m : view.generalMeshes) {
-        if (!m.mesh || m.mesh->indices().empty() || RunOf(Uploaded(*m.mesh), m, false) < 1)
+        if (!m.mesh || m.mesh->indices().empty())
             continue;
         const platform::Mesh& mesh = *m.mesh;
-        auto corner = [&mesh](std::size_t k) {
+        const float ownAxes[] = {3.0f, 3.0f};
+        auto corner = [&](std::size_t k) {
             const platform::MeshVertex& v = mesh.vertices()[mesh.indices()[k]];
-            return std::pair(v.position, v.color);
+            return FloorVertex{v.position, v.color, laid(m, v.uv, ownAxes, false)};
         };
-        add(m, corner, mesh.indices().size());
+        add(m, RunOf(Uploaded(mesh), m, false), corner, mesh.indices().size());
     }
 }
 

@@ -40,10 +40,12 @@ class SceneRenderer {
     // Triangles the last Draw sent for the 3D scene (the shadow pass's included).
     long long drawnTriangles() const { return drawnTriangles_; }
 
-    // The world-space triangles of the solid instances of `view` in their instance colours:
-    // what a program with nothing else to do draws (the benches' floor).
-    void VisibleTriangles(const platform::FrameView& view, int widthPixels, int heightPixels,
-                          std::vector<FloorVertex>& out);
+    // The world-space triangles of the solid instances of `view` that Draw shows and that it
+    // draws into the shadow map, with their colours, texture layers and coordinates, and the
+    // matrices and shadow map Draw uses: what a program with nothing else to do draws (the
+    // benches' floor).
+    void MakeFloorScene(const platform::FrameView& view, int widthPixels, int heightPixels,
+                        FloorScene& out);
     // The view-projection Draw uses for `camera`.
     static glm::mat4 ViewProjection(const platform::CameraView& camera, int widthPixels,
                                     int heightPixels);
@@ -75,6 +77,11 @@ class SceneRenderer {
         ShapeMesh* mesh = nullptr;
         std::array<GLsizei, kRuns> ends{};
     };
+    // Points the view volume and the shadow map's column at the view's camera; whether the
+    // frame has shadows.
+    bool Aim(const platform::FrameView& view, int width, int height);
+    // The sun's view-projection after Aim.
+    glm::mat4 LightViewProjection(const platform::FrameView& view) const;
     void BuildShape(ShapeMesh& mesh, int shape);
     static void MakeInstanceBuffer(ShapeMesh& mesh);
     static void FreeShape(ShapeMesh& mesh);
@@ -135,15 +142,15 @@ class SceneRenderer {
     MeshProgram* mesh_ = nullptr;        // this frame's
     MeshProgram* unshadowed_ = nullptr;  // this frame's for what the shadow map does not reach
     GLuint shadowProgram_ = 0;
-    // The sky's program with and without stars and clouds (index: stars + 2 * clouds), each
-    // with its uniform places; built on first use.
+    // The sky's program with and without stars and clouds (index: stars + 2 * clouds), and
+    // one of a single colour (index 4), each with its uniform places; built on first use.
     struct SkyProgram {
         GLuint id = 0;
         GLint inverseViewProj = -1, zenith = -1, horizon = -1, ground = -1, sunDirection = -1,
               sunColor = -1, sunVisible = -1, stars = -1, clouds = -1, time = -1;
     };
-    SkyProgram& SkyProgramFor(bool stars, bool clouds);
-    std::array<SkyProgram, 4> skyPrograms_{};
+    SkyProgram& SkyProgramFor(bool stars, bool clouds, bool flat);
+    std::array<SkyProgram, 5> skyPrograms_{};
     GLuint particleProgram_ = 0;
     GLint shadowLightViewProj_ = -1;
     struct {
