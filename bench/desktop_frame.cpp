@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "big_level.h"
 #include "content/game_scenes.h"
 #include "platform/core/game_object.h"
@@ -39,18 +39,6 @@
 namespace {
 
 using namespace platform;
-
-bool g_counting = false;
-long long g_allocations = 0;
-
-void* Counted(std::size_t size) {
-    if (g_counting)
-        ++g_allocations;
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
 
 void Solid(MeshShape shape, glm::vec3 at, glm::vec3 size, glm::vec4 colour, float yaw = 0.0f) {
     GameObject* o = GameObject::Create("Solid");
@@ -181,15 +169,15 @@ bool RunCase(const char* name, int warm, int frames, SetUp&& setUp, Figures& out
     std::vector<double> perFrame;
     double triangles = 0.0;
     for (int i = 0; i < frames; ++i) {
-        g_allocations = 0;
-        g_counting = true;
+        bench::allocations = 0;
+        bench::countAllocations = true;
         bool open = app.Frame(1.0f / 60.0f);
-        g_counting = false;
+        bench::countAllocations = false;
         if (!open)
             break;
-        allocations += g_allocations;
-        allocating += g_allocations > 0 ? 1 : 0;
-        perFrame.push_back(static_cast<double>(g_allocations));
+        allocations += bench::allocations;
+        allocating += bench::allocations > 0 ? 1 : 0;
+        perFrame.push_back(static_cast<double>(bench::allocations));
         render.push_back(app.lastCost().drawMs);
         engineMs.push_back(app.lastCost().engineMs);
         out.drawCalls = std::max(out.drawCalls, app.lastCost().drawCalls);
@@ -235,25 +223,6 @@ void PrintFigure(const char* what, double value, double goal) {
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    return Counted(size);
-}
-void* operator new[](std::size_t size) {
-    return Counted(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 int main(int argc, char** argv) {
     int frames = 300;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "bench_world.h"
 #include "big_level.h"
 #include "content/game_content.h"
@@ -33,19 +34,10 @@
 namespace {
 
 // Counted only while a measurement asks for it: through operator new (our code and the
-// standard containers) and through Bullet's own allocator, apart.
-bool g_counting = false;
-long long g_ours = 0;
+// standard containers, allocation_counter.h) and through Bullet's own allocator, apart.
+bool& g_counting = bench::countAllocations;
+long long& g_ours = bench::allocations;
 long long g_bullet = 0;
-
-void* CountedMalloc(std::size_t size) {
-    if (g_counting)
-        ++g_ours;
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
 
 void* BulletAlloc(std::size_t size) {
     if (g_counting)
@@ -345,35 +337,6 @@ BENCHMARK(BM_ShippedLevelFrame)
     ->UseManualTime();
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    return CountedMalloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedMalloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_counting)
-        ++g_ours;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_counting)
-        ++g_ours;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 int main(int argc, char** argv) {
     btAlignedAllocSetCustom(BulletAlloc, BulletFree);

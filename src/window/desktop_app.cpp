@@ -522,13 +522,10 @@ FloorComparison DesktopApp::CompareWithFloor(int times) {
     Redraw();
     glFinish();
     FloorRenderer floor;
-    std::vector<FloorVertex> triangles;
-    renderer_->VisibleTriangles(*view_, pixelWidth_, pixelHeight_, triangles);
-    result.triangles = static_cast<long long>(triangles.size() / 3);
-    const glm::vec3 sky =
-        view_->sky.present ? glm::vec3(view_->sky.zenith) : glm::vec3(0.08f, 0.09f, 0.12f);
-    floor.SetScene(triangles,
-                   SceneRenderer::ViewProjection(view_->camera, pixelWidth_, pixelHeight_), sky);
+    FloorScene scene;
+    renderer_->MakeFloorScene(*view_, pixelWidth_, pixelHeight_, scene);
+    result.triangles = static_cast<long long>(scene.visible.size() / 3);
+    floor.SetScene(scene);
     floor.SetWidgets(ImGui::GetDrawData(), pixelWidth_, pixelHeight_);
     auto cpuMs = [] {
         timespec t{};

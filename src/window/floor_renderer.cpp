@@ -1,13 +1,17 @@
 #include "window/floor_renderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include <imgui.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "window/scene_shaders.h"
 
 namespace desktop {
 
@@ -16,15 +20,38 @@ namespace {
 const char* kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec3 aTexture;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
 out vec4 vColor;
-void main() { vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
+out vec3 vTexture;
+out vec3 vShadow;
+void main() {
+    vColor = aColor;
+    vTexture = aTexture;
+    vShadow = (uLightViewProj * vec4(aPos, 1.0)).xyz;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
 )";
 
-const char* kSceneFragment = R"(#version 330 core
+// The texture read and the shadow lookups every pixel of the game's pays for, and nothing else.
+const char* kSceneFragment = R"(
 in vec4 vColor;
+in vec3 vTexture;
+in vec3 vShadow;
+uniform sampler2DArray uTextures;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() {
+    vec3 textured = texture(uTextures, vTexture).rgb;
+    vec3 base = vTexture.z >= 0.0 ? textured : vColor.rgb;
+    fragColor = vec4(base * (0.4 + 0.6 * Sunlit(vShadow)), vColor.a);
+}
+)";
+
+const char* kCasterVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * vec4(aPos, 1.0); }
 )";
 
 const char* kSkyVertex = R"(#version 330 core
@@ -58,13 +85,18 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUV); }
 )";
 
-GLuint Program(const char* vertex, const char* fragment) {
+GLuint Shader(GLenum type, std::initializer_list<const char*> sources) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.begin(), nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+// `fragment`: the fragment program's sources, one after the other.
+GLuint Program(const char* vertex, std::initializer_list<const char*> fragment) {
     GLuint program = glCreateProgram();
-    for (auto [type, source] :
-         {std::pair{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}}) {
-        GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
+    for (GLuint shader :
+         {Shader(GL_VERTEX_SHADER, {vertex}), Shader(GL_FRAGMENT_SHADER, fragment)}) {
         glAttachShader(program, shader);
         glDeleteShader(shader);
     }
@@ -75,10 +107,10 @@ GLuint Program(const char* vertex, const char* fragment) {
 }  // namespace
 
 FloorRenderer::FloorRenderer() {
-    sceneProgram_ = Program(kSceneVertex, kSceneFragment);
-    skyProgram_ = Program(kSkyVertex, kSkyFragment);
-    widgetProgram_ = Program(kWidgetVertex, kWidgetFragment);
-    viewProjection_ = glGetUniformLocation(sceneProgram_, "uViewProj");
+    casterProgram_ = Program(kCasterVertex, {shaders::kShadowFragment});
+    skyProgram_ = Program(kSkyVertex, {kSkyFragment});
+    widgetProgram_ = Program(kWidgetVertex, {kWidgetFragment});
+    casterLightViewProjection_ = glGetUniformLocation(casterProgram_, "uLightViewProj");
     skyColour_ = glGetUniformLocation(skyProgram_, "uSky");
     widgetProjection_ = glGetUniformLocation(widgetProgram_, "uProjection");
 
@@ -92,6 +124,15 @@ FloorRenderer::FloorRenderer() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FloorVertex),
                           reinterpret_cast<const void*>(offsetof(FloorVertex, colour)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(FloorVertex),
+                          reinterpret_cast<const void*>(offsetof(FloorVertex, texture)));
+    glGenVertexArrays(1, &casterVao_);
+    glGenBuffers(1, &casterBuffer_);
+    glBindVertexArray(casterVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, casterBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
     glGenVertexArrays(1, &skyVao_);
 
     glGenVertexArrays(1, &widgetVao_);
@@ -113,23 +154,50 @@ FloorRenderer::FloorRenderer() {
 }
 
 FloorRenderer::~FloorRenderer() {
-    GLuint buffers[] = {sceneBuffer_, widgetVertices_, widgetIndices_};
-    glDeleteBuffers(3, buffers);
-    GLuint arrays[] = {sceneVao_, skyVao_, widgetVao_};
-    glDeleteVertexArrays(3, arrays);
+    GLuint buffers[] = {sceneBuffer_, casterBuffer_, widgetVertices_, widgetIndices_};
+    glDeleteBuffers(4, buffers);
+    GLuint arrays[] = {sceneVao_, casterVao_, skyVao_, widgetVao_};
+    glDeleteVertexArrays(4, arrays);
     glDeleteProgram(sceneProgram_);
+    glDeleteProgram(casterProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(widgetProgram_);
 }
 
-void FloorRenderer::SetScene(const std::vector<FloorVertex>& triangles,
-                             const glm::mat4& viewProjection, glm::vec3 skyColour) {
+void FloorRenderer::SetScene(const FloorScene& scene) {
     glBindBuffer(GL_ARRAY_BUFFER, sceneBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(FloorVertex)),
-                 triangles.data(), GL_STATIC_DRAW);
-    sceneVertices_ = static_cast<GLsizei>(triangles.size());
-    viewProjectionValue_ = viewProjection;
-    sky_ = skyColour;
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(scene.visible.size() * sizeof(FloorVertex)),
+                 scene.visible.data(), GL_STATIC_DRAW);
+    sceneVertices_ = static_cast<GLsizei>(scene.visible.size());
+    glBindBuffer(GL_ARRAY_BUFFER, casterBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scene.casters.size() * sizeof(glm::vec3)),
+                 scene.casters.data(), GL_STATIC_DRAW);
+    casterVertices_ = static_cast<GLsizei>(scene.casters.size());
+    viewProjectionValue_ = scene.viewProjection;
+    lightViewProjectionValue_ = scene.lightViewProjection;
+    sky_ = scene.sky;
+    textures_ = scene.textures;
+    shadow_.Resize(scene.shadowSize);
+    const int taps = scene.shadowSize > 0 ? scene.shadowTaps : 0;
+    if (taps != taps_) {
+        glDeleteProgram(sceneProgram_);
+        const std::string prefix = "#version 330 core\n#define SHADOW_TAPS " +
+                                   std::to_string(taps <= 0  ? 0
+                                                  : taps < 4 ? 1
+                                                  : taps < 9 ? 4
+                                                             : 9) +
+                                   "\n";
+        sceneProgram_ =
+            Program(kSceneVertex, {prefix.c_str(), shaders::kShadowLookup, kSceneFragment});
+        viewProjection_ = glGetUniformLocation(sceneProgram_, "uViewProj");
+        lightViewProjection_ = glGetUniformLocation(sceneProgram_, "uLightViewProj");
+        shadowTexel_ = glGetUniformLocation(sceneProgram_, "uShadowTexel");
+        glUseProgram(sceneProgram_);
+        glUniform1i(glGetUniformLocation(sceneProgram_, "uTextures"), 0);
+        glUniform1i(glGetUniformLocation(sceneProgram_, "uShadowMap"), 1);
+        taps_ = taps;
+    }
 }
 
 void FloorRenderer::SetWidgets(const ImDrawData* widgets, int width, int height) {
@@ -168,6 +236,24 @@ void FloorRenderer::SetWidgets(const ImDrawData* widgets, int width, int height)
 }
 
 void FloorRenderer::Draw(int width, int height) {
+    if (shadow_.size() > 0 && casterVertices_ > 0) {
+        // As the game's shadow pass: both sides, pushed back, depth only.
+        GLint screen = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+        shadow_.Begin();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(casterProgram_);
+        glUniformMatrix4fv(casterLightViewProjection_, 1, GL_FALSE,
+                           glm::value_ptr(lightViewProjectionValue_));
+        glBindVertexArray(casterVao_);
+        glDrawArrays(GL_TRIANGLES, 0, casterVertices_);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+    }
     glViewport(0, 0, width, height);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -179,6 +265,13 @@ void FloorRenderer::Draw(int width, int height) {
     if (sceneVertices_ > 0) {
         glUseProgram(sceneProgram_);
         glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjectionValue_));
+        glUniformMatrix4fv(lightViewProjection_, 1, GL_FALSE,
+                           glm::value_ptr(lightViewProjectionValue_));
+        glUniform1f(shadowTexel_, 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, textures_);
         glBindVertexArray(sceneVao_);
         glDrawArrays(GL_TRIANGLES, 0, sceneVertices_);
     }

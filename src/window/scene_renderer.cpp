@@ -82,7 +82,7 @@ glm::mat4 Projection(const platform::CameraView& cam, int width, int height) {
 
 SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(textureFolder)) {
     shadowProgram_ = Link(shaders::kShadowVertex, {shaders::kShadowFragment}, error_);
-    SkyProgramFor(false, false);
+    SkyProgramFor(false, false, false);
     particleProgram_ = Link(shaders::kParticleVertex, {shaders::kParticleFragment}, error_);
     // The program of the default quality is built now, so a driver that rejects it says so
     // at start-up; the others when a quality asks for them.
@@ -151,7 +151,9 @@ SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps) {
         "#version 330 core\n#define SHADOW_TAPS 0\n", "#version 330 core\n#define SHADOW_TAPS 1\n",
         "#version 330 core\n#define SHADOW_TAPS 4\n", "#version 330 core\n#define SHADOW_TAPS 9\n"};
     p.id = Link(shaders::kMeshVertex,
-                {kPrefixes[static_cast<std::size_t>(variant)], shaders::kMeshFragment}, error_);
+                {kPrefixes[static_cast<std::size_t>(variant)], shaders::kShadowLookup,
+                 shaders::kMeshFragment},
+                error_);
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.viewProj = at("uViewProj");
     p.lightViewProj = at("uLightViewProj");
@@ -170,16 +172,17 @@ SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps) {
     return p;
 }
 
-SceneRenderer::SkyProgram& SceneRenderer::SkyProgramFor(bool stars, bool clouds) {
-    const std::size_t variant = (stars ? 1 : 0) + (clouds ? 2 : 0);
+SceneRenderer::SkyProgram& SceneRenderer::SkyProgramFor(bool stars, bool clouds, bool flat) {
+    const std::size_t variant = flat ? 4 : (stars ? 1 : 0) + (clouds ? 2 : 0);
     SkyProgram& p = skyPrograms_[variant];
     if (p.id)
         return p;
     static const char* const kPrefixes[] = {
-        "#version 330 core\n#define STARS 0\n#define CLOUDS 0\n",
-        "#version 330 core\n#define STARS 1\n#define CLOUDS 0\n",
-        "#version 330 core\n#define STARS 0\n#define CLOUDS 1\n",
-        "#version 330 core\n#define STARS 1\n#define CLOUDS 1\n"};
+        "#version 330 core\n#define STARS 0\n#define CLOUDS 0\n#define FLAT 0\n",
+        "#version 330 core\n#define STARS 1\n#define CLOUDS 0\n#define FLAT 0\n",
+        "#version 330 core\n#define STARS 0\n#define CLOUDS 1\n#define FLAT 0\n",
+        "#version 330 core\n#define STARS 1\n#define CLOUDS 1\n#define FLAT 0\n",
+        "#version 330 core\n#define STARS 0\n#define CLOUDS 0\n#define FLAT 1\n"};
     p.id = Link(shaders::kSkyVertex, {kPrefixes[variant], shaders::kSkyFragment}, error_);
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p = {p.id,          at("uInverseViewProj"), at("uZenith"),   at("uHorizon"),
@@ -320,23 +323,13 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     }
     ForgetGoneMeshes();
     OrderGeneralMeshes(view);
-    const platform::CameraView& cam = view.camera;
-    const bool shadows = view.quality.shadowMapSize > 0 && view.light.strength > 0.0f;
-    const glm::vec3 ahead = cam.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
-    // What lies outside the camera's view is left out, unless it casts a shadow into the
-    // shadow map's square (a ball around it, the square's half diagonal wide).
-    volume_ = ViewVolume(ViewProjection(cam, width, height), cam.position,
-                         static_cast<float>(height) / glm::radians(cam.fieldOfView),
-                         view.fog.end > 0.0f ? view.fog.end : cam.farClip);
-    shadowCentre_ = cam.position + ahead * kShadowFocusAhead;
-    shadowReach_ = shadows ? kShadowRadius * 1.42f : 0.0f;
+    const bool shadows = Aim(view, width, height);
     PrepareSolid(view);
 
     glm::mat4 lightViewProj(1.0f);
     if (shadows) {
         shadow_.Resize(view.quality.shadowMapSize);
-        lightViewProj =
-            ShadowMap::Fit(view.light.direction, shadowCentre_, kShadowRadius, shadow_.size());
+        lightViewProj = LightViewProjection(view);
         DrawShadows(lightViewProj);
     }
     glViewport(0, 0, width, height);
@@ -357,6 +350,26 @@ void SceneRenderer::Draw(const platform::FrameView& view, int width, int height)
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+}
+
+bool SceneRenderer::Aim(const platform::FrameView& view, int width, int height) {
+    const platform::CameraView& cam = view.camera;
+    const bool shadows = view.quality.shadowMapSize > 0 && view.light.strength > 0.0f;
+    const glm::vec3 ahead = cam.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    // What lies outside the camera's view is left out, unless it casts a shadow into the
+    // shadow map's square (a column along the light around it).
+    volume_ = ViewVolume(ViewProjection(cam, width, height), cam.position,
+                         static_cast<float>(height) / glm::radians(cam.fieldOfView),
+                         view.fog.end > 0.0f ? view.fog.end : cam.farClip);
+    shadowCentre_ = cam.position + ahead * kShadowFocusAhead;
+    shadowReach_ = shadows ? kShadowRadius * 1.42f : 0.0f;
+    shadowAxis_ = glm::normalize(view.light.direction);
+    return shadows;
+}
+
+glm::mat4 SceneRenderer::LightViewProjection(const platform::FrameView& view) const {
+    return ShadowMap::Fit(view.light.direction, shadowCentre_, kShadowRadius,
+                          view.quality.shadowMapSize);
 }
 
 void SceneRenderer::OrderGeneralMeshes(const platform::FrameView& view) {
@@ -399,11 +412,29 @@ int SceneRenderer::RunOf(const ShapeMesh& mesh, const platform::MeshInstance& m,
     // Smaller than a pixel shows nothing worth its triangles.
     const bool inView =
         volume_.Sees(centre, radius) && volume_.PixelsAcross(centre, radius) >= 1.0f;
-    const bool shadowing = !seeThrough && m.castsShadow && shadowReach_ > 0.0f &&
-                           glm::length(centre - shadowCentre_) < shadowReach_ + radius;
-    if (inView)
-        return m.castsShadow ? 1 : 2;
-    return shadowing ? 0 : -1;
+    // See-through ones are blended far first, in one run.
+    if (seeThrough)
+        return inView ? kReceiver : -1;
+    const bool casts = m.castsShadow;
+    const bool nearShadow = InShadowColumn(centre, radius);
+    if (!inView)
+        return casts && nearShadow ? kShadowOnly : -1;
+    if (!nearShadow)
+        return kUnshadowed;
+    return casts ? kCasterInView : kReceiver;
+}
+
+bool SceneRenderer::InShadowColumn(glm::vec3 centre, float radius) const {
+    // The shadow map sees a square column along the light, kDepthMetres deep either way: a
+    // sphere outside the cylinder around it neither casts into the map nor is shadowed by it.
+    if (shadowReach_ <= 0.0f)
+        return false;
+    const glm::vec3 d = centre - shadowCentre_;
+    const float along = glm::dot(d, shadowAxis_);
+    const glm::vec3 across = d - along * shadowAxis_;
+    const float reach = shadowReach_ + radius;
+    return glm::dot(across, across) < reach * reach &&
+           std::fabs(along) < ShadowMap::kDepthMetres + radius;
 }
 
 bool SceneRenderer::PrepareBatch(ShapeMesh& mesh, const glm::vec3& eye, bool seeThrough) {
@@ -458,7 +489,7 @@ void SceneRenderer::PrepareSolid(const platform::FrameView& view) {
 std::array<GLsizei, SceneRenderer::kRuns> SceneRenderer::Runs() const {
     std::array<GLsizei, kRuns> ends{};
     for (const Ordered& o : order_)
-        ++ends[static_cast<std::size_t>(o.run * 2 + (o.mirrored ? 1 : 0))];
+        ++ends[RunIndex(o.run, o.mirrored)];
     for (std::size_t i = 1; i < ends.size(); ++i)
         ends[i] += ends[i - 1];
     return ends;
@@ -480,7 +511,7 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProj) {
     // The shadow map's own triangles are not the screen's.
     countTriangles_ = false;
     for (const SolidBatch& b : solid_)
-        DrawRuns(*b.mesh, b.ends, 0, 4);
+        DrawRuns(*b.mesh, b.ends, RunIndex(kShadowOnly, false), RunIndex(kReceiver, false));
     countTriangles_ = true;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
@@ -496,20 +527,23 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     mesh_ = &MeshProgramFor(shadows ? std::max(view.quality.shadowTaps, 1) : 0);
-    const MeshProgram& u = *mesh_;
-    glUseProgram(u.id);
-    const platform::LightView& light = view.light;
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3fv(u.eye, 1, glm::value_ptr(cam.position));
-    glUniform3fv(u.sunDirection, 1, glm::value_ptr(light.direction));
-    const glm::vec3 sunLight = light.color * light.strength;
-    glUniform3fv(u.sunLight, 1, glm::value_ptr(sunLight));
-    glUniform3fv(u.ambientSky, 1, glm::value_ptr(light.ambientSky));
-    glUniform3fv(u.ambientGround, 1, glm::value_ptr(light.ambientGround));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fog.color));
-    glUniform2f(u.fog, view.fog.start, 1.0f / std::max(view.fog.end - view.fog.start, 1.0f));
-    glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
+    unshadowed_ = &MeshProgramFor(0);
+    for (const MeshProgram* program : {mesh_, unshadowed_}) {
+        const MeshProgram& u = *program;
+        glUseProgram(u.id);
+        const platform::LightView& light = view.light;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform3fv(u.eye, 1, glm::value_ptr(cam.position));
+        glUniform3fv(u.sunDirection, 1, glm::value_ptr(light.direction));
+        const glm::vec3 sunLight = light.color * light.strength;
+        glUniform3fv(u.sunLight, 1, glm::value_ptr(sunLight));
+        glUniform3fv(u.ambientSky, 1, glm::value_ptr(light.ambientSky));
+        glUniform3fv(u.ambientGround, 1, glm::value_ptr(light.ambientGround));
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fog.color));
+        glUniform2f(u.fog, view.fog.start, 1.0f / std::max(view.fog.end - view.fog.start, 1.0f));
+        glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow_.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -518,9 +552,16 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
 }
 
 void SceneRenderer::DrawSolid() {
-    glUseProgram(mesh_->id);
-    for (const SolidBatch& b : solid_)
-        DrawRuns(*b.mesh, b.ends, 2, kRuns);
+    // Across every batch, near what covers most first: the casters in view, then what the
+    // shadow map does not reach (far pieces, scenery and hills, drawn without its lookups),
+    // then the shadowed receivers (the ground), so the depth test spares the pixels the
+    // others hide.
+    for (auto [program, run] : {std::pair{mesh_, kCasterInView},
+                                std::pair{unshadowed_, kUnshadowed}, std::pair{mesh_, kReceiver}}) {
+        glUseProgram(program->id);
+        for (const SolidBatch& b : solid_)
+            DrawRuns(*b.mesh, b.ends, RunIndex(run, false), RunIndex(run + 1, false));
+    }
     glFrontFace(GL_CCW);
 }
 
@@ -531,7 +572,7 @@ void SceneRenderer::DrawSeeThrough(const platform::FrameView& view) {
     glUseProgram(mesh_->id);
     ForEachBatch(view, [&](ShapeMesh& mesh) {
         if (PrepareBatch(mesh, view.camera.position, true))
-            DrawRuns(mesh, Runs(), 2, kRuns);
+            DrawRuns(mesh, Runs(), RunIndex(kReceiver, false), kRuns);
     });
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
@@ -571,8 +612,10 @@ void SceneRenderer::DrawSky(const platform::FrameView& view, const glm::mat4& in
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     const platform::SkyView& sky = view.sky;
+    // Without a sky (the menus) and without a gradient, every pixel is the one colour.
+    const bool flat = !sky.present && sky.zenith == sky.horizon;
     const SkyProgram& u =
-        SkyProgramFor(sky.present && sky.stars > 0.0f, sky.present && sky.clouds > 0.0f);
+        SkyProgramFor(sky.present && sky.stars > 0.0f, sky.present && sky.clouds > 0.0f, flat);
     glUseProgram(u.id);
     glUniformMatrix4fv(u.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
     glUniform3fv(u.zenith, 1, glm::value_ptr(sky.zenith));
@@ -647,47 +690,73 @@ glm::mat4 SceneRenderer::ViewProjection(const platform::CameraView& camera, int 
     return Projection(camera, width, height) * ViewMatrix(camera);
 }
 
-void SceneRenderer::VisibleTriangles(const platform::FrameView& view, int width, int height,
-                                     std::vector<FloorVertex>& out) {
-    out.clear();
+void SceneRenderer::MakeFloorScene(const platform::FrameView& view, int width, int height,
+                                   FloorScene& out) {
+    out.visible.clear();
+    out.casters.clear();
+    out.textures = textures_.array();
+    out.sky = view.sky.present ? view.sky.zenith : glm::vec3(0.08f, 0.09f, 0.12f);
     if (!view.camera.present || width <= 0 || height <= 0)
         return;
-    // Only what Draw shows of the view: the same volume, the same test.
-    const platform::CameraView& cam = view.camera;
-    volume_ = ViewVolume(ViewProjection(cam, width, height), cam.position,
-                         static_cast<float>(height) / glm::radians(cam.fieldOfView),
-                         view.fog.end > 0.0f ? view.fog.end : cam.farClip);
-    auto add = [&out](const platform::MeshInstance& m, auto&& corner, std::size_t count) {
-        if (m.color.a < 0.999f)
+    // Only what Draw shows of the view and casts into its shadow map: the same volume, the
+    // same tests, the same matrices.
+    const bool shadows = Aim(view, width, height);
+    out.viewProjection = ViewProjection(view.camera, width, height);
+    out.lightViewProjection = shadows ? LightViewProjection(view) : glm::mat4(1.0f);
+    out.shadowSize = shadows ? view.quality.shadowMapSize : 0;
+    out.shadowTaps = shadows ? std::max(view.quality.shadowTaps, 1) : 0;
+    auto add = [&](const platform::MeshInstance& m, int run, auto&& corner, std::size_t count) {
+        if (m.color.a < 0.999f || run < 0)
             return;
         const bool mirrored = glm::determinant(glm::mat3(m.model)) < 0.0f;
         for (std::size_t c = 0; c + 2 < count; c += 3) {
             for (std::size_t k : {c, mirrored ? c + 2 : c + 1, mirrored ? c + 1 : c + 2}) {
-                auto [position, colour] = corner(k);
-                out.push_back({glm::vec3(m.model * glm::vec4(position, 1.0f)), m.color * colour});
+                FloorVertex v = corner(k);
+                v.position = glm::vec3(m.model * glm::vec4(v.position, 1.0f));
+                v.colour *= m.color;
+                if (run != kShadowOnly)
+                    out.visible.push_back(v);
+                if (run <= kCasterInView)
+                    out.casters.push_back(v.position);
             }
         }
     };
+    // The texture coordinates as the mesh program lays them: in metres along the instance's
+    // axes (or the mesh's own), repeated and moved as the material says.
+    auto laid = [this](const platform::MeshInstance& m, glm::vec2 uv, const float* axes,
+                       bool side) {
+        const glm::vec4 scale(glm::length(glm::vec3(m.model[0])),
+                              glm::length(glm::vec3(m.model[1])),
+                              glm::length(glm::vec3(m.model[2])), 1.0f);
+        const glm::vec2 metres =
+            uv * glm::vec2(scale[static_cast<int>(axes[0])], scale[static_cast<int>(axes[1])]);
+        const int sideLayer = textures_.Layer(m.sideTexture);
+        const int layer = side && sideLayer >= 0 ? sideLayer : textures_.Layer(m.texture);
+        return glm::vec3(metres * m.textureScale + m.textureOffset, static_cast<float>(layer));
+    };
     for (int shape = 0; shape < platform::kMeshShapeCount; ++shape) {
         const PrimitiveShape made = MakePrimitiveShape(shape);
-        auto corner = [&made](std::size_t k) {
-            const float* v = &made.vertices[made.indices[k] * PrimitiveShape::kFloatsPerVertex];
-            return std::pair(glm::vec3(v[0], v[1], v[2]), glm::vec4(1.0f));
-        };
         for (const platform::MeshInstance& m : view.meshes[static_cast<std::size_t>(shape)]) {
-            if (RunOf(shapes_[static_cast<std::size_t>(shape)], m, false) >= 1)
-                add(m, corner, made.indices.size());
+            auto corner = [&](std::size_t k) {
+                const float* v = &made.vertices[made.indices[k] * PrimitiveShape::kFloatsPerVertex];
+                const bool side = v[10] > 0.5f && std::fabs(v[4]) < 0.5f;
+                return FloorVertex{glm::vec3(v[0], v[1], v[2]), glm::vec4(1.0f),
+                                   laid(m, glm::vec2(v[6], v[7]), v + 8, side)};
+            };
+            add(m, RunOf(shapes_[static_cast<std::size_t>(shape)], m, false), corner,
+                made.indices.size());
         }
     }
     for (const platform::MeshInstance& m : view.generalMeshes) {
-        if (!m.mesh || m.mesh->indices().empty() || RunOf(Uploaded(*m.mesh), m, false) < 1)
+        if (!m.mesh || m.mesh->indices().empty())
             continue;
         const platform::Mesh& mesh = *m.mesh;
-        auto corner = [&mesh](std::size_t k) {
+        const float ownAxes[] = {3.0f, 3.0f};
+        auto corner = [&](std::size_t k) {
             const platform::MeshVertex& v = mesh.vertices()[mesh.indices()[k]];
-            return std::pair(v.position, v.color);
+            return FloorVertex{v.position, v.color, laid(m, v.uv, ownAxes, false)};
         };
-        add(m, corner, mesh.indices().size());
+        add(m, RunOf(Uploaded(mesh), m, false), corner, mesh.indices().size());
     }
 }
 

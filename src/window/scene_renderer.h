@@ -40,10 +40,12 @@ class SceneRenderer {
     // Triangles the last Draw sent for the 3D scene (the shadow pass's included).
     long long drawnTriangles() const { return drawnTriangles_; }
 
-    // The world-space triangles of the solid instances of `view` in their instance colours:
-    // what a program with nothing else to do draws (the benches' floor).
-    void VisibleTriangles(const platform::FrameView& view, int widthPixels, int heightPixels,
-                          std::vector<FloorVertex>& out);
+    // The world-space triangles of the solid instances of `view` that Draw shows and that it
+    // draws into the shadow map, with their colours, texture layers and coordinates, and the
+    // matrices and shadow map Draw uses: what a program with nothing else to do draws (the
+    // benches' floor).
+    void MakeFloorScene(const platform::FrameView& view, int widthPixels, int heightPixels,
+                        FloorScene& out);
     // The view-projection Draw uses for `camera`.
     static glm::mat4 ViewProjection(const platform::CameraView& camera, int widthPixels,
                                     int heightPixels);
@@ -60,16 +62,26 @@ class SceneRenderer {
         glm::vec3 centre{0.0f};
         float radius = 0.87f;  // a unit shape's corner
     };
+    // The runs of a batch's instances, in this order in its upload: casters out of the
+    // camera's view (drawn into the shadow map only), casters in view, the rest in view that
+    // the shadow map reaches, and what it does not reach (drawn without its lookups).
+    enum Run { kShadowOnly = 0, kCasterInView, kReceiver, kUnshadowed };
+    // Each run unmirrored then mirrored.
+    static constexpr std::size_t kRuns = 8;
+    static constexpr std::size_t RunIndex(int run, bool mirrored) {
+        return static_cast<std::size_t>(run) * 2 + (mirrored ? 1 : 0);
+    }
     // A batch of solid instances uploaded once a frame and drawn twice: into the shadow map
-    // and onto the screen.
-    // Its instances in six runs, each unmirrored then mirrored: casters out of the camera's
-    // view (drawn into the shadow map only), casters in view, the rest in view; `ends` closes
-    // each run.
-    static constexpr std::size_t kRuns = 6;
+    // and onto the screen; `ends` closes each run.
     struct SolidBatch {
         ShapeMesh* mesh = nullptr;
         std::array<GLsizei, kRuns> ends{};
     };
+    // Points the view volume and the shadow map's column at the view's camera; whether the
+    // frame has shadows.
+    bool Aim(const platform::FrameView& view, int width, int height);
+    // The sun's view-projection after Aim.
+    glm::mat4 LightViewProjection(const platform::FrameView& view) const;
     void BuildShape(ShapeMesh& mesh, int shape);
     static void MakeInstanceBuffer(ShapeMesh& mesh);
     static void FreeShape(ShapeMesh& mesh);
@@ -101,16 +113,17 @@ class SceneRenderer {
     // Draws runs `first` to `last` (not included) of a prepared batch.
     void DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, kRuns>& ends, std::size_t first,
                   std::size_t last);
-    // Which run an instance joins (see SolidBatch), or -1 when nothing shows it.
+    // Whether a sphere can cast into the shadow map or be shadowed by it.
+    bool InShadowColumn(glm::vec3 centre, float radius) const;
+    // Which run an instance joins (see Run), or -1 when nothing shows it.
     int RunOf(const ShapeMesh& mesh, const platform::MeshInstance& m, bool seeThrough) const;
     // The runs of `order_` (see SolidBatch) after PrepareBatch.
     std::array<GLsizei, kRuns> Runs() const;
     // `staging_` into the bound array buffer, grown when `items` outnumber its `capacity`.
     void Upload(std::size_t items, std::size_t& capacity);
     void DrawParticles(const platform::FrameView& view, const glm::mat4& viewProj);
-    // One instance to draw, sorted: shadow casters first, unmirrored ones first, then by `key`.
+    // One instance to draw, sorted by run, unmirrored ones first, then by `key`.
     struct Ordered {
-        // 0: casts a shadow into the view from outside it, 1: a caster in view, 2: in view.
         int run = 0;
         bool mirrored = false;
         float key = 0.0f;
@@ -126,17 +139,18 @@ class SceneRenderer {
     // Built on first use.
     MeshProgram& MeshProgramFor(int taps);
     std::array<MeshProgram, 4> meshPrograms_{};
-    MeshProgram* mesh_ = nullptr;  // this frame's
+    MeshProgram* mesh_ = nullptr;        // this frame's
+    MeshProgram* unshadowed_ = nullptr;  // this frame's for what the shadow map does not reach
     GLuint shadowProgram_ = 0;
-    // The sky's program with and without stars and clouds (index: stars + 2 * clouds), each
-    // with its uniform places; built on first use.
+    // The sky's program with and without stars and clouds (index: stars + 2 * clouds), and
+    // one of a single colour (index 4), each with its uniform places; built on first use.
     struct SkyProgram {
         GLuint id = 0;
         GLint inverseViewProj = -1, zenith = -1, horizon = -1, ground = -1, sunDirection = -1,
               sunColor = -1, sunVisible = -1, stars = -1, clouds = -1, time = -1;
     };
-    SkyProgram& SkyProgramFor(bool stars, bool clouds);
-    std::array<SkyProgram, 4> skyPrograms_{};
+    SkyProgram& SkyProgramFor(bool stars, bool clouds, bool flat);
+    std::array<SkyProgram, 5> skyPrograms_{};
     GLuint particleProgram_ = 0;
     GLint shadowLightViewProj_ = -1;
     struct {
@@ -168,6 +182,7 @@ class SceneRenderer {
     ViewVolume volume_{glm::mat4(1.0f), glm::vec3(0.0f), 0.0f};
     glm::vec3 shadowCentre_{0.0f};
     float shadowReach_ = 0.0f;
+    glm::vec3 shadowAxis_{0.0f, 1.0f, 0.0f};  // towards the light
 };
 
 }  // namespace desktop

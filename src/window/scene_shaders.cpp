@@ -22,7 +22,7 @@ out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out vec3 vVertexColor;
-out vec4 vShadow;
+out vec3 vShadow;
 flat out float vLayer;
 flat out float vStripes;
 void main() {
@@ -42,39 +42,22 @@ void main() {
     vWorld = world.xyz;
     vNormal = n;
     // Looked up a few centimetres off the surface, so a lit face does not shadow itself.
-    vShadow = uLightViewProj * vec4(world.xyz + n * 0.06, 1.0);
+    vShadow = (uLightViewProj * vec4(world.xyz + n * 0.06, 1.0)).xyz;
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-in vec3 vVertexColor;
-in vec4 vShadow;
-flat in float vLayer;
-flat in float vStripes;
-uniform sampler2DArray uTextures;
+const char* const kShadowLookup = R"(
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uEye;
-uniform vec3 uSunDirection;  // towards the sun
-uniform vec3 uSunLight;      // colour times strength
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uFogColor;
-uniform vec2 uFog;  // start, 1 / (end - start)
 uniform float uShadowTexel;
-out vec4 fragColor;
-
 // Software renderers run both sides of a branch, so the number of taps is fixed when the
-// program is built (SHADOW_TAPS 0, 1, 4 or 9) rather than chosen per pixel.
-float Sunlit() {
+// program is built (SHADOW_TAPS 0, 1, 4 or 9) rather than chosen per pixel. `shadow`: the
+// point in the light's clip space (orthographic, so w is 1).
+float Sunlit(vec3 shadow) {
 #if SHADOW_TAPS == 0
     return 1.0;
 #else
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    vec3 p = shadow * 0.5 + 0.5;
     p.z -= 0.0015;
 #if SHADOW_TAPS == 1
     return texture(uShadowMap, p);
@@ -95,6 +78,26 @@ float Sunlit() {
 #endif
 #endif
 }
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vVertexColor;
+in vec3 vShadow;
+flat in float vLayer;
+flat in float vStripes;
+uniform sampler2DArray uTextures;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;  // towards the sun
+uniform vec3 uSunLight;      // colour times strength
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start)
+out vec4 fragColor;
 
 void main() {
     vec3 base = vColor.rgb;
@@ -104,7 +107,7 @@ void main() {
         base *= mix(0.80, 1.0, step(0.5, fract(vUV.y * 4.0)));
     vec3 n = normalize(vNormal);
     float facing = dot(n, uSunDirection);
-    float light = facing > 0.0 ? facing * Sunlit() : 0.0;
+    float light = facing > 0.0 ? facing * Sunlit(vShadow) : 0.0;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 toEye = uEye - vWorld;
     float distance = length(toEye);
@@ -145,8 +148,9 @@ void main() {
 // The gradient by the height of the direction looked in, the sun's disc with a glow round it,
 // stars twinkling on a grid of directions (with STARS), and clouds as soft bands of value noise
 // on a plane high above (with CLOUDS); below the horizon a haze that darkens towards the
-// ground's ambient colour. No version line: it follows one that defines STARS and CLOUDS, as
-// software renderers run both sides of a branch.
+// ground's ambient colour. No version line: it follows one that defines STARS, CLOUDS and FLAT
+// (a single colour, for screens without a sky), as software renderers run both sides of a
+// branch.
 const char* const kSkyFragment = R"(
 in vec3 vRay;
 uniform vec3 uZenith;
@@ -169,6 +173,10 @@ float noise(vec2 p) {
                mix(hash2(i + vec2(0, 1)), hash2(i + vec2(1, 1)), f.x), f.y);
 }
 void main() {
+#if FLAT
+    // No sky to show: one colour, and none of the work below.
+    fragColor = vec4(uHorizon, 1.0);
+#else
     vec3 d = normalize(vRay);
     float up = d.y;
     vec3 color;
@@ -199,6 +207,7 @@ void main() {
     float glow = pow(max(toSun, 0.0), 80.0) * 0.35 + pow(max(toSun, 0.0), 6.0) * 0.12;
     color += uSunVisible * uSunColor * (disc * 1.5 + glow);
     fragColor = vec4(color, 1.0);
+#endif
 }
 )";
 

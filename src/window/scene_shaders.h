@@ -8,8 +8,11 @@ namespace desktop::shaders {
 // their own texture; per instance: 1-4 the model matrix, 5 the colour, 6 the texture offset
 // and scale, 10 the texture layers.
 
+// `float Sunlit(vec3 shadow)`: how much of the sun reaches a point, from the shadow map with
+// SHADOW_TAPS filtered lookups. No version line: it follows one that defines SHADOW_TAPS.
+extern const char* const kShadowLookup;
 // Lit, textured, shadowed and fogged surfaces. The fragment program has no version line: it
-// follows one that defines SHADOW_TAPS.
+// follows one that defines SHADOW_TAPS, and kShadowLookup.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // Depth only, from the sun.

@@ -7,14 +7,6 @@
 
 namespace desktop {
 
-namespace {
-
-// How far above and below the focus casters and receivers may stand (a mega ramp's top, a
-// pit's floor).
-constexpr float kDepthMetres = 250.0f;
-
-}  // namespace
-
 ShadowMap::~ShadowMap() {
     Resize(0);
 }

@@ -12,6 +12,10 @@ namespace desktop {
 // would not change what it draws.
 class ShadowMap {
   public:
+    // How far above and below the focus casters and receivers may stand (a mega ramp's top, a
+    // pit's floor), in metres.
+    static constexpr float kDepthMetres = 250.0f;
+
     ShadowMap() = default;
     ~ShadowMap();
     ShadowMap(const ShadowMap&) = delete;
