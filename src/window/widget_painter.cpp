@@ -58,7 +58,9 @@ void WidgetPainter::Paint(const platform::FrameView& view, float scale,
             }
             case platform::WidgetKind::Button: {
                 glm::vec4 face = ButtonFace(colour);
-                glm::vec4 c = w.interactable ? face : Disabled(face);
+                // Behind a shown dialog a button cannot be pressed, and looks it.
+                const bool live = w.interactable && platform::TakesInput(view, w);
+                glm::vec4 c = live ? face : Disabled(face);
                 if (w.interactable && w.path == pressedPath)
                     c = glm::vec4(glm::vec3(c) * 0.75f, c.a);
                 float round = std::min(b.y - a.y, b.x - a.x) * 0.18f;
@@ -69,7 +71,8 @@ void WidgetPainter::Paint(const platform::FrameView& view, float scale,
             case platform::WidgetKind::Slider: {
                 float mid = (a.y + b.y) * 0.5f;
                 float half = std::max(2.0f, (b.y - a.y) * 0.15f);
-                glm::vec4 fill = w.interactable ? colour : Disabled(colour);
+                glm::vec4 fill =
+                    w.interactable && platform::TakesInput(view, w) ? colour : Disabled(colour);
                 float x = a.x + (b.x - a.x) * w.sliderValue;
                 draw->AddRectFilled(ImVec2(a.x, mid - half), ImVec2(b.x, mid + half),
                                     Colour({0.15f, 0.15f, 0.18f, 0.9f}), half);

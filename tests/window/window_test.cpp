@@ -405,7 +405,8 @@ TEST(DesktopStart, AScriptAndItsReplayDriveTheCarInAWindow) {
     TestScene scene;
     const std::string dir = scene.dataPath();
     const std::string script = platform::PathJoin(dir, "drive.txt");
-    ASSERT_TRUE(platform::WriteFileAtomic(script, "wait 7\nkey UpArrow down\nwait 3\nquit\n"));
+    // The key as controls.json names it.
+    ASSERT_TRUE(platform::WriteFileAtomic(script, "wait 7\nkey Up down\nwait 3\nquit\n"));
     auto run = [&](const std::string& options, const std::string& name) {
         const std::string out = platform::PathJoin(dir, name);
         const std::string command = "env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
