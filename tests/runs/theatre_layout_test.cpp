@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/frame_view.h"
 #include "platform/storage/storage.h"
+#include "platform/ui/button.h"
 #include "runs/replay_desk.h"
 #include "support/test_scene.h"
 
@@ -101,6 +102,69 @@ TEST(TheatreLayout, ThePlaybackBarIsOnTheScreenClearOfTheHud) {
             if (Inside(screen, h->rect))
                 continue;
             EXPECT_FALSE(Overlap(bar->rect, h->rect)) << Describe(*h) << " is under the bar";
+        }
+    }
+}
+
+// The replays screen, full of kept runs, in a window of each common shape: its rows, their
+// buttons and the page buttons lie on its backdrop, within the screen, clear of each other.
+TEST(TheatreLayout, TheReplaysScreenFitsAFourByThreeWindow) {
+    testing_support::TestScene scene;
+    game::RegisterGameScenes(scene.engine().scenes());
+    game::ReplayDesk desk(scene.engine(), "test");
+    for (int level = 1; level <= 7; ++level) {
+        game::Replay run;
+        run.version = "test";
+        run.mode = "career";
+        run.level = level;
+        run.won = true;
+        run.medal = game::Medal::Silver;
+        run.recordedAt = 1798000000 + level;
+        run.raceSeconds = 61.5f;
+        run.frames.assign(3, game::ReplayFrame{1.0f / 60.0f, {}});
+        std::string error;
+        ASSERT_TRUE(desk.shelf().Keep(run, &error)) << error;
+    }
+    platform::SceneManager::LoadScene("MainMenu");
+    for (int i = 0; i < 90; ++i)
+        desk.Frame(1.0f / 60.0f);
+    const platform::FrameView& menu = scene.engine().UpdateFrameView({1280.0f, 720.0f});
+    const WidgetView* open = platform::FindWidget(menu, "Canvas/ReplaysButton");
+    ASSERT_TRUE(open && open->button && open->button->Tap());
+    desk.Frame(1.0f / 60.0f);
+
+    for (float width : {960.0f, 1280.0f, 1680.0f}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(width)) + " x 720");
+        const platform::FrameView& view = scene.engine().UpdateFrameView({width, 720.0f});
+        const WidgetRect screen{{0.0f, 0.0f}, view.canvasSize};
+        const WidgetView* panel = platform::FindWidget(view, "Canvas/Replays");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(Inside(panel->rect, screen)) << Describe(*panel);
+        std::vector<const WidgetView*> controls;
+        for (const WidgetView& w : view.widgets) {
+            if (!Under(w.path, panel->path) || w.path == panel->path)
+                continue;
+            EXPECT_TRUE(Inside(w.rect, panel->rect)) << Describe(w) << " hangs off the screen";
+            if (w.kind == WidgetKind::Button || !w.text.empty())
+                controls.push_back(&w);
+        }
+        ASSERT_GT(controls.size(), 20u);
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                if (!Under(controls[j]->path, controls[i]->path) &&
+                    !Under(controls[i]->path, controls[j]->path)) {
+                    EXPECT_FALSE(Overlap(controls[i]->rect, controls[j]->rect))
+                        << Describe(*controls[i]) << " overlaps " << Describe(*controls[j]);
+                }
+            }
+        }
+        // Nothing of the menu is drawn over the open screen.
+        bool after = false;
+        for (const WidgetView& w : view.widgets) {
+            after = after || w.path == panel->path;
+            if (after && !Under(w.path, panel->path) && w.kind != WidgetKind::Container) {
+                EXPECT_FALSE(Overlap(w.rect, panel->rect)) << Describe(w) << " is drawn over it";
+            }
         }
     }
 }
