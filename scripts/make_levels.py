@@ -217,8 +217,10 @@ class Course:
         self.seen.append(self.p)
 
     def build(self):
+        marks = []
         for step in self.recipe["course"]:
             kind, args = step[0], step[1] if len(step) > 1 else {}
+            marks.append((kind, len(self.seen) - 1))
             if kind == "straight":
                 self.straight(**args)
             elif kind == "turn":
@@ -231,6 +233,7 @@ class Course:
                 self.platform(**args)
             else:
                 self.pipe(kind, **args)
+        self.check_apart(marks)
         # The finish straight, on a wide slab.
         self.straight(30)
         end = self.p
@@ -241,6 +244,26 @@ class Course:
         self.route.append({"position": self.lift(at(end, self.h, 26), 0.5), "speed": 40})
         self.seen.append(at(end, self.h, 30))
         return end
+
+    def check_apart(self, marks):
+        """Stops the script when the course runs into itself: two segments that are not
+        neighbours (nor the two ends of a platform's gap) closer than a road's width and a bit."""
+        spans = []
+        for k, (kind, first) in enumerate(marks):
+            last = marks[k + 1][1] if k + 1 < len(marks) else len(self.seen) - 1
+            points = []
+            for a, b in zip(self.seen[first:last], self.seen[first + 1:last + 1]):
+                n = max(1, int(math.dist(a, b) / 4))
+                points += [(a[0] + (b[0] - a[0]) * t / n, a[1] + (b[1] - a[1]) * t / n)
+                           for t in range(n + 1)]
+            spans.append((kind, points))
+        for i, (kind_i, points_i) in enumerate(spans):
+            for j in range(i + 2, len(spans)):
+                if j == i + 2 and spans[i + 1][0] == "platform":
+                    continue
+                if any(math.dist(a, b) < WIDTH + 4 for a in points_i for b in spans[j][1]):
+                    raise SystemExit(f"level {self.recipe['level']}: segment {i} ({kind_i}) runs "
+                                     f"into segment {j} ({spans[j][0]})")
 
     def level(self):
         r = self.recipe
@@ -530,8 +553,8 @@ RECIPES = [
                 ("straight", {"length": 100, "climb": -20, "nitro": True}),
                 ("turn", {"angle": 90, "radius": 45, "bank": 26}),
                 ("straight", {"length": 60, "hurdles": 2})]},
-    {"level": 46, "name": "Crate storm", "clock": 120, "reward": 480, "sky": "Overcast",
-     "medals": {"gold": 42.0, "silver": 51.0, "bronze": 61.5}, "ambient": "ambient_wind",
+    {"level": 46, "name": "Crate storm", "clock": 145, "reward": 480, "sky": "Overcast",
+     "medals": {"gold": 50.0, "silver": 60.5, "bronze": 73.5}, "ambient": "ambient_wind",
      "ground": "dirt", "scenery": ["rock", "fence", "bush"],
      "instruction": "Plough through the crate stacks on the narrow lanes",
      "course": [("straight", {"length": 80, "hurdles": 5, "width": 8}),
@@ -541,6 +564,8 @@ RECIPES = [
                 ("straight", {"length": 60, "width": 8, "magnet": True}),
                 ("turn", {"angle": -60, "radius": 40, "bank": 24}),
                 ("straight", {"length": 90, "hurdles": 6, "width": 8, "nitro": True}),
+                ("turn", {"angle": 90, "radius": 36, "bank": 26}),
+                ("straight", {"length": 70, "hurdles": 4, "width": 8, "boost": True}),
                 ("halfPipe", {"length": 50})]},
     {"level": 47, "name": "Hammer gauntlet", "clock": 135, "reward": 500, "sky": "Evening",
      "medals": {"gold": 46.5, "silver": 56.5, "bronze": 68.5}, "ambient": "ambient_desert",
@@ -556,8 +581,8 @@ RECIPES = [
                 ("straight", {"length": 60, "hammer": True, "nitro": True}),
                 ("turn", {"angle": -90, "radius": 40, "bank": 25}),
                 ("straight", {"length": 60, "hammer": True})]},
-    {"level": 48, "name": "Night tubes", "clock": 120, "reward": 520, "sky": "Night",
-     "medals": {"gold": 40.5, "silver": 49.0, "bronze": 59.5}, "ambient": "ambient_wind",
+    {"level": 48, "name": "Night tubes", "clock": 135, "reward": 520, "sky": "Night",
+     "medals": {"gold": 46.5, "silver": 56.5, "bronze": 68.5}, "ambient": "ambient_wind",
      "ground": "concrete", "scenery": ["tower"], "count": 24, "horizon": "tower",
      "instruction": "Through the city's tubes by night",
      "course": [("straight", {"length": 50, "boost": True}),
@@ -569,7 +594,9 @@ RECIPES = [
                 ("straight", {"length": 50, "nitro": True}),
                 ("tube", {"length": 90, "angle": -90, "radius": 57}),
                 ("straight", {"length": 50, "ramp": True}),
-                ("tube", {"length": 50, "angle": 45, "radius": 64})]},
+                ("tube", {"length": 50, "angle": 45, "radius": 64}),
+                ("straight", {"length": 40, "magnet": True}),
+                ("tube", {"length": 70, "angle": -70, "radius": 57})]},
     {"level": 49, "name": "Canyon pipes", "clock": 125, "reward": 540, "sky": "Sunrise",
      "medals": {"gold": 43.5, "silver": 52.5, "bronze": 64.0}, "ambient": "ambient_desert",
      "ground": "sand", "scenery": ["rock", "rock", "cactus"], "horizon": "hill",
@@ -583,8 +610,8 @@ RECIPES = [
                 ("straight", {"length": 60, "climb": -6, "nitro": True}),
                 ("halfPipe", {"length": 100, "angle": 120, "radius": 48}),
                 ("straight", {"length": 50, "ramp": True})]},
-    {"level": 50, "name": "Ferry harbour", "clock": 120, "reward": 560, "sky": "Sunset",
-     "medals": {"gold": 42.0, "silver": 51.0, "bronze": 61.5}, "ambient": "ambient_wind",
+    {"level": 50, "name": "Ferry harbour", "clock": 150, "reward": 560, "sky": "Sunset",
+     "medals": {"gold": 52.0, "silver": 63.0, "bronze": 76.5}, "ambient": "ambient_wind",
      "ground": "water", "scenery": ["rock"], "count": 24,
      "instruction": "Hop from ferry to ferry across the harbour",
      "course": [("straight", {"length": 40}),
@@ -600,6 +627,10 @@ RECIPES = [
                 ("straight", {"length": 30, "nitro": True}),
                 ("platform", {"gap": 14, "travel": 2.0}),
                 ("straight", {"length": 40, "hurdles": 2}),
+                ("turn", {"angle": 90, "radius": 34, "bank": 26}),
+                ("straight", {"length": 40}),
+                ("platform", {"gap": 12, "travel": 3.0, "rate": 1.8}),
+                ("straight", {"length": 40, "magnet": True}),
                 ("jump", {"speed": 65})]},
     {"level": 51, "name": "Boost highway", "clock": 190, "reward": 580, "sky": "Clear",
      "medals": {"gold": 66.0, "silver": 80.0, "bronze": 97.0}, "ambient": "ambient_desert",
