@@ -707,10 +707,11 @@ def free_yard():
     box(80, 2.0, 240, (16, 4, 16))
     box(150, 2.0, 240, (16, 4, 16))
     ramp(80, 223, (10, 4, 18))
+    # Each end of the shuttle's run and the lift stand flush with a deck's edge.
     pieces.append({"type": "movingPlatform", "size": [10, 0.5, 10],
-                   "points": [[96, 3.75, 240], [134, 3.75, 240]], "speed": 4, "wait": 2})
+                   "points": [[93, 3.75, 240], [137, 3.75, 240]], "speed": 4, "wait": 2})
     pieces.append({"type": "movingPlatform", "size": [8, 0.5, 8],
-                   "points": [[170, 0.25, 240], [170, 3.75, 240]], "speed": 1.5, "wait": 2})
+                   "points": [[162, 0.25, 240], [162, 3.75, 240]], "speed": 1.5, "wait": 2})
     nitros.append([150, 5.0, 240])
     coins.append({"from": [100, 5.0, 240], "to": [130, 5.0, 240], "count": 5})
     # Rocks of concrete to steer round.
@@ -738,6 +739,8 @@ def free_yard():
             {"camera": [12, 6.0, -12], "lookAt": [0, 1.0, 0],
              "car": {"position": [0, 1.0, 0], "rotation": [0, 0, 0]}, "seconds": 2.0},
             {"camera": [-30, 18.0, 60], "lookAt": [-60, 2.0, 120],
+             "car": {"position": [0, 1.0, 0], "rotation": [0, 0, 0]}, "seconds": 2.5},
+            {"camera": [40, 26.0, 170], "lookAt": [110, 3.0, 235],
              "car": {"position": [0, 1.0, 0], "rotation": [0, 0, 0]}, "seconds": 2.5}],
         "pieces": pieces,
         "failVolumes": [{"position": [0.0, -12.0, 160.0], "size": [560.0, 6.0, 560.0]}],
