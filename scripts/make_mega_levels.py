@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the mega ramp levels (21 to 35) of content/levels from their recipes below.
+"""Writes the mega ramp levels (21 to 35) and the free yard (96) of content/levels.
 
 A mega ramp course is driven high above the ground: it starts on a tower, runs a course of
-kicker jumps over gaps, loops, tubes, half-pipes, banked turns, boost pads, climbs and drops,
-and ends with the level's own big finale: a mega ramp (or a steep drop) that throws the car into
-a landing below, where the finish is.
+kicker jumps over gaps, loops, tubes, half-pipes, banked turns, boost pads, climbs and tube
+drops, and ends with the level's own finale: a mega ramp that throws the car into a pit, a
+half-pipe or onto a moving lift below, where the finish is.
 
 In mega ramp mode the first landing after a long flight on a surface of the landing layer brakes
 the car for the rest of the run, so every piece of the course before the finale is laid off
@@ -12,13 +12,15 @@ that layer ("ground": false) and only the finale's landing is on it. Jumps run a
 the attitude correction holds the car level in the air; turns in between bring the course back
 to +z before each jump.
 
-    scripts/make_mega_levels.py            # rewrites every mega ramp level
+    scripts/make_mega_levels.py            # rewrites every level it makes
+    scripts/make_mega_levels.py 23 96      # only these
 """
 import json
 import math
 import os
 import sys
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_levels import at, v3  # noqa: E402
 
