@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the mega ramp levels (21 to 35) of content/levels from their recipes below.
+"""Writes the mega ramp levels (21 to 35) and the free yard (96) of content/levels.
 
 A mega ramp course is driven high above the ground: it starts on a tower, runs a course of
-kicker jumps over gaps, loops, tubes, half-pipes, banked turns, boost pads, climbs and drops,
-and ends with the level's own big finale: a mega ramp (or a steep drop) that throws the car into
-a landing below, where the finish is.
+kicker jumps over gaps, loops, tubes, half-pipes, banked turns, boost pads, climbs and tube
+drops, and ends with the level's own finale: a mega ramp that throws the car into a pit, a
+half-pipe or onto a moving lift below, where the finish is.
 
 In mega ramp mode the first landing after a long flight on a surface of the landing layer brakes
 the car for the rest of the run, so every piece of the course before the finale is laid off
@@ -12,13 +12,15 @@ that layer ("ground": false) and only the finale's landing is on it. Jumps run a
 the attitude correction holds the car level in the air; turns in between bring the course back
 to +z before each jump.
 
-    scripts/make_mega_levels.py            # rewrites every mega ramp level
+    scripts/make_mega_levels.py            # rewrites every level it makes
+    scripts/make_mega_levels.py 23 96      # only these
 """
 import json
 import math
 import os
 import sys
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_levels import at, v3  # noqa: E402
 
@@ -148,7 +150,7 @@ class MegaCourse:
         if coins and not bend and length >= 30:
             self.coins.append({"from": v3(at(p, h, 14), ys(14) + 1.2),
                                "to": v3(at(p, h, length - 12), ys(length - 12) + 1.2),
-                               "count": max(3, int(length // 15))})
+                               "count": max(3, int(length // 30))})
         if magnet:
             self.magnet.append({"from": v3(at(p, h, 12, 3.5), ys(12) + 1.5),
                                 "to": v3(at(p, h, length - 12, 3.5), ys(length - 12) + 1.5),
@@ -261,7 +263,7 @@ class MegaCourse:
         self.coins.append({"from": v3(at(self.p, self.h, lip + 8), self.y + height + 2.5),
                            "to": v3(at(self.p, self.h, length - lead - 14),
                                     self.y + height + 2.5),
-                           "count": 5, "arc": round(min(8.0, height + 2.0), 1)})
+                           "count": 4, "arc": round(min(8.0, height + 2.0), 1)})
         self.pillar(at(self.p, self.h, lip - 2), self.y + height - 1)
         self.p = at(self.p, self.h, length)
         self.mark(self.p)
@@ -328,7 +330,7 @@ class MegaCourse:
         self.mark(at(self.p, h, centre + zl / 2 + 16, zw), at(self.p, h, centre - zl / 2, -zw))
         self.coins.append({"from": v3(at(self.p, h, length + 6), lip_y + 3),
                            "to": v3(at(self.p, h, touch(speed) - 6), land_y + 3),
-                           "count": 6, "arc": 6})
+                           "count": 5, "arc": 6})
 
     # -- the level ------------------------------------------------------------------------
 
@@ -407,7 +409,7 @@ class MegaCourse:
 
 
 RECIPES = [
-    {"level": 21, "name": "First drop", "tower": 14, "reward": 150, "par": (45.7, 36.2),
+    {"level": 21, "name": "First drop", "tower": 14, "reward": 150, "par": (45.8, 36.0),
      "instruction": "Jump the gap, then drop off the mega ramp into the pit",
      "course": [("straight", {"length": 90}),
                 ("turn", {"angle": 60}),
@@ -417,7 +419,7 @@ RECIPES = [
                 ("jump", {"speed": 70}),
                 ("straight", {"length": 90, "nitro": True}),
                 ("finale", {"speed": 100})]},
-    {"level": 22, "name": "Gap road", "tower": 10, "reward": 170, "par": (62.0, 51.1),
+    {"level": 22, "name": "Gap road", "tower": 10, "reward": 170, "par": (62.1, 50.2),
      "ground": "sand", "scenery": ["cactus", "rock", "bush"],
      "instruction": "Clear both gaps and climb to the big ramp",
      "course": [("straight", {"length": 100, "boost": True}),
@@ -430,7 +432,7 @@ RECIPES = [
                 ("straight", {"length": 140, "rise": 10, "magnet": True}),
                 ("straight", {"length": 70, "nitro": True}),
                 ("finale", {"speed": 105})]},
-    {"level": 23, "name": "Loop launch", "tower": 18, "reward": 190, "par": (64.6, 57.9),
+    {"level": 23, "name": "Loop launch", "tower": 18, "reward": 190, "par": (64.7, 58.1),
      "instruction": "Loop the loop, then let the mega ramp throw you",
      "course": [("straight", {"length": 80, "nitro": True}),
                 ("loop", {"radius": 9}),
@@ -458,7 +460,7 @@ RECIPES = [
                 ("drop", {"drop": 10, "length": 90}),
                 ("straight", {"length": 80, "nitro": True}),
                 ("finale", {"speed": 105})]},
-    {"level": 25, "name": "Half-pipe catch", "tower": 16, "reward": 230, "par": (57.0, 45.1),
+    {"level": 25, "name": "Half-pipe catch", "tower": 16, "reward": 230, "par": (57.0, 45.2),
      "ground": "grass",
      "instruction": "Ride the half-pipes and land in the last one",
      "course": [("straight", {"length": 70, "boost": True}),
@@ -471,7 +473,7 @@ RECIPES = [
                 ("jump", {"speed": 85}),
                 ("straight", {"length": 90, "rise": 8, "nitro": True}),
                 ("finale", {"kind": "halfpipe", "speed": 105, "zone": (16, 40)})]},
-    {"level": 26, "name": "Jump chain", "tower": 20, "reward": 250, "par": (72.5, 60.2),
+    {"level": 26, "name": "Jump chain", "tower": 20, "reward": 250, "par": (72.5, 60.3),
      "ground": "dirt",
      "instruction": "Three gaps in a row: hold your speed",
      "course": [("straight", {"length": 110, "boost": True, "nitro": True}),
@@ -485,7 +487,7 @@ RECIPES = [
                 ("turn", {"angle": -120, "radius": 40, "bank": 30}),
                 ("straight", {"length": 110, "rise": 10, "nitro": True}),
                 ("finale", {"speed": 110})]},
-    {"level": 27, "name": "Lift landing", "tower": 24, "reward": 270, "par": (60.1, 48.4),
+    {"level": 27, "name": "Lift landing", "tower": 24, "reward": 270, "par": (60.1, 47.8),
      "ground": "sand", "scenery": ["cactus", "rock", "rock"],
      "instruction": "Fly onto the moving lift at the bottom",
      "course": [("straight", {"length": 80, "magnet": True}),
@@ -498,7 +500,7 @@ RECIPES = [
                 ("loop", {"radius": 10}),
                 ("straight", {"length": 100, "rise": 6}),
                 ("finale", {"kind": "platform", "speed": 105, "zone": (18, 40)})]},
-    {"level": 28, "name": "Switchback air", "tower": 22, "reward": 290, "par": (86.9, 71.7),
+    {"level": 28, "name": "Switchback air", "tower": 22, "reward": 290, "par": (87.0, 71.9),
      "ground": "grass", "scenery": ["tree", "tree", "bush"],
      "instruction": "Jump between the switchbacks",
      "course": [("straight", {"length": 100, "boost": True}),
@@ -530,7 +532,7 @@ RECIPES = [
                 ("halfPipe", {"length": 100, "angle": 90, "radius": 70}),
                 ("straight", {"length": 90, "nitro": True}),
                 ("finale", {"speed": 110})]},
-    {"level": 30, "name": "Double loop drop", "tower": 30, "reward": 330, "par": (65.4, 53.2),
+    {"level": 30, "name": "Double loop drop", "tower": 30, "reward": 330, "par": (65.4, 55.3),
      "ground": "snow", "scenery": ["pine", "pine", "rock"],
      "instruction": "Two loops, a long gap and the drop",
      "course": [("straight", {"length": 80, "nitro": True}),
@@ -558,7 +560,7 @@ RECIPES = [
                 ("straight", {"length": 110, "rise": 10, "hurdles": 2}),
                 ("straight", {"length": 70, "nitro": True}),
                 ("finale", {"speed": 115})]},
-    {"level": 32, "name": "Canyon run", "tower": 28, "reward": 370, "par": (76.4, 61.7),
+    {"level": 32, "name": "Canyon run", "tower": 28, "reward": 370, "par": (76.3, 61.5),
      "ground": "sand", "scenery": ["cactus", "rock", "rock"], "horizon": "hill",
      "instruction": "Down the canyon's pipes and over its gaps",
      "course": [("straight", {"length": 70, "boost": True}),
@@ -575,7 +577,7 @@ RECIPES = [
                 ("jump", {"speed": 100}),
                 ("straight", {"length": 80, "nitro": True}),
                 ("finale", {"speed": 115})]},
-    {"level": 33, "name": "Island hop", "tower": 26, "reward": 390, "par": (81.3, 68.2),
+    {"level": 33, "name": "Island hop", "tower": 26, "reward": 390, "par": (81.3, 68.7),
      "ground": "grass", "scenery": ["tree", "bush", "rock"],
      "instruction": "Hop the islands and land on the small one",
      "course": [("straight", {"length": 110, "boost": True}),
@@ -591,7 +593,7 @@ RECIPES = [
                 ("loop", {"radius": 10}),
                 ("straight", {"length": 90}),
                 ("finale", {"speed": 110, "zone": (12, 30)})]},
-    {"level": 34, "name": "Thunder lift", "tower": 48, "reward": 420, "par": (77.6, 60.2),
+    {"level": 34, "name": "Thunder lift", "tower": 48, "reward": 420, "par": (77.6, 60.1),
      "ground": "dirt", "horizon": "tower",
      "instruction": "From the top of the tower down to the lift",
      "course": [("straight", {"length": 60}),
@@ -608,7 +610,7 @@ RECIPES = [
                 ("drop", {"drop": 8, "length": 80}),
                 ("straight", {"length": 80, "nitro": True}),
                 ("finale", {"kind": "platform", "speed": 115, "zone": (16, 40)})]},
-    {"level": 35, "name": "The big one", "tower": 50, "reward": 500, "par": (86.4, 72.2),
+    {"level": 35, "name": "The big one", "tower": 50, "reward": 500, "par": (86.5, 72.1),
      "ground": "grass", "horizon": "tower",
      "instruction": "Everything at once, and the biggest ramp of all",
      "course": [("straight", {"length": 60, "boost": True}),
@@ -707,10 +709,11 @@ def free_yard():
     box(80, 2.0, 240, (16, 4, 16))
     box(150, 2.0, 240, (16, 4, 16))
     ramp(80, 223, (10, 4, 18))
+    # Each end of the shuttle's run and the lift stand flush with a deck's edge.
     pieces.append({"type": "movingPlatform", "size": [10, 0.5, 10],
-                   "points": [[96, 3.75, 240], [134, 3.75, 240]], "speed": 4, "wait": 2})
+                   "points": [[93, 3.75, 240], [137, 3.75, 240]], "speed": 4, "wait": 2})
     pieces.append({"type": "movingPlatform", "size": [8, 0.5, 8],
-                   "points": [[170, 0.25, 240], [170, 3.75, 240]], "speed": 1.5, "wait": 2})
+                   "points": [[162, 0.25, 240], [162, 3.75, 240]], "speed": 1.5, "wait": 2})
     nitros.append([150, 5.0, 240])
     coins.append({"from": [100, 5.0, 240], "to": [130, 5.0, 240], "count": 5})
     # Rocks of concrete to steer round.
@@ -738,6 +741,8 @@ def free_yard():
             {"camera": [12, 6.0, -12], "lookAt": [0, 1.0, 0],
              "car": {"position": [0, 1.0, 0], "rotation": [0, 0, 0]}, "seconds": 2.0},
             {"camera": [-30, 18.0, 60], "lookAt": [-60, 2.0, 120],
+             "car": {"position": [0, 1.0, 0], "rotation": [0, 0, 0]}, "seconds": 2.5},
+            {"camera": [40, 26.0, 170], "lookAt": [110, 3.0, 235],
              "car": {"position": [0, 1.0, 0], "rotation": [0, 0, 0]}, "seconds": 2.5}],
         "pieces": pieces,
         "failVolumes": [{"position": [0.0, -12.0, 160.0], "size": [560.0, 6.0, 560.0]}],
