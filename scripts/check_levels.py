@@ -33,9 +33,6 @@ RUN_SECONDS = 600
 # How far two levels' pieces may lie from the same relative places, as a share of the layout's
 # spread, and still be one layout: a resized copy with a steeper slope is still a copy.
 LAYOUT_TOLERANCE = 0.05
-# Level pairs known to share a layout that are being redesigned; reported, not failed. Empty
-# this once their new layouts ship.
-KNOWN_SHARED = {(21, 22), (21, 23), (22, 23), (24, 25)}
 
 OUTCOME = re.compile(
     r"Level (\d+): (won|lost), (?:time left (\d+):(\d+)|no clock), coins \d+, revives \d+, "
@@ -276,10 +273,7 @@ def main():
         layouts[number] = layout_of(level)
     for a, b in itertools.combinations(sorted(layouts), 2):
         if share_layout(layouts[a], layouts[b]):
-            if (a, b) in KNOWN_SHARED:
-                print(f"levels {a} and {b} share a layout (known, awaiting its redesign)")
-            else:
-                faults.append(f"levels {a} and {b} share a layout")
+            faults.append(f"levels {a} and {b} share a layout")
     for fault in faults:
         print("FAULT: " + fault, file=sys.stderr)
     print(f"\n{len(jobs)} runs, {len(faults)} faults")
