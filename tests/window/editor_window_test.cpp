@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -153,6 +155,37 @@ TEST_F(EditorWindow, DraggingTheXArrowMovesThePieceAlongXAndUndoPutsItBack) {
     EXPECT_EQ(editor().undoCount(), steps + 1);
 
     Click({88.0f, 156.0f});  // the panel's "Undo (Ctrl+Z)"
+    EXPECT_EQ(editor().SelectedPosition(), at);
+}
+
+// The ring about the selection turns it about the vertical in steps of 15 degrees (no angle
+// snap is set): a quarter of the ring dragged from its +x side to its +z side is -90 degrees.
+TEST_F(EditorWindow, DraggingTheRingTurnsThePieceInSnappedSteps) {
+    std::string error;
+    ASSERT_TRUE(editor().Place("box", {0.0f, 0.5f, 20.0f}, &error)) << error;
+    session().cameraPosition = {0.0f, 16.0f, 6.0f};
+    session().cameraYaw = 0.0f;
+    session().cameraPitch = 45.0f;
+    Open();
+    const glm::vec3 at(0.0f, 0.5f, 20.0f);
+    const desktop::EditorLens lens = Lens();
+    const float radius = desktop::EditorGizmo::kRingPixels * lens.MetresPerPixel(at);
+    std::vector<glm::vec2> path;
+    for (int i = 0; i <= 6; ++i) {
+        const float a = glm::radians(90.0f - 15.0f * static_cast<float>(i));
+        const std::optional<glm::vec2> p =
+            lens.Project(at + radius * glm::vec3(std::sin(a), 0.0f, std::cos(a)));
+        ASSERT_TRUE(p);
+        path.push_back(*p);
+    }
+    Mouse(SDL_MOUSEMOTION, path.front());
+    Mouse(SDL_MOUSEBUTTONDOWN, path.front());
+    for (const glm::vec2& p : path)
+        Mouse(SDL_MOUSEMOTION, p);
+    Mouse(SDL_MOUSEBUTTONUP, path.back());
+    Keep("editor_turned");
+    EXPECT_EQ(editor().document().root()["pieces"][1]["rotation"], Json::array({0, 270, 0}))
+        << session().message;
     EXPECT_EQ(editor().SelectedPosition(), at);
 }
 
