@@ -48,17 +48,19 @@ class EditorWindow : public ::testing::Test {
         for (int i = 0; i < n; ++i)
             ASSERT_TRUE(app->Frame(1.0f / 60.0f));
     }
-    // One mouse event at a window point, then a frame for it to be seen.
-    void Mouse(Uint32 type, glm::vec2 at) {
+    // One mouse event at a window point (a motion `by` so much), then a frame for it to be seen.
+    void Mouse(Uint32 type, glm::vec2 at, Uint8 button = SDL_BUTTON_LEFT, glm::vec2 by = {}) {
         SDL_Event e{};
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
             e.motion.windowID = SDL_GetWindowID(app->window());
             e.motion.x = static_cast<int>(at.x);
             e.motion.y = static_cast<int>(at.y);
+            e.motion.xrel = static_cast<int>(by.x);
+            e.motion.yrel = static_cast<int>(by.y);
         } else {
             e.button.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
+            e.button.button = button;
             e.button.windowID = SDL_GetWindowID(app->window());
             e.button.x = static_cast<int>(at.x);
             e.button.y = static_cast<int>(at.y);
@@ -212,6 +214,31 @@ TEST_F(EditorWindow, DraggingARoadsControlPointMovesItOverTheGround) {
     EXPECT_EQ(editor().document().root()["pieces"][1]["points"][0]["position"],
               Json::array({-10.0f, 0.2f, 30.0f}));
     EXPECT_EQ(editor().undoCount(), steps + 1);
+}
+
+// A drag with the middle button orbits the camera about the selection: it keeps its distance
+// and ends looking at the piece from another side.
+TEST_F(EditorWindow, AMiddleDragOrbitsTheCameraAboutTheSelection) {
+    std::string error;
+    const glm::vec3 at(0.0f, 0.5f, 20.0f);
+    ASSERT_TRUE(editor().Place("box", at, &error)) << error;
+    session().cameraPosition = {0.0f, 10.0f, 0.0f};
+    Open();
+    const float distance = glm::length(session().cameraPosition - at);
+    const glm::vec2 from(900.0f, 400.0f);
+    Mouse(SDL_MOUSEMOTION, from);
+    Mouse(SDL_MOUSEBUTTONDOWN, from, SDL_BUTTON_MIDDLE);
+    for (int i = 1; i <= 6; ++i)  // 360 pixels at a quarter degree each: a quarter turn
+        Mouse(SDL_MOUSEMOTION, from + glm::vec2(60.0f * static_cast<float>(i), 0.0f),
+              SDL_BUTTON_LEFT, {60.0f, 0.0f});
+    Mouse(SDL_MOUSEBUTTONUP, from + glm::vec2(360.0f, 0.0f), SDL_BUTTON_MIDDLE);
+    Keep("editor_orbited");
+    EXPECT_NEAR(glm::length(session().cameraPosition - at), distance, 0.01f);
+    EXPECT_NEAR(session().cameraPosition.x,
+                at.x - distance * std::cos(glm::radians(session().cameraPitch)),
+                0.05f);  // beside the piece, on its -x side, looking along +x
+    EXPECT_NEAR(session().cameraYaw, 90.0f, 0.01f);
+    EXPECT_EQ(editor().SelectedPosition(), at);  // orbiting moves nothing of the level
 }
 
 // "Check" runs the autopilot on the edited level in a process of its own while the window goes
