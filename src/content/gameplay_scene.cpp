@@ -840,18 +840,8 @@ void MakeRouteMap(Build& b, GameObject* dashboard, DrivingHud& hud) {
     GameObject* map = Object("RouteMap", dashboard);
     Rect(map, {1.0f, 1.0f}, {-100.0f, -405.0f}, hud.mapSize);
     map->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.45f);
-    if (!b.played)
-        return;
-    FitMapBounds(hud, *b.played);
-    for (const RoutePoint& r : b.played->route)
-        MapDot("Route", map, hud.MapPoint(r.position), 4.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.35f));
-    for (const DrivingHud::Gate& g : hud.checkpoints)
-        MapDot("Gate", map, hud.MapPoint(g.at), 8.0f, glm::vec4(0.2f, 0.9f, 0.3f, 0.9f));
-    MapDot("Finish", map, hud.MapPoint(hud.finish), 10.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.9f));
-    hud.targetDot =
-        MapDot("Next", map, hud.MapPoint(hud.target()), 14.0f, glm::vec4(1.0f, 0.55f, 0.1f, 1.0f));
-    hud.carDot = MapDot("Car", map, hud.MapPoint(b.played->start.position), 12.0f,
-                        glm::vec4(1.0f, 0.9f, 0.2f, 1.0f));
+    if (b.played)
+        MakeRouteMapDots(map, hud, *b.played);
 }
 
 // The level's checkpoints for the read-outs, in the level file's order.
@@ -999,6 +989,19 @@ void MakeCarEffects(Build& b) {
 }
 
 }  // namespace
+
+void MakeRouteMapDots(GameObject* map, DrivingHud& hud, const LevelFile& level) {
+    FitMapBounds(hud, level);
+    for (const RoutePoint& r : level.route)
+        MapDot("Route", map, hud.MapPoint(r.position), 4.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.35f));
+    for (const DrivingHud::Gate& g : hud.checkpoints)
+        MapDot("Gate", map, hud.MapPoint(g.at), 8.0f, glm::vec4(0.2f, 0.9f, 0.3f, 0.9f));
+    MapDot("Finish", map, hud.MapPoint(hud.finish), 10.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.9f));
+    hud.targetDot =
+        MapDot("Next", map, hud.MapPoint(hud.target()), 14.0f, glm::vec4(1.0f, 0.55f, 0.1f, 1.0f));
+    hud.carDot = MapDot("Car", map, hud.MapPoint(level.start.position), 12.0f,
+                        glm::vec4(1.0f, 0.9f, 0.2f, 1.0f));
+}
 
 GameObject* MakeFinishGate(const Volume& finish, int number, GameObject* level) {
     GameObject* gate =

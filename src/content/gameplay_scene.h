@@ -44,6 +44,10 @@ struct GamePlaySceneObjects {
 GamePlaySceneObjects BuildGamePlayScene(GameContent& content,
                                         platform::GameObject* levelGeometry = nullptr);
 
+// The route map's dots under `map`, fitted to `level`: the route, the HUD's gates and finish,
+// the next gate and the car (the last two handed to the HUD, which moves them).
+void MakeRouteMapDots(platform::GameObject* map, DrivingHud& hud, const LevelFile& level);
+
 // An objective's finish gate "Finish<number>" under `level`: the trigger tagged "FinishPoint"
 // in its gate's look.
 platform::GameObject* MakeFinishGate(const Volume& finish, int number, platform::GameObject* level);

@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace game {
@@ -148,7 +149,21 @@ void LevelFileWatch::MoveFinishes() {
     }
 }
 
+void LevelFileWatch::RedrawMap() {
+    if (!hud || !hud->carDot)
+        return;
+    platform::GameObject* map = hud->carDot->gameObject().transform().parent()
+                                    ? &hud->carDot->gameObject().transform().parent()->gameObject()
+                                    : nullptr;
+    if (!map)
+        return;
+    for (platform::GameObject* dot : Children(map))
+        platform::GameObject::DestroyImmediate(dot);
+    MakeRouteMapDots(map, *hud, *loaded_);
+}
+
 void LevelFileWatch::FollowRoute() {
+    RedrawMap();
     if (!autopilot)
         return;
     autopilot->route = RouteWaypoints(*loaded_, routeScale, routeCapKmh);

@@ -24,7 +24,7 @@ class KVT_GameController;
 // again in place and the finishes and the autopilot's route follow the file, so the run goes
 // on from where the car is. A checkpoint passed stays passed (by its number in the file), as
 // does a coin or nitro taken; the car still goes back to the checkpoint where it passed it.
-// The clock, the objectives' count and the HUD's map of the route stay as the run began. A
+// The HUD's map is drawn again; the clock and the objectives' count stay as the run began. A
 // file that no longer loads leaves the level as it is and shows the loader's error until the
 // file loads again.
 class LevelFileWatch : public platform::Behaviour {
@@ -49,6 +49,7 @@ class LevelFileWatch : public platform::Behaviour {
     void Rebuild();
     void MoveFinishes();
     void FollowRoute();
+    void RedrawMap();
 
     std::filesystem::file_time_type seen_{};
     float sinceCheck_ = 0.0f;

@@ -243,8 +243,9 @@ void EditorGizmo::Draw(ImDrawList& list, const EditorLens& lens, float scale) co
         list.AddQuadFilled(quad[0], quad[1], quad[2], quad[3], (edge & 0x00ffffffu) | 0x60000000u);
         list.AddQuad(quad[0], quad[1], quad[2], quad[3], edge, 1.5f * scale);
     }
+    // Backwards, so that where two arrows cross on the window the one Pick takes is on top.
     const Handle axes[3] = {Handle::AxisX, Handle::AxisY, Handle::AxisZ};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 2; i >= 0; --i) {
         const std::optional<glm::vec2> tip = lens.Project(*at_ + kAxes[i] * length);
         if (!tip || glm::length(*tip - *centre) < 1.0f)
             continue;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -50,11 +51,11 @@ TEST(EditorSession, OrbitTurnsTheCameraAboutThePivotLookingAtIt) {
 // The level opened or saved last comes back in the next run's editor; one whose file has gone
 // since gives a new level and says why.
 TEST(EditorSession, TheLevelEditedLastOpensAgainInTheNextRun) {
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() /
-        ("stuntyard-editor-memory-" +
-         std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(data);
+    // One data folder for three runs, each with an engine of its own.
+    std::string made =
+        (std::filesystem::temp_directory_path() / "stuntyard-editor-XXXXXX").string();
+    ASSERT_NE(mkdtemp(made.data()), nullptr);
+    const std::filesystem::path data = made;
     platform::EngineConfig config;
     config.persistentDataPath = data.string();
     std::string level;

@@ -8,9 +8,11 @@
 #include "content/editor_scene.h"
 #include "content/game_content.h"
 #include "content/game_scenes.h"
+#include "content/level_file_watch.h"
 #include "editor/editor_session.h"
 #include "editor/level_editor.h"
 #include "gameplay/autopilot.h"
+#include "gameplay/driving_hud.h"
 #include "gameplay/game_play_manager.h"
 #include "level/kvt_game_controller.h"
 #include "level/level_outcome.h"
@@ -18,6 +20,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/transform.h"
 #include "platform/storage/storage.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "runs/level_start.h"
 #include "session/save_data.h"
@@ -430,6 +433,18 @@ TEST(LevelFileWatch, CheckpointsPickupsFinishAndRouteFollowTheFileAndWhatWasPass
     ASSERT_NE(finish, nullptr);
     EXPECT_LT(glm::length(finish->transform().position() - glm::vec3(0.0f, 1.5f, 90.0f)), 0.01f);
     EXPECT_EQ(autopilot->route.size(), routeBefore + 1);
+    // The HUD counts on from the passed gate, points to the moved one and draws it on its map.
+    auto* watch =
+        platform::GameObject::Find("LevelFileWatch")->GetComponent<game::LevelFileWatch>();
+    ASSERT_TRUE(watch->hud && watch->hud->checkpoints.size() == 2);
+    EXPECT_EQ(watch->hud->passed(), 1);
+    EXPECT_EQ(watch->hud->target(), glm::vec3(5.0f, 2.0f, 66.0f));
+    EXPECT_EQ(watch->hud->finish, glm::vec3(0.0f, 1.5f, 90.0f));
+    platform::Transform* map = watch->hud->carDot->gameObject().transform().parent();
+    int gates = 0;
+    for (int i = 0; i < map->childCount(); ++i)
+        gates += map->GetChild(i)->gameObject().name() == "Gate";
+    EXPECT_EQ(gates, 2);
     EXPECT_LT(glm::length(director->PlayerCar->transform().position() - carBefore), 1.0f);
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -46,17 +48,19 @@ class EditorWindow : public ::testing::Test {
         for (int i = 0; i < n; ++i)
             ASSERT_TRUE(app->Frame(1.0f / 60.0f));
     }
-    // One mouse event at a window point, then a frame for it to be seen.
-    void Mouse(Uint32 type, glm::vec2 at) {
+    // One mouse event at a window point (a motion `by` so much), then a frame for it to be seen.
+    void Mouse(Uint32 type, glm::vec2 at, Uint8 button = SDL_BUTTON_LEFT, glm::vec2 by = {}) {
         SDL_Event e{};
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
             e.motion.windowID = SDL_GetWindowID(app->window());
             e.motion.x = static_cast<int>(at.x);
             e.motion.y = static_cast<int>(at.y);
+            e.motion.xrel = static_cast<int>(by.x);
+            e.motion.yrel = static_cast<int>(by.y);
         } else {
             e.button.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
+            e.button.button = button;
             e.button.windowID = SDL_GetWindowID(app->window());
             e.button.x = static_cast<int>(at.x);
             e.button.y = static_cast<int>(at.y);
@@ -156,6 +160,37 @@ TEST_F(EditorWindow, DraggingTheXArrowMovesThePieceAlongXAndUndoPutsItBack) {
     EXPECT_EQ(editor().SelectedPosition(), at);
 }
 
+// The ring about the selection turns it about the vertical in steps of 15 degrees (no angle
+// snap is set): a quarter of the ring dragged from its +x side to its +z side is -90 degrees.
+TEST_F(EditorWindow, DraggingTheRingTurnsThePieceInSnappedSteps) {
+    std::string error;
+    ASSERT_TRUE(editor().Place("box", {0.0f, 0.5f, 20.0f}, &error)) << error;
+    session().cameraPosition = {0.0f, 16.0f, 6.0f};
+    session().cameraYaw = 0.0f;
+    session().cameraPitch = 45.0f;
+    Open();
+    const glm::vec3 at(0.0f, 0.5f, 20.0f);
+    const desktop::EditorLens lens = Lens();
+    const float radius = desktop::EditorGizmo::kRingPixels * lens.MetresPerPixel(at);
+    std::vector<glm::vec2> path;
+    for (int i = 0; i <= 6; ++i) {
+        const float a = glm::radians(90.0f - 15.0f * static_cast<float>(i));
+        const std::optional<glm::vec2> p =
+            lens.Project(at + radius * glm::vec3(std::sin(a), 0.0f, std::cos(a)));
+        ASSERT_TRUE(p);
+        path.push_back(*p);
+    }
+    Mouse(SDL_MOUSEMOTION, path.front());
+    Mouse(SDL_MOUSEBUTTONDOWN, path.front());
+    for (const glm::vec2& p : path)
+        Mouse(SDL_MOUSEMOTION, p);
+    Mouse(SDL_MOUSEBUTTONUP, path.back());
+    Keep("editor_turned");
+    EXPECT_EQ(editor().document().root()["pieces"][1]["rotation"], Json::array({0, 270, 0}))
+        << session().message;
+    EXPECT_EQ(editor().SelectedPosition(), at);
+}
+
 // A road's control point, dragged by its dot, moves over the ground (its height kept); the
 // point is then the selection, with its own fields, and the drag is one undo step.
 TEST_F(EditorWindow, DraggingARoadsControlPointMovesItOverTheGround) {
@@ -179,6 +214,31 @@ TEST_F(EditorWindow, DraggingARoadsControlPointMovesItOverTheGround) {
     EXPECT_EQ(editor().document().root()["pieces"][1]["points"][0]["position"],
               Json::array({-10.0f, 0.2f, 30.0f}));
     EXPECT_EQ(editor().undoCount(), steps + 1);
+}
+
+// A drag with the middle button orbits the camera about the selection: it keeps its distance
+// and ends looking at the piece from another side.
+TEST_F(EditorWindow, AMiddleDragOrbitsTheCameraAboutTheSelection) {
+    std::string error;
+    const glm::vec3 at(0.0f, 0.5f, 20.0f);
+    ASSERT_TRUE(editor().Place("box", at, &error)) << error;
+    session().cameraPosition = {0.0f, 10.0f, 0.0f};
+    Open();
+    const float distance = glm::length(session().cameraPosition - at);
+    const glm::vec2 from(900.0f, 400.0f);
+    Mouse(SDL_MOUSEMOTION, from);
+    Mouse(SDL_MOUSEBUTTONDOWN, from, SDL_BUTTON_MIDDLE);
+    for (int i = 1; i <= 6; ++i)  // 360 pixels at a quarter degree each: a quarter turn
+        Mouse(SDL_MOUSEMOTION, from + glm::vec2(60.0f * static_cast<float>(i), 0.0f),
+              SDL_BUTTON_LEFT, {60.0f, 0.0f});
+    Mouse(SDL_MOUSEBUTTONUP, from + glm::vec2(360.0f, 0.0f), SDL_BUTTON_MIDDLE);
+    Keep("editor_orbited");
+    EXPECT_NEAR(glm::length(session().cameraPosition - at), distance, 0.01f);
+    EXPECT_NEAR(session().cameraPosition.x,
+                at.x - distance * std::cos(glm::radians(session().cameraPitch)),
+                0.05f);  // beside the piece, on its -x side, looking along +x
+    EXPECT_NEAR(session().cameraYaw, 90.0f, 0.01f);
+    EXPECT_EQ(editor().SelectedPosition(), at);  // orbiting moves nothing of the level
 }
 
 // "Check" runs the autopilot on the edited level in a process of its own while the window goes
