@@ -790,9 +790,12 @@ void FitCameraRig(Build& b) {
     }
 }
 
-// The finish time of the level's best reward band: the band asks for at least MinTime percent
-// of the clock left. Below 0 without a clock or bands.
+// The time to beat shown while driving: the level's gold medal when it has medals (the time the
+// level-complete dialog judges), else the finish time of its best reward band, which asks for at
+// least MinTime percent of the clock left. Below 0 when the level has neither.
 float MedalSeconds(const LevelFile& level, bool timed) {
+    if (level.medals)
+        return level.medals->gold;
     const int total = level.Minutes * 60 + level.Seconds;
     if (!timed || total <= 0 || level.RewardLevels.empty())
         return -1.0f;

@@ -82,8 +82,9 @@ TEST(DrivingHud, ShowsTheSpeedTheCheckpointsAndTheTimeToBeat) {
     PlayedLevel level(true);
     ASSERT_TRUE(level.Controllable());
     EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Checkpoints"), "Checkpoints 0/2");
-    // The best reward band asks for 60 % of the 110 s clock left.
-    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Times"), "Gold 0:44.0");
+    // The level's gold medal, the time the level-complete dialog judges (its best reward band
+    // would say 0:44.0: 60 % of the 110 s clock left).
+    EXPECT_EQ(level.Text("Canvas/HUD/Dashboard/Times"), "Gold 0:37.0");
     level.scene.Step(3.0f, kFrame);
     auto* vehicle = level.car->GetComponent<platform::VehicleController>();
     ASSERT_GT(vehicle->speed(), 20.0f);
