@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -216,6 +217,20 @@ int RunLevelHeadless(platform::Engine& engine, float seconds, bool trace) {
 int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,
             const std::optional<game::Replay>& replay);
 
+// A headless run is over once it returns: its progress, records, ghosts and replays are
+// written and synced, its lines printed, its log written line by line. The process then ends
+// at once instead of taking the engine apart object by object, which costs a level run about
+// as much CPU as its start-up. The sanitizer build takes it apart all the same, so that its
+// leak check still covers every headless run.
+void EndHeadlessRun(int code) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)code;
+#else
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
+}
+
 int Main(int argc, char** argv) {
     cxxopts::Options options("stuntyard", "Stuntyard, a car-stunt driving game");
     options.add_options()("headless", "run without a window")(
@@ -286,7 +301,10 @@ int Main(int argc, char** argv) {
         return kBadStart;
     }
     // An error nothing else caught, in a frame or around it, is logged and the progress kept.
-    return game::RunGuarded([&] { return RunGame(engine, args, replay); });
+    const int code = game::RunGuarded([&] { return RunGame(engine, args, replay); });
+    if (args.count("headless"))
+        EndHeadlessRun(code);
+    return code;
 }
 
 int RunGame(platform::Engine& engine, const cxxopts::ParseResult& args,

@@ -33,6 +33,7 @@
 #include "services/game_config.h"
 #include "window/binding_capture.h"
 #include "window/floor_renderer.h"
+#include "window/gl_driver_pin.h"
 #include "window/scene_renderer.h"
 #include "window/sound_mixer.h"
 #include "window/widget_painter.h"
@@ -224,6 +225,7 @@ bool DesktopApp::OpenWindow(std::string& why) {
         why = std::string("no OpenGL 3.3 context (") + SDL_GetError() + ")";
         return false;
     }
+    PinGlDrivers();
     if (epoxy_gl_version() < 33) {
         why = "no OpenGL 3.3 context (the driver offers " +
               std::to_string(epoxy_gl_version() / 10) + "." +

@@ -409,9 +409,11 @@ TEST(DesktopStart, AScriptAndItsReplayDriveTheCarInAWindow) {
     ASSERT_TRUE(platform::WriteFileAtomic(script, "wait 7\nkey Up down\nwait 3\nquit\n"));
     auto run = [&](const std::string& options, const std::string& name) {
         const std::string out = platform::PathJoin(dir, name);
-        const std::string command = "env SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
-                                    std::string(binary) + "' --windowed --data-dir '" + dir + "/" +
-                                    name + ".data' " + options + " >'" + out + "' 2>/dev/null";
+        // With the leak check on in the sanitizer build: a window run leaves nothing behind but
+        // what tests/lsan.supp names.
+        const std::string command = "env SDL_AUDIODRIVER=dummy '" + std::string(binary) +
+                                    "' --windowed --data-dir '" + dir + "/" + name + ".data' " +
+                                    options + " >'" + out + "' 2>/dev/null";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
         // "Car pose X Y Z ..." in hexadecimal floats.

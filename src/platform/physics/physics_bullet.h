@@ -229,8 +229,19 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    // Bodies are filed as kinematic or not when they are added: the world removes a body and
+    // adds it again when that changes.
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+
   protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
+    void saveKinematicState(btScalar timeStep) override;
+
+  private:
+    // In the order they were added.
+    std::vector<btRigidBody*> kinematic_;
 };
 
 struct WorldState {

@@ -237,6 +237,33 @@ void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
     }
 }
 
+// Bullet's own loop walks every collision object of the world (tens of thousands of static
+// pieces in a big level, each a cache miss) to find the few kinematic bodies; this one walks
+// only those, awake ones, as Bullet does.
+void SteppedWorld::saveKinematicState(btScalar timeStep) {
+    for (btRigidBody* body : kinematic_) {
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    }
+}
+
+void SteppedWorld::addRigidBody(btRigidBody* body) {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    if (body->isKinematicObject())
+        kinematic_.push_back(body);
+}
+
+void SteppedWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    if (body->isKinematicObject())
+        kinematic_.push_back(body);
+}
+
+void SteppedWorld::removeRigidBody(btRigidBody* body) {
+    kinematic_.erase(std::remove(kinematic_.begin(), kinematic_.end(), body), kinematic_.end());
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
 ColliderState::ColliderState(Collider& o) : owner(&o) {
     watchKind = kColliderWatch;
     proxy.collider = this;
