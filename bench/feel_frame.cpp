@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -51,6 +52,14 @@ void* Counted(std::size_t size) {
     if (!p)
         throw std::bad_alloc();
     return p;
+}
+
+// The whole process's CPU time, Mesa's rasteriser threads included: on a machine shared with
+// other work it is stretched less than the wall clock.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double Median(std::vector<double> v) {
@@ -140,6 +149,8 @@ struct FeelScene {
 FeelScene* g_scene = nullptr;
 double g_withMs = 0.0;
 double g_withoutMs = 0.0;
+double g_withCpuMs = 0.0;
+double g_withoutCpuMs = 0.0;
 double g_steadyAllocations = 0.0;
 
 // Frames in blocks of 40, with and without in turns; the first 8 frames after each switch are
@@ -149,6 +160,8 @@ void BM_FeelFrame(benchmark::State& state) {
     constexpr int kSettle = 8;
     std::vector<double> with;
     std::vector<double> without;
+    std::vector<double> withCpu;
+    std::vector<double> withoutCpu;
     std::vector<double> allocations;
     int frame = 0;
     for (auto _ : state) {
@@ -158,9 +171,11 @@ void BM_FeelFrame(benchmark::State& state) {
         if (on)
             g_scene->LayTrail();
         g_allocations = 0;
+        const double cpuFrom = CpuMs();
         g_counting = true;
         const bool open = g_scene->app->Frame(1.0f / 60.0f);
         g_counting = false;
+        const double cpu = CpuMs() - cpuFrom;
         if (!open) {
             state.SkipWithError("the window closed");
             break;
@@ -174,6 +189,7 @@ void BM_FeelFrame(benchmark::State& state) {
         }
         if (frame % kBlock >= kSettle) {
             (on ? with : without).push_back(ms);
+            (on ? withCpu : withoutCpu).push_back(cpu);
             if (on)
                 allocations.push_back(static_cast<double>(g_allocations));
         }
@@ -181,10 +197,13 @@ void BM_FeelFrame(benchmark::State& state) {
     }
     g_withMs = Median(with);
     g_withoutMs = Median(without);
+    g_withCpuMs = Median(withCpu);
+    g_withoutCpuMs = Median(withoutCpu);
     g_steadyAllocations = Median(allocations);
     state.counters["with_ms"] = g_withMs;
     state.counters["without_ms"] = g_withoutMs;
     state.counters["feel_ms"] = g_withMs - g_withoutMs;
+    state.counters["feel_cpu_ms"] = g_withCpuMs - g_withoutCpuMs;
     state.counters["steady_allocs"] = g_steadyAllocations;
 }
 BENCHMARK(BM_FeelFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
@@ -225,6 +244,11 @@ int main(int argc, char** argv) {
     std::printf("desktop frame with the feel %.2f ms, without %.2f ms\n", g_withMs, g_withoutMs);
     std::printf("%-50s %7.3f (goal <= 1.00) %s\n", "read-outs and effects, ms of the frame", cost,
                 cost <= 1.0 ? "met" : "MISSED");
+    const double cpu = g_withCpuMs - g_withoutCpuMs;
+    std::printf("process CPU a frame with the feel %.2f ms, without %.2f ms\n", g_withCpuMs,
+                g_withoutCpuMs);
+    std::printf("%-50s %7.3f (goal <= 1.00) %s\n", "read-outs and effects, process CPU ms", cpu,
+                cpu <= 1.0 ? "met" : "MISSED");
     std::printf("%-50s %7.0f (goal 0) %s\n", "heap allocations, steady frame with everything on",
                 g_steadyAllocations, g_steadyAllocations == 0.0 ? "met" : "MISSED");
     return 0;
