@@ -1,16 +1,19 @@
 // What the game feel costs the desktop window: the heaviest shipped level driven by the
 // autopilot, its frames drawn in turns with and without the driving read-outs (the dashboard:
 // speed, checkpoints, times, the route map, the wrong-way hint) and the car's effects. "With"
-// is the worst case: every effect at once (smoke and dust at both rear wheels, the landing
-// puff, sparks, the coin sparkle, both nitro streaks) and the whole pool of skid marks laid in
-// the car's trail; "without" hides the dashboard and stops every effect. Blocks of frames
+// is the worst the game can show at once: a slide (smoke at both rear wheels, the whole pool of
+// skid marks laid in the car's trail) with the nitro burning (both streaks), landing (the puff)
+// while scraping (sparks) and taking a coin (the sparkle); "without" hides the dashboard and
+// stops every effect. Blocks of frames
 // alternate so that both meet the same load on the machine; each frame is the engine's frame
 // with its view plus render and widgets until the GPU is done (DesktopApp::lastCost), at a
 // fixed 1/60 s, vsync off. It also counts the heap allocations (operator new: the engine's, the
 // game's, the window's and ImGui's) of the steady frames with everything on.
 // Needs a display: run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software renderer.
 //
-//     bench_feel_frame [--benchmark_repetitions=N]
+//     bench_feel_frame [--benchmark_repetitions=N] [hud] [particles] [marks]
+//
+// Naming parts measures only those against none (all three when none is named).
 //
 // With STUNTYARD_FEEL_SHOT=FILE.png set it also writes the last frame with everything on, to
 // see what was measured.
@@ -122,14 +125,23 @@ struct FeelScene {
         return all;
     }
 
+    // Which parts "with" shows; all of them unless the command line names some.
+    bool showHud = true;
+    bool showParticles = true;
+    bool showMarks = true;
+
     void Show(bool on) {
-        hud->SetEnabled(on);
+        hud->SetEnabled(on && showHud);
         if (hud->panel)
-            hud->panel->SetActive(on);
-        for (ParticleSystem* p : Systems())
-            on ? p->Play() : p->Stop();
+            hud->panel->SetActive(on && showHud);
+        for (ParticleSystem* p : Systems()) {
+            if (on && showParticles)
+                p->Play();
+            else
+                p->Stop();
+        }
         for (MeshRenderer* mark : effects->skidMarks)
-            mark->enabled = on;
+            mark->enabled = on && showMarks;
     }
 
     // The marks follow the car as a fresh skid would lie behind it.
@@ -153,11 +165,11 @@ double g_withCpuMs = 0.0;
 double g_withoutCpuMs = 0.0;
 double g_steadyAllocations = 0.0;
 
-// Frames in blocks of 40, with and without in turns; the first 8 frames after each switch are
+// Frames in blocks of 12, with and without in turns; the first 3 frames after each switch are
 // left out (a first picture, a widget shown again).
 void BM_FeelFrame(benchmark::State& state) {
-    constexpr int kBlock = 40;
-    constexpr int kSettle = 8;
+    constexpr int kBlock = 12;
+    constexpr int kSettle = 3;
     std::vector<double> with;
     std::vector<double> without;
     std::vector<double> withCpu;
@@ -232,6 +244,18 @@ void operator delete[](void* p, std::size_t) noexcept {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     FeelScene scene;
+    if (argc > 1) {
+        auto named = [&](const char* part) {
+            for (int i = 1; i < argc; ++i) {
+                if (std::string(argv[i]) == part)
+                    return true;
+            }
+            return false;
+        };
+        scene.showHud = named("hud");
+        scene.showParticles = named("particles");
+        scene.showMarks = named("marks");
+    }
     std::string error;
     if (!scene.Open(&error)) {
         std::fprintf(stderr, "bench_feel_frame: %s\n", error.c_str());
