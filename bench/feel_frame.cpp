@@ -1,16 +1,19 @@
 // What the game feel costs the desktop window: the heaviest shipped level driven by the
 // autopilot, its frames drawn in turns with and without the driving read-outs (the dashboard:
 // speed, checkpoints, times, the route map, the wrong-way hint) and the car's effects. "With"
-// is the worst case: every effect at once (smoke and dust at both rear wheels, the landing
-// puff, sparks, the coin sparkle, both nitro streaks) and the whole pool of skid marks laid in
-// the car's trail; "without" hides the dashboard and stops every effect. Blocks of frames
+// is the worst the game can show at once: a slide (smoke at both rear wheels, the whole pool of
+// skid marks laid in the car's trail) with the nitro burning (both streaks), landing (the puff)
+// while scraping (sparks) and taking a coin (the sparkle); "without" hides the dashboard and
+// stops every effect. Blocks of frames
 // alternate so that both meet the same load on the machine; each frame is the engine's frame
 // with its view plus render and widgets until the GPU is done (DesktopApp::lastCost), at a
 // fixed 1/60 s, vsync off. It also counts the heap allocations (operator new: the engine's, the
 // game's, the window's and ImGui's) of the steady frames with everything on.
 // Needs a display: run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software renderer.
 //
-//     bench_feel_frame [--benchmark_repetitions=N]
+//     bench_feel_frame [--benchmark_repetitions=N] [hud] [particles] [marks]
+//
+// Naming parts measures only those against none (all three when none is named).
 //
 // With STUNTYARD_FEEL_SHOT=FILE.png set it also writes the last frame with everything on, to
 // see what was measured.
@@ -19,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -51,6 +55,14 @@ void* Counted(std::size_t size) {
     if (!p)
         throw std::bad_alloc();
     return p;
+}
+
+// The whole process's CPU time, Mesa's rasteriser threads included: on a machine shared with
+// other work it is stretched less than the wall clock.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double Median(std::vector<double> v) {
@@ -113,14 +125,23 @@ struct FeelScene {
         return all;
     }
 
+    // Which parts "with" shows; all of them unless the command line names some.
+    bool showHud = true;
+    bool showParticles = true;
+    bool showMarks = true;
+
     void Show(bool on) {
-        hud->SetEnabled(on);
+        hud->SetEnabled(on && showHud);
         if (hud->panel)
-            hud->panel->SetActive(on);
-        for (ParticleSystem* p : Systems())
-            on ? p->Play() : p->Stop();
+            hud->panel->SetActive(on && showHud);
+        for (ParticleSystem* p : Systems()) {
+            if (on && showParticles)
+                p->Play();
+            else
+                p->Stop();
+        }
         for (MeshRenderer* mark : effects->skidMarks)
-            mark->enabled = on;
+            mark->enabled = on && showMarks;
     }
 
     // The marks follow the car as a fresh skid would lie behind it.
@@ -140,15 +161,19 @@ struct FeelScene {
 FeelScene* g_scene = nullptr;
 double g_withMs = 0.0;
 double g_withoutMs = 0.0;
+double g_withCpuMs = 0.0;
+double g_withoutCpuMs = 0.0;
 double g_steadyAllocations = 0.0;
 
-// Frames in blocks of 40, with and without in turns; the first 8 frames after each switch are
+// Frames in blocks of 12, with and without in turns; the first 3 frames after each switch are
 // left out (a first picture, a widget shown again).
 void BM_FeelFrame(benchmark::State& state) {
-    constexpr int kBlock = 40;
-    constexpr int kSettle = 8;
+    constexpr int kBlock = 12;
+    constexpr int kSettle = 3;
     std::vector<double> with;
     std::vector<double> without;
+    std::vector<double> withCpu;
+    std::vector<double> withoutCpu;
     std::vector<double> allocations;
     int frame = 0;
     for (auto _ : state) {
@@ -158,9 +183,11 @@ void BM_FeelFrame(benchmark::State& state) {
         if (on)
             g_scene->LayTrail();
         g_allocations = 0;
+        const double cpuFrom = CpuMs();
         g_counting = true;
         const bool open = g_scene->app->Frame(1.0f / 60.0f);
         g_counting = false;
+        const double cpu = CpuMs() - cpuFrom;
         if (!open) {
             state.SkipWithError("the window closed");
             break;
@@ -174,6 +201,7 @@ void BM_FeelFrame(benchmark::State& state) {
         }
         if (frame % kBlock >= kSettle) {
             (on ? with : without).push_back(ms);
+            (on ? withCpu : withoutCpu).push_back(cpu);
             if (on)
                 allocations.push_back(static_cast<double>(g_allocations));
         }
@@ -181,10 +209,13 @@ void BM_FeelFrame(benchmark::State& state) {
     }
     g_withMs = Median(with);
     g_withoutMs = Median(without);
+    g_withCpuMs = Median(withCpu);
+    g_withoutCpuMs = Median(withoutCpu);
     g_steadyAllocations = Median(allocations);
     state.counters["with_ms"] = g_withMs;
     state.counters["without_ms"] = g_withoutMs;
     state.counters["feel_ms"] = g_withMs - g_withoutMs;
+    state.counters["feel_cpu_ms"] = g_withCpuMs - g_withoutCpuMs;
     state.counters["steady_allocs"] = g_steadyAllocations;
 }
 BENCHMARK(BM_FeelFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
@@ -213,6 +244,18 @@ void operator delete[](void* p, std::size_t) noexcept {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     FeelScene scene;
+    if (argc > 1) {
+        auto named = [&](const char* part) {
+            for (int i = 1; i < argc; ++i) {
+                if (std::string(argv[i]) == part)
+                    return true;
+            }
+            return false;
+        };
+        scene.showHud = named("hud");
+        scene.showParticles = named("particles");
+        scene.showMarks = named("marks");
+    }
     std::string error;
     if (!scene.Open(&error)) {
         std::fprintf(stderr, "bench_feel_frame: %s\n", error.c_str());
@@ -225,6 +268,11 @@ int main(int argc, char** argv) {
     std::printf("desktop frame with the feel %.2f ms, without %.2f ms\n", g_withMs, g_withoutMs);
     std::printf("%-50s %7.3f (goal <= 1.00) %s\n", "read-outs and effects, ms of the frame", cost,
                 cost <= 1.0 ? "met" : "MISSED");
+    const double cpu = g_withCpuMs - g_withoutCpuMs;
+    std::printf("process CPU a frame with the feel %.2f ms, without %.2f ms\n", g_withCpuMs,
+                g_withoutCpuMs);
+    std::printf("%-50s %7.3f (goal <= 1.00) %s\n", "read-outs and effects, process CPU ms", cpu,
+                cpu <= 1.0 ? "met" : "MISSED");
     std::printf("%-50s %7.0f (goal 0) %s\n", "heap allocations, steady frame with everything on",
                 g_steadyAllocations, g_steadyAllocations == 0.0 ? "met" : "MISSED");
     return 0;

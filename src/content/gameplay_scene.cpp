@@ -930,9 +930,24 @@ constexpr int kSkidMarks = 160;
 
 // Sparks at the body, a coin sparkle that goes where a coin was taken, and a nitro streak
 // behind each rear corner.
+// A puff system of its own look: colour at birth, then faded out, and its sizes in metres.
+platform::ParticleSystem* Puffs(GameObject* o, glm::vec4 colour, glm::vec4 fadesTo, float from,
+                                float to) {
+    auto* puffs = o->AddComponent<platform::ParticleSystem>();
+    puffs->startColor = colour;
+    puffs->endColor = fadesTo;
+    puffs->startSize = from;
+    puffs->endSize = to;
+    return puffs;
+}
+
+// Sparks and the sparkle are small and bright: what a spark is, and little for the renderer to
+// fill.
 void MakeFlashes(Build& b, GameObject& car, CarEffects& effects) {
-    effects.sparks = Object("Sparks", &car)->AddComponent<platform::ParticleSystem>();
-    effects.coinSparkle = Object("CoinSparkle")->AddComponent<platform::ParticleSystem>();
+    effects.sparks = Puffs(Object("Sparks", &car), {1.0f, 0.85f, 0.4f, 1.0f},
+                           {1.0f, 0.45f, 0.1f, 0.0f}, 0.12f, 0.05f);
+    effects.coinSparkle = Puffs(Object("CoinSparkle"), {1.0f, 0.95f, 0.55f, 0.95f},
+                                {1.0f, 1.0f, 0.85f, 0.0f}, 0.3f, 0.06f);
     effects.knock = b.content.Clip("impact_hit", 0.5f);
     effects.director = b.made.director;
     const CarRecord* spec = ChosenCar(b);
@@ -941,7 +956,8 @@ void MakeFlashes(Build& b, GameObject& car, CarEffects& effects) {
         GameObject* streak = Object("NitroStreak", &car);
         streak->transform().SetLocalPosition(
             {(i == 0 ? -0.5f : 0.5f) * body.x, 0.0f, -0.5f * body.z});
-        effects.streaks[i] = streak->AddComponent<platform::ParticleSystem>();
+        effects.streaks[i] =
+            Puffs(streak, {0.55f, 0.8f, 1.0f, 0.85f}, {0.2f, 0.4f, 1.0f, 0.0f}, 0.22f, 0.5f);
     }
 }
 
@@ -959,16 +975,18 @@ void MakeCarEffects(Build& b) {
             continue;
         GameObject* smoke = Object("TyreSmoke", &wheel->gameObject());
         smoke->transform().SetLocalPosition({0.0f, -wheel->suspensionDistance, 0.0f});
-        effects->smoke[i] = smoke->AddComponent<platform::ParticleSystem>();
+        // Tyre smoke is pale grey from its first puff, not the default flame.
+        effects->smoke[i] =
+            Puffs(smoke, {0.88f, 0.88f, 0.88f, 0.55f}, {0.7f, 0.7f, 0.7f, 0.0f}, 0.3f, 1.3f);
+        // Coloured by the surface while it shows.
         GameObject* dust = Object("Dust", &wheel->gameObject());
         dust->transform().SetLocalPosition({0.0f, -wheel->suspensionDistance, -0.3f});
-        effects->dust[i] = dust->AddComponent<platform::ParticleSystem>();
-        effects->dust[i]->startSize = 0.4f;
-        effects->dust[i]->endSize = 1.8f;
+        effects->dust[i] = Puffs(dust, glm::vec4(0.5f), glm::vec4(0.0f), 0.35f, 1.5f);
     }
     GameObject* puff = Object("LandingPuff", car);
     puff->transform().SetLocalPosition({0.0f, -0.5f, 0.0f});
-    effects->landingPuff = puff->AddComponent<platform::ParticleSystem>();
+    effects->landingPuff =
+        Puffs(puff, {0.62f, 0.58f, 0.52f, 0.6f}, {0.62f, 0.58f, 0.52f, 0.0f}, 0.5f, 1.8f);
     GameObject* marks = Object("SkidMarks");
     for (int i = 0; i < kSkidMarks; ++i) {
         GameObject* mark = Object("Mark", marks);

@@ -49,9 +49,10 @@ platform::Text* ChoiceRow(GameObject* page, int row, const char* name, const cha
         Button(name, page, "", kTop, {kValueX, RowY(row)}, std::move(onTap), {280.0f, 42.0f}));
 }
 
-// A setting with a slider and its value beside it.
+// A setting with a slider and its value beside it, and "-" and "+" buttons that step it by
+// `step`, so that the keyboard and a gamepad reach it too.
 platform::Slider* SliderRow(GameObject* page, int row, const char* name, const char* title,
-                            float low, float high, platform::Text** value,
+                            float low, float high, float step, platform::Text** value,
                             std::function<void(float)> onChange) {
     Label(std::string(name) + "Title", page, title, kTop, {-200.0f, RowY(row)}, {320.0f, 40.0f});
     GameObject* o = Object(name, page);
@@ -60,8 +61,14 @@ platform::Slider* SliderRow(GameObject* page, int row, const char* name, const c
     slider->minValue = low;
     slider->maxValue = high;
     slider->AddListener(std::move(onChange));
-    *value = Label(std::string(name) + "Value", page, "", kTop, {kValueX + 115.0f, RowY(row)},
-                   {90.0f, 40.0f});
+    for (float sign : {-1.0f, 1.0f}) {
+        Button(std::string(name) + (sign < 0.0f ? "Less" : "More"), page, sign < 0.0f ? "-" : "+",
+               kTop, {kValueX + (sign < 0.0f ? -175.0f : 95.0f), RowY(row)},
+               [slider, sign, step] { slider->SetValue(slider->value() + sign * step); },
+               {40.0f, 36.0f});
+    }
+    *value = Label(std::string(name) + "Value", page, "", kTop, {kValueX + 165.0f, RowY(row)},
+                   {80.0f, 40.0f});
     return slider;
 }
 
@@ -76,13 +83,13 @@ void MakeGeneralPage(OptionsScreen* screen, GameObject* panel) {
     screen->quality =
         ChoiceRow(page, 3, "Quality", "Graphics quality", [screen] { screen->NextQuality(); });
     screen->fieldOfViewSlider =
-        SliderRow(page, 4, "FieldOfView", "Field of view", 50.0f, 100.0f, &screen->fieldOfView,
-                  [screen](float v) { screen->SetFieldOfView(v); });
+        SliderRow(page, 4, "FieldOfView", "Field of view", 50.0f, 100.0f, 5.0f,
+                  &screen->fieldOfView, [screen](float v) { screen->SetFieldOfView(v); });
     screen->musicSlider =
-        SliderRow(page, 5, "MusicVolume", "Music volume", 0.0f, 1.0f, &screen->music,
+        SliderRow(page, 5, "MusicVolume", "Music volume", 0.0f, 1.0f, 0.1f, &screen->music,
                   [screen](float v) { screen->SetMusicVolume(v); });
     screen->effectsSlider =
-        SliderRow(page, 6, "EffectsVolume", "Effects volume", 0.0f, 1.0f, &screen->effects,
+        SliderRow(page, 6, "EffectsVolume", "Effects volume", 0.0f, 1.0f, 0.1f, &screen->effects,
                   [screen](float v) { screen->SetEffectsVolume(v); });
     screen->sound = ChoiceRow(page, 7, "Sound", "Sound", [screen] { screen->ToggleSound(); });
     screen->scheme =

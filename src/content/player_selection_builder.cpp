@@ -11,6 +11,7 @@
 #include "gameplay/rotate_cam.h"
 #include "menus/back_key.h"
 #include "menus/kvt_player_selection.h"
+#include "menus/sound_switch_look.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -129,6 +130,10 @@ void MakeButtons(PlayerSelectionSceneObjects& made, GameObject* canvas) {
                              [screen] { screen->SetSound(true); });
     made.soundOn = ButtonOf("SoundOn", canvas, "Sound on", {0.0f, 0.0f}, {300.0f, 40.0f},
                             [screen] { screen->SetSound(false); });
+    // The lit one is the sound's state, as on the main menu.
+    auto* soundLook = widgets::Object("SoundLook")->AddComponent<SoundSwitchLook>();
+    soundLook->onButton = made.soundOn->gameObject().GetComponent<platform::Image>();
+    soundLook->offButton = made.soundOff->gameObject().GetComponent<platform::Image>();
     made.rateUs = ButtonOf("RateUs", canvas, "Rate us", {1.0f, 0.0f}, {-300.0f, 40.0f},
                            [screen] { screen->ShowRateUs(); });
     // Quitting asks first, as it does from the main menu.

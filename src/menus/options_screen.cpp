@@ -215,7 +215,10 @@ void OptionsScreen::Refresh() {
 
 void OptionsScreen::RefreshBindings() {
     const platform::InputBindings& board = platform::InputBindings::Current();
-    Write(message, board.message);
+    // Without a window (a headless or scripted run) nothing lists the bindings.
+    Write(message, board.actions.empty() && board.message.empty()
+                       ? "Controls can be changed only in the game's window"
+                       : board.message);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         BindingRow& row = rows[i];
         const bool listed = i < board.actions.size();

@@ -27,6 +27,7 @@
 #include "platform/ui/image.h"
 #include "runs/level_start.h"
 #include "session/game_manager.h"
+#include "session/player_options.h"
 #include "support/test_scene.h"
 
 namespace {
@@ -209,6 +210,18 @@ TEST(CameraRig, TheFieldOfViewWidensWithSpeed) {
     const float fast = level.View().camera.fieldOfView;
     EXPECT_NEAR(atRest, 60.0f, 0.5f);
     EXPECT_GT(fast, atRest + 3.0f);
+}
+
+// The player's field of view (the options screen) moves the view at rest by as much as it moves
+// from the default, while the level is played.
+TEST(CameraRig, ThePlayersFieldOfViewMovesTheViewAtOnce) {
+    PlayedLevel level(false);
+    ASSERT_TRUE(level.Controllable());
+    game::OptionsRecord options = game::PlayerOptions::Current().record();
+    options.fieldOfView = 80;
+    game::PlayerOptions::Current().Set(options);
+    level.scene.Step(2.0f, kFrame);
+    EXPECT_NEAR(level.View().camera.fieldOfView, 80.0f, 0.5f);
 }
 
 TEST(CameraRig, AWallBetweenTheCarAndTheCameraPullsTheCameraInFrontOfIt) {

@@ -1,4 +1,5 @@
 #include "menus/kvt_main_menu.h"
+#include "menus/sound_switch_look.h"
 
 #include <gtest/gtest.h>
 
@@ -372,6 +373,33 @@ TEST(MainMenu, PlayTweenRestartsEveryEntranceAnimation) {
         EXPECT_EQ(object->GetComponent<platform::Tween>()->restarts(), 1);
     run.menu->Exit();
     EXPECT_TRUE(platform::Application::quitRequested());
+}
+
+// The sound buttons show the switch and the slider's label the volume, whoever changed them
+// (the options screen, another menu), within a frame.
+TEST(MainMenu, TheSoundButtonsAndTheVolumeLabelShowTheSessionsState) {
+    TestScene scene;
+    auto* look = scene.Add<game::SoundSwitchLook>("SoundLook");
+    look->onButton = scene.Add<platform::Image>("SoundOn");
+    look->offButton = scene.Add<platform::Image>("SoundOff");
+    look->volumeLabel = scene.Add<platform::Text>("VolumeLabel");
+    GameManager& session = GameManager::Instance();
+    const struct {
+        bool off;
+        float volume;
+        const char* label;
+    } cases[] = {{false, 1.0f, "Music volume 100%"},
+                 {true, 0.35f, "Music volume 35%"},
+                 {false, 0.0f, "Music volume 0%"}};
+    for (const auto& c : cases) {
+        session.soundOff = c.off;
+        session.soundVal = c.volume;
+        scene.Frame();
+        EXPECT_EQ(look->volumeLabel->text, c.label);
+        // The lit button is the one whose state is on; the other keeps the plain look.
+        EXPECT_NE(c.off ? look->offButton->color : look->onButton->color, glm::vec4(1.0f));
+        EXPECT_EQ(c.off ? look->onButton->color : look->offButton->color, glm::vec4(1.0f));
+    }
 }
 
 }  // namespace

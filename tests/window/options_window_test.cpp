@@ -184,6 +184,8 @@ TEST(OptionsWindow, BindingsAndSettingsChangedOnTheScreenSurviveARestart) {
         game.Frames(5);
         game.Click(kGeneral + "FieldOfView");  // the slider's middle
         EXPECT_EQ(game.Text(kGeneral + "FieldOfViewValue"), "75\xc2\xb0");
+        game.Click(kGeneral + "FieldOfViewMore");  // the keyboard's way: a step of 5 degrees
+        EXPECT_EQ(game.Text(kGeneral + "FieldOfViewValue"), "80\xc2\xb0");
         game.Tap(SDLK_ESCAPE);
         EXPECT_FALSE(game.Shown("Canvas/Options"));
     }
@@ -199,7 +201,7 @@ TEST(OptionsWindow, BindingsAndSettingsChangedOnTheScreenSurviveARestart) {
     const game::OptionsRecord& kept = PlayerOptions::Current().record();
     EXPECT_FALSE(kept.vsync);
     EXPECT_EQ(kept.quality, 2);
-    EXPECT_EQ(kept.fieldOfView, 75);
+    EXPECT_EQ(kept.fieldOfView, 80);
     EXPECT_EQ(kept.width, 1366);
     EXPECT_EQ(platform::RenderSettings::quality().level, platform::Quality::High);
     int w = 0;
