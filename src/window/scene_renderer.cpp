@@ -45,9 +45,10 @@ GLuint Compile(GLenum type, std::initializer_list<const char*> sources, std::str
     return shader;
 }
 
-// `fragment`: the fragment program's sources, one after the other.
-GLuint Link(const char* vertex, std::initializer_list<const char*> fragment, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, {vertex}, error);
+// `vertex`, `fragment`: each program's sources, one after the other.
+GLuint Link(std::initializer_list<const char*> vertex, std::initializer_list<const char*> fragment,
+            std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
@@ -81,12 +82,12 @@ glm::mat4 Projection(const platform::CameraView& cam, int width, int height) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(textureFolder)) {
-    shadowProgram_ = Link(shaders::kShadowVertex, {shaders::kShadowFragment}, error_);
+    shadowProgram_ = Link({shaders::kShadowVertex}, {shaders::kShadowFragment}, error_);
     SkyProgramFor(false, false, false);
-    particleProgram_ = Link(shaders::kParticleVertex, {shaders::kParticleFragment}, error_);
+    particleProgram_ = Link({shaders::kParticleVertex}, {shaders::kParticleFragment}, error_);
     // The program of the default quality is built now, so a driver that rejects it says so
     // at start-up; the others when a quality asks for them.
-    MeshProgramFor(platform::RenderQuality{}.shadowTaps);
+    MeshProgramFor(platform::RenderQuality{}.shadowTaps, false);
     // Uniform places are looked up once; what never changes is set once.
     auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
     shadowLightViewProj_ = at(shadowProgram_, "uLightViewProj");
@@ -96,6 +97,7 @@ SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(te
     // vertex colour, the general meshes lay their own texture coordinates.
     glVertexAttrib4f(9, 1.0f, 1.0f, 1.0f, 1.0f);
     glVertexAttrib3f(11, 3.0f, 3.0f, 0.0f);
+    glVertexAttrib2f(12, 0.0f, 1.0f);
     glUseProgram(particleProgram_);
     glUniform1i(at(particleProgram_, "uPuffs"), kPuffsPerSystem);
     glUniform1i(at(particleProgram_, "uSprite"), 0);
@@ -142,18 +144,18 @@ bool SceneRenderer::ok(std::string* error) const {
     return error_.empty();
 }
 
-SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps) {
-    const int variant = taps <= 0 ? 0 : taps < 4 ? 1 : taps < 9 ? 2 : 3;
-    MeshProgram& p = meshPrograms_[static_cast<std::size_t>(variant)];
+SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps, bool materials) {
+    const int tapsVariant = taps <= 0 ? 0 : taps < 4 ? 1 : taps < 9 ? 2 : 3;
+    const std::size_t variant = static_cast<std::size_t>(tapsVariant) * 2 + (materials ? 1 : 0);
+    MeshProgram& p = meshPrograms_[variant];
     if (p.id)
         return p;
-    static const char* const kPrefixes[] = {
-        "#version 330 core\n#define SHADOW_TAPS 0\n", "#version 330 core\n#define SHADOW_TAPS 1\n",
-        "#version 330 core\n#define SHADOW_TAPS 4\n", "#version 330 core\n#define SHADOW_TAPS 9\n"};
-    p.id = Link(shaders::kMeshVertex,
-                {kPrefixes[static_cast<std::size_t>(variant)], shaders::kShadowLookup,
-                 shaders::kMeshFragment},
-                error_);
+    static constexpr int kTaps[] = {0, 1, 4, 9};
+    const std::string prefix = "#version 330 core\n#define SHADOW_TAPS " +
+                               std::to_string(kTaps[tapsVariant]) + "\n#define MATERIALS " +
+                               (materials ? "1" : "0") + "\n";
+    p.id = Link({prefix.c_str(), shaders::kMeshVertex},
+                {prefix.c_str(), shaders::kShadowLookup, shaders::kMeshFragment}, error_);
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.viewProj = at("uViewProj");
     p.lightViewProj = at("uLightViewProj");
@@ -165,6 +167,8 @@ SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps) {
     p.fogColor = at("uFogColor");
     p.fog = at("uFog");
     p.shadowTexel = at("uShadowTexel");
+    p.skyZenith = at("uSkyZenith");
+    p.skyHorizon = at("uSkyHorizon");
     glUseProgram(p.id);
     glUniform1i(at("uTextures"), 0);
     glUniform1i(at("uShadowMap"), 1);
@@ -183,7 +187,7 @@ SceneRenderer::SkyProgram& SceneRenderer::SkyProgramFor(bool stars, bool clouds,
         "#version 330 core\n#define STARS 0\n#define CLOUDS 1\n#define FLAT 0\n",
         "#version 330 core\n#define STARS 1\n#define CLOUDS 1\n#define FLAT 0\n",
         "#version 330 core\n#define STARS 0\n#define CLOUDS 0\n#define FLAT 1\n"};
-    p.id = Link(shaders::kSkyVertex, {kPrefixes[variant], shaders::kSkyFragment}, error_);
+    p.id = Link({shaders::kSkyVertex}, {kPrefixes[variant], shaders::kSkyFragment}, error_);
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p = {p.id,          at("uInverseViewProj"), at("uZenith"),   at("uHorizon"),
          at("uGround"), at("uSunDirection"),    at("uSunColor"), at("uSunVisible"),
@@ -271,6 +275,13 @@ SceneRenderer::ShapeMesh& SceneRenderer::Uploaded(const platform::Mesh& mesh) {
     glEnableVertexAttribArray(9);
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
                           at(offsetof(platform::MeshVertex, color)));
+    glEnableVertexAttribArray(12);
+    glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(platform::MeshVertex, metallic)));
+    // Lit by its materials only when some corner is metallic or less than matte.
+    gl.materials = std::any_of(vertices.begin(), vertices.end(), [](const platform::MeshVertex& v) {
+        return v.metallic > 0.0f || v.roughness < 1.0f;
+    });
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.indices);
     const auto& indices = mesh.indices();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -526,9 +537,13 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
     // Only the faces turned towards the camera are drawn: half the pixels of a closed shape.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    mesh_ = &MeshProgramFor(shadows ? std::max(view.quality.shadowTaps, 1) : 0);
-    unshadowed_ = &MeshProgramFor(0);
-    for (const MeshProgram* program : {mesh_, unshadowed_}) {
+    const int taps = shadows ? std::max(view.quality.shadowTaps, 1) : 0;
+    for (bool materials : {false, true}) {
+        frame_[materials ? 1 : 0] = {&MeshProgramFor(taps, materials),
+                                     &MeshProgramFor(0, materials)};
+    }
+    for (const MeshProgram* program :
+         {frame_[0].shadowed, frame_[0].unshadowed, frame_[1].shadowed, frame_[1].unshadowed}) {
         const MeshProgram& u = *program;
         glUseProgram(u.id);
         const platform::LightView& light = view.light;
@@ -543,6 +558,13 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
         glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fog.color));
         glUniform2f(u.fog, view.fog.start, 1.0f / std::max(view.fog.end - view.fog.start, 1.0f));
         glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
+        // What a mirror-like surface reflects: the sky, or around a display model without one
+        // the hemisphere's light.
+        const bool sky = view.sky.present;
+        glUniform3fv(u.skyZenith, 1, glm::value_ptr(sky ? view.sky.zenith : light.ambientSky));
+        glUniform3fv(u.skyHorizon, 1,
+                     glm::value_ptr(sky ? view.sky.horizon
+                                        : glm::mix(light.ambientSky, light.ambientGround, 0.5f)));
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow_.texture() : 0);
@@ -556,23 +578,36 @@ void SceneRenderer::DrawSolid() {
     // shadow map does not reach (far pieces, scenery and hills, drawn without its lookups),
     // then the shadowed receivers (the ground), so the depth test spares the pixels the
     // others hide.
-    for (auto [program, run] : {std::pair{mesh_, kCasterInView},
-                                std::pair{unshadowed_, kUnshadowed}, std::pair{mesh_, kReceiver}}) {
-        glUseProgram(program->id);
-        for (const SolidBatch& b : solid_)
+    using_ = nullptr;
+    for (auto [shadowed, run] : {std::pair{true, kCasterInView}, std::pair{false, kUnshadowed},
+                                 std::pair{true, kReceiver}}) {
+        for (const SolidBatch& b : solid_) {
+            UseMeshProgram(*b.mesh, shadowed);
             DrawRuns(*b.mesh, b.ends, RunIndex(run, false), RunIndex(run + 1, false));
+        }
     }
     glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::UseMeshProgram(const ShapeMesh& mesh, bool shadowed) {
+    const FramePrograms& programs = frame_[mesh.materials ? 1 : 0];
+    const MeshProgram* program = shadowed ? programs.shadowed : programs.unshadowed;
+    if (program == using_)
+        return;
+    glUseProgram(program->id);
+    using_ = program;
 }
 
 void SceneRenderer::DrawSeeThrough(const platform::FrameView& view) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glUseProgram(mesh_->id);
+    using_ = nullptr;
     ForEachBatch(view, [&](ShapeMesh& mesh) {
-        if (PrepareBatch(mesh, view.camera.position, true))
+        if (PrepareBatch(mesh, view.camera.position, true)) {
+            UseMeshProgram(mesh, true);
             DrawRuns(mesh, Runs(), RunIndex(kReceiver, false), kRuns);
+        }
     });
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
