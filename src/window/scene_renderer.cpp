@@ -26,6 +26,8 @@ constexpr GLuint kInstancePlaces[] = {1, 2, 3, 4, 5, 6, 10};
 constexpr GLsizei kInstanceFloats = 28;
 // Per puff system: origin and age, start colour, end colour, sizes.
 constexpr GLsizei kParticleFloats = 14;
+// Cylinders and spheres fewer pixels across than this are drawn with a third of their faces.
+constexpr float kCoarseBelowPixels = 48.0f;
 // The shadow map covers this many metres either side of the point the camera looks at most.
 constexpr float kShadowRadius = 45.0f;
 // That point, ahead of the camera: the chase camera's car and the road just past it.
@@ -104,8 +106,10 @@ SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(te
     glUseProgram(0);
     glGenVertexArrays(1, &skyVao_);
 
-    for (int i = 0; i < platform::kMeshShapeCount; ++i)
-        BuildShape(shapes_[static_cast<std::size_t>(i)], i);
+    for (int i = 0; i < platform::kMeshShapeCount; ++i) {
+        BuildShape(shapes_[static_cast<std::size_t>(i)], i, false);
+        BuildShape(coarseShapes_[static_cast<std::size_t>(i)], i, true);
+    }
 
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleBuffer_);
@@ -123,6 +127,8 @@ SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(te
 }
 
 SceneRenderer::~SceneRenderer() {
+    for (ShapeMesh& m : coarseShapes_)
+        FreeShape(m);
     for (ShapeMesh& m : shapes_)
         FreeShape(m);
     for (auto& [mesh, uploaded] : general_)
@@ -195,8 +201,8 @@ SceneRenderer::SkyProgram& SceneRenderer::SkyProgramFor(bool stars, bool clouds,
     return p;
 }
 
-void SceneRenderer::BuildShape(ShapeMesh& mesh, int shape) {
-    const PrimitiveShape made = MakePrimitiveShape(shape);
+void SceneRenderer::BuildShape(ShapeMesh& mesh, int shape, bool coarse) {
+    const PrimitiveShape made = MakePrimitiveShape(shape, coarse);
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vertices);
     glGenBuffers(1, &mesh.indices);
@@ -395,12 +401,18 @@ void SceneRenderer::OrderGeneralMeshes(const platform::FrameView& view) {
 
 template <typename Each>
 void SceneRenderer::ForEachBatch(const platform::FrameView& view, Each&& each) {
-    // The shapes, then each general mesh: one batch per mesh, its instances side by side.
+    // The shapes (those seen small in their coarse form apart), then each general mesh: one
+    // batch per mesh, its instances side by side.
     for (std::size_t s = 0; s < shapes_.size(); ++s) {
-        batch_.clear();
-        for (const platform::MeshInstance& m : view.meshes[s])
-            batch_.push_back(&m);
-        each(shapes_[s]);
+        for (bool coarse : {false, true}) {
+            batch_.clear();
+            for (const platform::MeshInstance& m : view.meshes[s]) {
+                if (SeenCoarse(s, m) == coarse)
+                    batch_.push_back(&m);
+            }
+            if (!batch_.empty())
+                each(coarse ? coarseShapes_[s] : shapes_[s]);
+        }
     }
     for (std::size_t next = 0; next < generalOrder_.size();) {
         const platform::Mesh* shared = generalOrder_[next]->mesh;
@@ -410,6 +422,19 @@ void SceneRenderer::ForEachBatch(const platform::FrameView& view, Each&& each) {
         if (shared && !shared->indices().empty())
             each(Uploaded(*shared));
     }
+}
+
+bool SceneRenderer::SeenCoarse(std::size_t shape, const platform::MeshInstance& m) const {
+    const auto kind = static_cast<platform::MeshShape>(shape);
+    if (kind != platform::MeshShape::Cylinder && kind != platform::MeshShape::Sphere)
+        return false;
+    const glm::mat3 basis(m.model);
+    const float stretch =
+        std::sqrt(std::max(glm::dot(basis[0], basis[0]),
+                           std::max(glm::dot(basis[1], basis[1]), glm::dot(basis[2], basis[2]))));
+    const ShapeMesh& mesh = shapes_[shape];
+    const glm::vec3 centre = glm::vec3(m.model * glm::vec4(mesh.centre, 1.0f));
+    return volume_.PixelsAcross(centre, mesh.radius * stretch) < kCoarseBelowPixels;
 }
 
 int SceneRenderer::RunOf(const ShapeMesh& mesh, const platform::MeshInstance& m,
@@ -770,8 +795,10 @@ void SceneRenderer::MakeFloorScene(const platform::FrameView& view, int width, i
         return glm::vec3(metres * m.textureScale + m.textureOffset, static_cast<float>(layer));
     };
     for (int shape = 0; shape < platform::kMeshShapeCount; ++shape) {
-        const PrimitiveShape made = MakePrimitiveShape(shape);
+        const std::array<PrimitiveShape, 2> forms = {MakePrimitiveShape(shape, false),
+                                                     MakePrimitiveShape(shape, true)};
         for (const platform::MeshInstance& m : view.meshes[static_cast<std::size_t>(shape)]) {
+            const PrimitiveShape& made = forms[SeenCoarse(static_cast<std::size_t>(shape), m)];
             auto corner = [&](std::size_t k) {
                 const float* v = &made.vertices[made.indices[k] * PrimitiveShape::kFloatsPerVertex];
                 const bool side = v[10] > 0.5f && std::fabs(v[4]) < 0.5f;

@@ -84,7 +84,9 @@ class SceneRenderer {
     bool Aim(const platform::FrameView& view, int width, int height);
     // The sun's view-projection after Aim.
     glm::mat4 LightViewProjection(const platform::FrameView& view) const;
-    void BuildShape(ShapeMesh& mesh, int shape);
+    void BuildShape(ShapeMesh& mesh, int shape, bool coarse);
+    // Whether an instance of primitive `shape` is drawn in its coarse form (seen small).
+    bool SeenCoarse(std::size_t shape, const platform::MeshInstance& m) const;
     static void MakeInstanceBuffer(ShapeMesh& mesh);
     static void FreeShape(ShapeMesh& mesh);
     // The general mesh's buffers, uploaded on first use.
@@ -173,6 +175,7 @@ class SceneRenderer {
     GLuint particleBuffer_ = 0;
     std::size_t particleCapacity_ = 0;
     std::array<ShapeMesh, platform::kMeshShapeCount> shapes_{};
+    std::array<ShapeMesh, platform::kMeshShapeCount> coarseShapes_{};
     struct GeneralMesh {
         ShapeMesh gl;
         std::weak_ptr<const platform::Mesh> owner;
