@@ -546,8 +546,10 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProj) {
     glUniformMatrix4fv(shadowLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     // The shadow map's own triangles are not the screen's.
     countTriangles_ = false;
+    // Both sides are drawn, so mirrored casters need no run of their own: every caster of a
+    // batch is one call.
     for (const SolidBatch& b : solid_)
-        DrawRuns(*b.mesh, b.ends, RunIndex(kShadowOnly, false), RunIndex(kReceiver, false));
+        DrawRun(*b.mesh, 0, b.ends[RunIndex(kCasterInView, true)], false);
     countTriangles_ = true;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
