@@ -21,8 +21,7 @@ uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
-out vec4 vColor;
-out vec3 vVertexColor;
+out vec4 vColor;  // what the texture is multiplied by (or the colour without one), alpha
 out vec3 vShadow;
 flat out float vLayer;
 flat out float vStripes;
@@ -41,11 +40,12 @@ void main() {
     bool side = aUVAxes.z > 0.5 && abs(aNormal.y) < 0.5;
     vLayer = side && iLayers.y >= 0.0 ? iLayers.y : iLayers.x;
     vStripes = iLayers.z;
-    vColor = iColor * aColor;
+    // A textured surface shows the texture in its corners' colours; only its alpha is the
+    // instance's.
+    vColor = vec4(vLayer >= 0.0 ? aColor.rgb : iColor.rgb * aColor.rgb, iColor.a * aColor.a);
 #if MATERIALS
     vSurface = aSurface;
 #endif
-    vVertexColor = aColor.rgb;
     vWorld = world.xyz;
     vNormal = n;
     // Looked up a few centimetres off the surface, so a lit face does not shadow itself.
@@ -92,7 +92,6 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
-in vec3 vVertexColor;
 in vec3 vShadow;
 flat in float vLayer;
 flat in float vStripes;
@@ -116,7 +115,7 @@ out vec4 fragColor;
 void main() {
     vec3 base = vColor.rgb;
     if (vLayer >= 0.0)
-        base = texture(uTextures, vec3(vUV, vLayer)).rgb * vVertexColor;
+        base = texture(uTextures, vec3(vUV, vLayer)).rgb * vColor.rgb;
     else if (vStripes > 0.5)
         base *= mix(0.80, 1.0, step(0.5, fract(vUV.y * 4.0)));
     vec3 n = normalize(vNormal);
