@@ -148,7 +148,7 @@ PrimitiveShape MakePrimitiveShape(int shape, bool coarse) {
             Cylinder(b, coarse ? 8 : 24);
             break;
         case platform::MeshShape::Sphere:
-            Sphere(b, coarse ? 6u : 12u, coarse ? 8u : 20u);
+            Sphere(b, coarse ? 5u : 12u, coarse ? 8u : 20u);
             break;
     }
     return std::move(b.shape);
