@@ -140,7 +140,7 @@ void main() {
     float shininess = exp2(1.0 + 10.0 * (1.0 - roughness));
     float highlight = pow(max(dot(n, normalize(uSunDirection + v)), 0.0), shininess) *
                       (shininess + 2.0) * 0.125;
-    vec3 color = base * (1.0 - 0.7 * metallic) * (ambient + uSunLight * light) +
+    vec3 color = base * (1.0 - 0.5 * metallic) * (ambient + uSunLight * light) +
                  f0 * (reflected + uSunLight * light * highlight);
 #else
     vec3 color = base * (ambient + uSunLight * light);
