@@ -478,13 +478,24 @@ class CarBuild:
             wheel_well(self.body, (side * face, w[1], w[2]), self.radius, side, 0.06)
 
     def lamps(self, z_front, z_back, y_head, y_tail, hw_head, hw_tail, size_head=(0.28, 0.1),
-              size_tail=(0.26, 0.1)):
-        """Head lamps on the front face, brake-light lenses on the back one, at half widths."""
+              size_tail=(0.26, 0.1), round_head=None):
+        """Head lamps on the front face, brake-light lenses on the back one, at half widths.
+        The head lamps are boxes, or round ones when `round_head` gives (radius, depth,
+        segments)."""
         for side in (-1, 1):
-            box(self.body, HEADLIGHT, (side * hw_head, y_head, z_front),
-                (size_head[0], size_head[1], 0.04))
+            if round_head:
+                radius, depth, segments = round_head
+                cylinder_z(self.body, HEADLIGHT, (side * hw_head, y_head, z_front), radius, depth,
+                           segments)
+            else:
+                box(self.body, HEADLIGHT, (side * hw_head, y_head, z_front),
+                    (size_head[0], size_head[1], 0.04))
             box(self.lights, BRAKE, (side * hw_tail, y_tail, z_back),
                 (size_tail[0], size_tail[1], 0.04))
+
+    def wheel(self, outward):
+        """One of the car's wheels, its rim turned `outward` (-1 left, 1 right)."""
+        return wheel(self.radius, self.tyre_width, outward, self.tread, self.spokes, self.rim)
 
     def pipe(self, x, y, z_end, length=0.35, radius=0.05):
         cylinder_z(self.body, CHROME, (x, y, z_end + length / 2), radius, length, 10)
@@ -585,9 +596,8 @@ def buggy(car):
     spare = wheel(car.radius * 0.7, 0.2, 1, tread=True, spokes=5, segments=14)
     car.body.merge(spare, translate(0, y(1.05), zr - 0.02) @ rotate((0, 1, 0), 90))
     # Front lamps on the nose, small tail lenses on the back panel.
-    for side in (-1, 1):
-        cylinder_z(car.body, HEADLIGHT, (side * 0.22, y(0.5), zf + 0.02), 0.07, 0.05, 10)
-        box(car.lights, BRAKE, (side * 0.42, y(0.62), zr - 0.015), (0.14, 0.1, 0.04))
+    car.lamps(zf + 0.02, zr - 0.015, y(0.5), y(0.62), 0.22, 0.42, size_tail=(0.14, 0.1),
+              round_head=(0.07, 0.05, 10))
     box(car.body, TRIM, (0, y(0.38), zf + 0.05), (0.9, 0.1, 0.12))
     car.pipe(0.25, y(0.95), zr - 0.12, 0.45, 0.055)
 
@@ -752,9 +762,8 @@ def muscle(car):
     box(car.body, CHROME, (0, y(0.36), zf + 0.04), (1.86, 0.14, 0.12))
     box(car.body, CHROME, (0, y(0.36), zr - 0.04), (1.86, 0.14, 0.12))
     box(car.body, TRIM, (0, y(0.6), zf + 0.005), (1.3, 0.2, 0.03))
-    for side in (-1, 1):
-        cylinder_z(car.body, HEADLIGHT, (side * 0.72, y(0.62), zf + 0.01), 0.09, 0.04, 12)
-        box(car.lights, BRAKE, (side * 0.6, y(0.66), zr - 0.01), (0.5, 0.12, 0.04))
+    car.lamps(zf + 0.01, zr - 0.01, y(0.62), y(0.66), 0.72, 0.6, size_tail=(0.5, 0.12),
+              round_head=(0.09, 0.04, 12))
     car.mirrors(0.6, y(0.95), hw - 0.08)
     for side in (-1, 1):
         car.pipe(side * 0.7, y(0.28), zr - 0.08, 0.32, 0.05)
@@ -778,10 +787,9 @@ def car_model(spec):
     car = CarBuild(spec)
     BODIES.get(spec["Name"], hatchback)(car)
     gltf = Gltf()
-    left = gltf.mesh("wheel_left", wheel(car.radius, car.tyre_width, -1, car.tread, car.spokes,
-                                         car.rim))
-    right = gltf.mesh("wheel_right", wheel(car.radius, car.tyre_width, 1, car.tread,
-                                           car.spokes, car.rim))
+    right_wheel = car.wheel(1)
+    left = gltf.mesh("wheel_left", car.wheel(-1))
+    right = gltf.mesh("wheel_right", right_wheel)
     body = gltf.mesh("body", car.body)
     lights = gltf.mesh("brake_lights", car.lights)
     brake = gltf.node("BrakeLights", mesh=lights)
@@ -790,8 +798,8 @@ def car_model(spec):
     for name, at in zip(WHEEL_NODES, car.wheels):
         children.append(gltf.node(name, mesh=left if at[0] < 0 else right, translation=at))
     gltf.scene_root(gltf.node("Car", children=children))
-    triangles = car.body.triangle_count() + car.lights.triangle_count() + 4 * wheel(
-        car.radius, car.tyre_width, 1, car.tread, car.spokes, car.rim).triangle_count()
+    triangles = (car.body.triangle_count() + car.lights.triangle_count() +
+                 4 * right_wheel.triangle_count())
     return gltf, triangles
 
 

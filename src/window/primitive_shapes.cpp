@@ -82,8 +82,7 @@ void Ramp(ShapeBuilder& b) {
     b.Face({p[1], p[2], p[4]}, {1.0f, 0.0f, 0.0f}, 2, 1);
 }
 
-void Cylinder(ShapeBuilder& b) {
-    constexpr int n = 24;
+void Cylinder(ShapeBuilder& b, int n) {
     const glm::vec3 down(0.0f, -1.0f, 0.0f);
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     auto cap = [&](glm::vec3 p, glm::vec3 normal) { return b.Vertex(p, normal, {p.x, p.z}, 0, 2); };
@@ -111,13 +110,11 @@ void Cylinder(ShapeBuilder& b) {
     }
 }
 
-void Sphere(ShapeBuilder& b) {
-    constexpr int stacks = 12;
-    constexpr int slices = 20;
-    for (int s = 0; s <= stacks; ++s) {
-        const float phi = kPi * static_cast<float>(s) / stacks;
-        for (int k = 0; k <= slices; ++k) {
-            const float t = static_cast<float>(k) / slices;
+void Sphere(ShapeBuilder& b, unsigned stacks, unsigned slices) {
+    for (unsigned s = 0; s <= stacks; ++s) {
+        const float phi = kPi * static_cast<float>(s) / static_cast<float>(stacks);
+        for (unsigned k = 0; k <= slices; ++k) {
+            const float t = static_cast<float>(k) / static_cast<float>(slices);
             const float theta = 2 * kPi * t;
             const glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi),
                               std::sin(phi) * std::sin(theta));
@@ -138,7 +135,7 @@ void Sphere(ShapeBuilder& b) {
 
 }  // namespace
 
-PrimitiveShape MakePrimitiveShape(int shape) {
+PrimitiveShape MakePrimitiveShape(int shape, bool coarse) {
     ShapeBuilder b;
     switch (static_cast<platform::MeshShape>(shape)) {
         case platform::MeshShape::Box:
@@ -148,10 +145,10 @@ PrimitiveShape MakePrimitiveShape(int shape) {
             Ramp(b);
             break;
         case platform::MeshShape::Cylinder:
-            Cylinder(b);
+            Cylinder(b, coarse ? 8 : 24);
             break;
         case platform::MeshShape::Sphere:
-            Sphere(b);
+            Sphere(b, coarse ? 5u : 12u, coarse ? 8u : 20u);
             break;
     }
     return std::move(b.shape);

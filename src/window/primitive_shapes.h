@@ -15,6 +15,8 @@ struct PrimitiveShape {
     std::vector<unsigned> indices;
 };
 
-PrimitiveShape MakePrimitiveShape(int shape);
+// `coarse`: the cylinder and the sphere with a third of their faces, for things seen small
+// (the box and the ramp are the same either way).
+PrimitiveShape MakePrimitiveShape(int shape, bool coarse = false);
 
 }  // namespace desktop

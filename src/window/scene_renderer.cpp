@@ -26,6 +26,8 @@ constexpr GLuint kInstancePlaces[] = {1, 2, 3, 4, 5, 6, 10};
 constexpr GLsizei kInstanceFloats = 28;
 // Per puff system: origin and age, start colour, end colour, sizes.
 constexpr GLsizei kParticleFloats = 14;
+// Cylinders and spheres fewer pixels across than this are drawn with a third of their faces.
+constexpr float kCoarseBelowPixels = 48.0f;
 // The shadow map covers this many metres either side of the point the camera looks at most.
 constexpr float kShadowRadius = 45.0f;
 // That point, ahead of the camera: the chase camera's car and the road just past it.
@@ -45,9 +47,10 @@ GLuint Compile(GLenum type, std::initializer_list<const char*> sources, std::str
     return shader;
 }
 
-// `fragment`: the fragment program's sources, one after the other.
-GLuint Link(const char* vertex, std::initializer_list<const char*> fragment, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, {vertex}, error);
+// `vertex`, `fragment`: each program's sources, one after the other.
+GLuint Link(std::initializer_list<const char*> vertex, std::initializer_list<const char*> fragment,
+            std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
@@ -81,12 +84,12 @@ glm::mat4 Projection(const platform::CameraView& cam, int width, int height) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(textureFolder)) {
-    shadowProgram_ = Link(shaders::kShadowVertex, {shaders::kShadowFragment}, error_);
+    shadowProgram_ = Link({shaders::kShadowVertex}, {shaders::kShadowFragment}, error_);
     SkyProgramFor(false, false, false);
-    particleProgram_ = Link(shaders::kParticleVertex, {shaders::kParticleFragment}, error_);
+    particleProgram_ = Link({shaders::kParticleVertex}, {shaders::kParticleFragment}, error_);
     // The program of the default quality is built now, so a driver that rejects it says so
     // at start-up; the others when a quality asks for them.
-    MeshProgramFor(platform::RenderQuality{}.shadowTaps);
+    MeshProgramFor(platform::RenderQuality{}.shadowTaps, false);
     // Uniform places are looked up once; what never changes is set once.
     auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
     shadowLightViewProj_ = at(shadowProgram_, "uLightViewProj");
@@ -96,14 +99,17 @@ SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(te
     // vertex colour, the general meshes lay their own texture coordinates.
     glVertexAttrib4f(9, 1.0f, 1.0f, 1.0f, 1.0f);
     glVertexAttrib3f(11, 3.0f, 3.0f, 0.0f);
+    glVertexAttrib2f(12, 0.0f, 1.0f);
     glUseProgram(particleProgram_);
     glUniform1i(at(particleProgram_, "uPuffs"), kPuffsPerSystem);
     glUniform1i(at(particleProgram_, "uSprite"), 0);
     glUseProgram(0);
     glGenVertexArrays(1, &skyVao_);
 
-    for (int i = 0; i < platform::kMeshShapeCount; ++i)
-        BuildShape(shapes_[static_cast<std::size_t>(i)], i);
+    for (int i = 0; i < platform::kMeshShapeCount; ++i) {
+        BuildShape(shapes_[static_cast<std::size_t>(i)], i, false);
+        BuildShape(coarseShapes_[static_cast<std::size_t>(i)], i, true);
+    }
 
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleBuffer_);
@@ -121,6 +127,8 @@ SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(te
 }
 
 SceneRenderer::~SceneRenderer() {
+    for (ShapeMesh& m : coarseShapes_)
+        FreeShape(m);
     for (ShapeMesh& m : shapes_)
         FreeShape(m);
     for (auto& [mesh, uploaded] : general_)
@@ -142,18 +150,18 @@ bool SceneRenderer::ok(std::string* error) const {
     return error_.empty();
 }
 
-SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps) {
-    const int variant = taps <= 0 ? 0 : taps < 4 ? 1 : taps < 9 ? 2 : 3;
-    MeshProgram& p = meshPrograms_[static_cast<std::size_t>(variant)];
+SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps, bool materials) {
+    const int tapsVariant = taps <= 0 ? 0 : taps < 4 ? 1 : taps < 9 ? 2 : 3;
+    const std::size_t variant = static_cast<std::size_t>(tapsVariant) * 2 + (materials ? 1 : 0);
+    MeshProgram& p = meshPrograms_[variant];
     if (p.id)
         return p;
-    static const char* const kPrefixes[] = {
-        "#version 330 core\n#define SHADOW_TAPS 0\n", "#version 330 core\n#define SHADOW_TAPS 1\n",
-        "#version 330 core\n#define SHADOW_TAPS 4\n", "#version 330 core\n#define SHADOW_TAPS 9\n"};
-    p.id = Link(shaders::kMeshVertex,
-                {kPrefixes[static_cast<std::size_t>(variant)], shaders::kShadowLookup,
-                 shaders::kMeshFragment},
-                error_);
+    static constexpr int kTaps[] = {0, 1, 4, 9};
+    const std::string prefix = "#version 330 core\n#define SHADOW_TAPS " +
+                               std::to_string(kTaps[tapsVariant]) + "\n#define MATERIALS " +
+                               (materials ? "1" : "0") + "\n";
+    p.id = Link({prefix.c_str(), shaders::kMeshVertex},
+                {prefix.c_str(), shaders::kShadowLookup, shaders::kMeshFragment}, error_);
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p.viewProj = at("uViewProj");
     p.lightViewProj = at("uLightViewProj");
@@ -165,6 +173,8 @@ SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps) {
     p.fogColor = at("uFogColor");
     p.fog = at("uFog");
     p.shadowTexel = at("uShadowTexel");
+    p.skyZenith = at("uSkyZenith");
+    p.skyHorizon = at("uSkyHorizon");
     glUseProgram(p.id);
     glUniform1i(at("uTextures"), 0);
     glUniform1i(at("uShadowMap"), 1);
@@ -183,7 +193,7 @@ SceneRenderer::SkyProgram& SceneRenderer::SkyProgramFor(bool stars, bool clouds,
         "#version 330 core\n#define STARS 0\n#define CLOUDS 1\n#define FLAT 0\n",
         "#version 330 core\n#define STARS 1\n#define CLOUDS 1\n#define FLAT 0\n",
         "#version 330 core\n#define STARS 0\n#define CLOUDS 0\n#define FLAT 1\n"};
-    p.id = Link(shaders::kSkyVertex, {kPrefixes[variant], shaders::kSkyFragment}, error_);
+    p.id = Link({shaders::kSkyVertex}, {kPrefixes[variant], shaders::kSkyFragment}, error_);
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
     p = {p.id,          at("uInverseViewProj"), at("uZenith"),   at("uHorizon"),
          at("uGround"), at("uSunDirection"),    at("uSunColor"), at("uSunVisible"),
@@ -191,8 +201,8 @@ SceneRenderer::SkyProgram& SceneRenderer::SkyProgramFor(bool stars, bool clouds,
     return p;
 }
 
-void SceneRenderer::BuildShape(ShapeMesh& mesh, int shape) {
-    const PrimitiveShape made = MakePrimitiveShape(shape);
+void SceneRenderer::BuildShape(ShapeMesh& mesh, int shape, bool coarse) {
+    const PrimitiveShape made = MakePrimitiveShape(shape, coarse);
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vertices);
     glGenBuffers(1, &mesh.indices);
@@ -271,6 +281,13 @@ SceneRenderer::ShapeMesh& SceneRenderer::Uploaded(const platform::Mesh& mesh) {
     glEnableVertexAttribArray(9);
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
                           at(offsetof(platform::MeshVertex, color)));
+    glEnableVertexAttribArray(12);
+    glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(platform::MeshVertex, metallic)));
+    // Lit by its materials only when some corner is metallic or less than matte.
+    gl.materials = std::any_of(vertices.begin(), vertices.end(), [](const platform::MeshVertex& v) {
+        return v.metallic > 0.0f || v.roughness < 1.0f;
+    });
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.indices);
     const auto& indices = mesh.indices();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -384,12 +401,18 @@ void SceneRenderer::OrderGeneralMeshes(const platform::FrameView& view) {
 
 template <typename Each>
 void SceneRenderer::ForEachBatch(const platform::FrameView& view, Each&& each) {
-    // The shapes, then each general mesh: one batch per mesh, its instances side by side.
+    // The shapes (those seen small in their coarse form apart), then each general mesh: one
+    // batch per mesh, its instances side by side.
     for (std::size_t s = 0; s < shapes_.size(); ++s) {
-        batch_.clear();
-        for (const platform::MeshInstance& m : view.meshes[s])
-            batch_.push_back(&m);
-        each(shapes_[s]);
+        for (bool coarse : {false, true}) {
+            batch_.clear();
+            for (const platform::MeshInstance& m : view.meshes[s]) {
+                if (SeenCoarse(s, m) == coarse)
+                    batch_.push_back(&m);
+            }
+            if (!batch_.empty())
+                each(coarse ? coarseShapes_[s] : shapes_[s]);
+        }
     }
     for (std::size_t next = 0; next < generalOrder_.size();) {
         const platform::Mesh* shared = generalOrder_[next]->mesh;
@@ -399,6 +422,19 @@ void SceneRenderer::ForEachBatch(const platform::FrameView& view, Each&& each) {
         if (shared && !shared->indices().empty())
             each(Uploaded(*shared));
     }
+}
+
+bool SceneRenderer::SeenCoarse(std::size_t shape, const platform::MeshInstance& m) const {
+    const auto kind = static_cast<platform::MeshShape>(shape);
+    if (kind != platform::MeshShape::Cylinder && kind != platform::MeshShape::Sphere)
+        return false;
+    const glm::mat3 basis(m.model);
+    const float stretch =
+        std::sqrt(std::max(glm::dot(basis[0], basis[0]),
+                           std::max(glm::dot(basis[1], basis[1]), glm::dot(basis[2], basis[2]))));
+    const ShapeMesh& mesh = shapes_[shape];
+    const glm::vec3 centre = glm::vec3(m.model * glm::vec4(mesh.centre, 1.0f));
+    return volume_.PixelsAcross(centre, mesh.radius * stretch) < kCoarseBelowPixels;
 }
 
 int SceneRenderer::RunOf(const ShapeMesh& mesh, const platform::MeshInstance& m,
@@ -510,8 +546,10 @@ void SceneRenderer::DrawShadows(const glm::mat4& lightViewProj) {
     glUniformMatrix4fv(shadowLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     // The shadow map's own triangles are not the screen's.
     countTriangles_ = false;
+    // Both sides are drawn, so mirrored casters need no run of their own: every caster of a
+    // batch is one call.
     for (const SolidBatch& b : solid_)
-        DrawRuns(*b.mesh, b.ends, RunIndex(kShadowOnly, false), RunIndex(kReceiver, false));
+        DrawRun(*b.mesh, 0, b.ends[RunIndex(kCasterInView, true)], false);
     countTriangles_ = true;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
@@ -526,9 +564,13 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
     // Only the faces turned towards the camera are drawn: half the pixels of a closed shape.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    mesh_ = &MeshProgramFor(shadows ? std::max(view.quality.shadowTaps, 1) : 0);
-    unshadowed_ = &MeshProgramFor(0);
-    for (const MeshProgram* program : {mesh_, unshadowed_}) {
+    const int taps = shadows ? std::max(view.quality.shadowTaps, 1) : 0;
+    for (bool materials : {false, true}) {
+        frame_[materials ? 1 : 0] = {&MeshProgramFor(taps, materials),
+                                     &MeshProgramFor(0, materials)};
+    }
+    for (const MeshProgram* program :
+         {frame_[0].shadowed, frame_[0].unshadowed, frame_[1].shadowed, frame_[1].unshadowed}) {
         const MeshProgram& u = *program;
         glUseProgram(u.id);
         const platform::LightView& light = view.light;
@@ -543,6 +585,13 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
         glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fog.color));
         glUniform2f(u.fog, view.fog.start, 1.0f / std::max(view.fog.end - view.fog.start, 1.0f));
         glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
+        // What a mirror-like surface reflects: the sky, or around a display model without one
+        // the hemisphere's light.
+        const bool sky = view.sky.present;
+        glUniform3fv(u.skyZenith, 1, glm::value_ptr(sky ? view.sky.zenith : light.ambientSky));
+        glUniform3fv(u.skyHorizon, 1,
+                     glm::value_ptr(sky ? view.sky.horizon
+                                        : glm::mix(light.ambientSky, light.ambientGround, 0.5f)));
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow_.texture() : 0);
@@ -556,23 +605,36 @@ void SceneRenderer::DrawSolid() {
     // shadow map does not reach (far pieces, scenery and hills, drawn without its lookups),
     // then the shadowed receivers (the ground), so the depth test spares the pixels the
     // others hide.
-    for (auto [program, run] : {std::pair{mesh_, kCasterInView},
-                                std::pair{unshadowed_, kUnshadowed}, std::pair{mesh_, kReceiver}}) {
-        glUseProgram(program->id);
-        for (const SolidBatch& b : solid_)
+    using_ = nullptr;
+    for (auto [shadowed, run] : {std::pair{true, kCasterInView}, std::pair{false, kUnshadowed},
+                                 std::pair{true, kReceiver}}) {
+        for (const SolidBatch& b : solid_) {
+            UseMeshProgram(*b.mesh, shadowed);
             DrawRuns(*b.mesh, b.ends, RunIndex(run, false), RunIndex(run + 1, false));
+        }
     }
     glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::UseMeshProgram(const ShapeMesh& mesh, bool shadowed) {
+    const FramePrograms& programs = frame_[mesh.materials ? 1 : 0];
+    const MeshProgram* program = shadowed ? programs.shadowed : programs.unshadowed;
+    if (program == using_)
+        return;
+    glUseProgram(program->id);
+    using_ = program;
 }
 
 void SceneRenderer::DrawSeeThrough(const platform::FrameView& view) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glUseProgram(mesh_->id);
+    using_ = nullptr;
     ForEachBatch(view, [&](ShapeMesh& mesh) {
-        if (PrepareBatch(mesh, view.camera.position, true))
+        if (PrepareBatch(mesh, view.camera.position, true)) {
+            UseMeshProgram(mesh, true);
             DrawRuns(mesh, Runs(), RunIndex(kReceiver, false), kRuns);
+        }
     });
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
@@ -735,8 +797,10 @@ void SceneRenderer::MakeFloorScene(const platform::FrameView& view, int width, i
         return glm::vec3(metres * m.textureScale + m.textureOffset, static_cast<float>(layer));
     };
     for (int shape = 0; shape < platform::kMeshShapeCount; ++shape) {
-        const PrimitiveShape made = MakePrimitiveShape(shape);
+        const std::array<PrimitiveShape, 2> forms = {MakePrimitiveShape(shape, false),
+                                                     MakePrimitiveShape(shape, true)};
         for (const platform::MeshInstance& m : view.meshes[static_cast<std::size_t>(shape)]) {
+            const PrimitiveShape& made = forms[SeenCoarse(static_cast<std::size_t>(shape), m)];
             auto corner = [&](std::size_t k) {
                 const float* v = &made.vertices[made.indices[k] * PrimitiveShape::kFloatsPerVertex];
                 const bool side = v[10] > 0.5f && std::fabs(v[4]) < 0.5f;

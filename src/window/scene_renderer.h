@@ -61,6 +61,8 @@ class SceneRenderer {
         // The sphere around every vertex, to cull an instance by.
         glm::vec3 centre{0.0f};
         float radius = 0.87f;  // a unit shape's corner
+        // Drawn with the program that reads each corner's metallic and roughness.
+        bool materials = false;
     };
     // The runs of a batch's instances, in this order in its upload: casters out of the
     // camera's view (drawn into the shadow map only), casters in view, the rest in view that
@@ -82,7 +84,9 @@ class SceneRenderer {
     bool Aim(const platform::FrameView& view, int width, int height);
     // The sun's view-projection after Aim.
     glm::mat4 LightViewProjection(const platform::FrameView& view) const;
-    void BuildShape(ShapeMesh& mesh, int shape);
+    void BuildShape(ShapeMesh& mesh, int shape, bool coarse);
+    // Whether an instance of primitive `shape` is drawn in its coarse form (seen small).
+    bool SeenCoarse(std::size_t shape, const platform::MeshInstance& m) const;
     static void MakeInstanceBuffer(ShapeMesh& mesh);
     static void FreeShape(ShapeMesh& mesh);
     // The general mesh's buffers, uploaded on first use.
@@ -134,13 +138,23 @@ class SceneRenderer {
     struct MeshProgram {
         GLuint id = 0;
         GLint viewProj = -1, lightViewProj = -1, eye = -1, sunDirection = -1, sunLight = -1,
-              ambientSky = -1, ambientGround = -1, fogColor = -1, fog = -1, shadowTexel = -1;
+              ambientSky = -1, ambientGround = -1, fogColor = -1, fog = -1, shadowTexel = -1,
+              skyZenith = -1, skyHorizon = -1;
     };
     // Built on first use.
-    MeshProgram& MeshProgramFor(int taps);
-    std::array<MeshProgram, 4> meshPrograms_{};
-    MeshProgram* mesh_ = nullptr;        // this frame's
-    MeshProgram* unshadowed_ = nullptr;  // this frame's for what the shadow map does not reach
+    MeshProgram& MeshProgramFor(int taps, bool materials);
+    // Index: taps variant (0, 1, 4, 9) * 2 + materials.
+    std::array<MeshProgram, 8> meshPrograms_{};
+    // This frame's programs for what the shadow map reaches and what it does not, without
+    // and with materials (index 1).
+    struct FramePrograms {
+        MeshProgram* shadowed = nullptr;
+        MeshProgram* unshadowed = nullptr;
+    };
+    std::array<FramePrograms, 2> frame_{};
+    const MeshProgram* using_ = nullptr;  // the one bound while the meshes are drawn
+    // Binds the frame's program for `mesh` unless it is bound already.
+    void UseMeshProgram(const ShapeMesh& mesh, bool shadowed);
     GLuint shadowProgram_ = 0;
     // The sky's program with and without stars and clouds (index: stars + 2 * clouds), and
     // one of a single colour (index 4), each with its uniform places; built on first use.
@@ -161,6 +175,7 @@ class SceneRenderer {
     GLuint particleBuffer_ = 0;
     std::size_t particleCapacity_ = 0;
     std::array<ShapeMesh, platform::kMeshShapeCount> shapes_{};
+    std::array<ShapeMesh, platform::kMeshShapeCount> coarseShapes_{};
     struct GeneralMesh {
         ShapeMesh gl;
         std::weak_ptr<const platform::Mesh> owner;

@@ -2,7 +2,7 @@
 
 namespace desktop::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 iModel0;
 layout(location = 2) in vec4 iModel1;
@@ -15,16 +15,19 @@ layout(location = 7) in vec3 aNormal;
 layout(location = 8) in vec2 aUV;
 layout(location = 9) in vec4 aColor;
 layout(location = 11) in vec3 aUVAxes;
+layout(location = 12) in vec2 aSurface;  // metallic, roughness
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
-out vec4 vColor;
-out vec3 vVertexColor;
+out vec4 vColor;  // what the texture is multiplied by (or the colour without one), alpha
 out vec3 vShadow;
 flat out float vLayer;
 flat out float vStripes;
+#if MATERIALS
+out vec2 vSurface;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
@@ -37,8 +40,12 @@ void main() {
     bool side = aUVAxes.z > 0.5 && abs(aNormal.y) < 0.5;
     vLayer = side && iLayers.y >= 0.0 ? iLayers.y : iLayers.x;
     vStripes = iLayers.z;
-    vColor = iColor * aColor;
-    vVertexColor = aColor.rgb;
+    // A textured surface shows the texture in its corners' colours; only its alpha is the
+    // instance's.
+    vColor = vec4(vLayer >= 0.0 ? aColor.rgb : iColor.rgb * aColor.rgb, iColor.a * aColor.a);
+#if MATERIALS
+    vSurface = aSurface;
+#endif
     vWorld = world.xyz;
     vNormal = n;
     // Looked up a few centimetres off the surface, so a lit face does not shadow itself.
@@ -85,10 +92,12 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
-in vec3 vVertexColor;
 in vec3 vShadow;
 flat in float vLayer;
 flat in float vStripes;
+#if MATERIALS
+in vec2 vSurface;
+#endif
 uniform sampler2DArray uTextures;
 uniform vec3 uEye;
 uniform vec3 uSunDirection;  // towards the sun
@@ -97,12 +106,16 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start)
+#if MATERIALS
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+#endif
 out vec4 fragColor;
 
 void main() {
     vec3 base = vColor.rgb;
     if (vLayer >= 0.0)
-        base = texture(uTextures, vec3(vUV, vLayer)).rgb * vVertexColor;
+        base = texture(uTextures, vec3(vUV, vLayer)).rgb * vColor.rgb;
     else if (vStripes > 0.5)
         base *= mix(0.80, 1.0, step(0.5, fract(vUV.y * 4.0)));
     vec3 n = normalize(vNormal);
@@ -111,7 +124,27 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 toEye = uEye - vWorld;
     float distance = length(toEye);
+#if MATERIALS
+    // Metal shows its colour in what it reflects more than in diffuse light: a smooth surface
+    // mirrors the sky above it (the ground's light below) and a tight highlight of the sun, a
+    // rough one the ambient light and a broad dull highlight (a cheap stand-in for lighting
+    // by the environment; metal keeps some diffuse light, so it never turns black).
+    float metallic = vSurface.x;
+    float roughness = vSurface.y;
+    vec3 v = toEye / max(distance, 1e-4);
+    vec3 f0 = mix(vec3(0.04), base, metallic);
+    vec3 r = reflect(-v, n);
+    vec3 sky = r.y >= 0.0 ? mix(uSkyHorizon, uSkyZenith, sqrt(r.y))
+                          : mix(uSkyHorizon, uAmbientGround, min(-r.y * 4.0, 1.0));
+    vec3 reflected = mix(sky, ambient, roughness);
+    float shininess = exp2(1.0 + 10.0 * (1.0 - roughness));
+    float highlight = pow(max(dot(n, normalize(uSunDirection + v)), 0.0), shininess) *
+                      (shininess + 2.0) * 0.125;
+    vec3 color = base * (1.0 - 0.5 * metallic) * (ambient + uSunLight * light) +
+                 f0 * (reflected + uSunLight * light * highlight);
+#else
     vec3 color = base * (ambient + uSunLight * light);
+#endif
     float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }

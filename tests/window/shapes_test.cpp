@@ -99,7 +99,8 @@ TEST_F(Shapes, EveryShapeShowsItsNearFacesAlsoWhenMirrored) {
 }
 
 // Only what the camera can see is sent: instances behind it, beside its view or smaller than a
-// pixel are left out, and one straddling the edge of the view is drawn.
+// pixel are left out, and one straddling the edge of the view is drawn; a sphere seen small
+// is sent with its coarse shape's faces.
 TEST_F(Shapes, OnlyWhatTheCameraSeesIsDrawn) {
     const glm::vec4 grey{0.6f, 0.6f, 0.6f, 1.0f};
     Add(platform::MeshShape::Box, {0.0f, 0.0f, 12.0f}, {2, 2, 2}, grey);   // ahead
@@ -109,13 +110,17 @@ TEST_F(Shapes, OnlyWhatTheCameraSeesIsDrawn) {
     Add(platform::MeshShape::Box, {13.5f, 0.0f, 12.0f}, {6, 1, 1}, grey);
     Add(platform::MeshShape::Sphere, {-3.0f, 0.0f, 10.0f}, {4, 4, 4}, grey);    // large, near
     Add(platform::MeshShape::Sphere, {0.0f, 0.0f, 50000.0f}, {1, 1, 1}, grey);  // a speck
+    Add(platform::MeshShape::Sphere, {2.0f, 0.0f, 60.0f}, {1, 1, 1}, grey);     // small, far
     ASSERT_TRUE(app->Frame(1.0f / 60.0f));
-    const auto triangles = [](platform::MeshShape shape) {
+    const auto triangles = [](platform::MeshShape shape, bool coarse) {
         return static_cast<long long>(
-            desktop::MakePrimitiveShape(static_cast<int>(shape)).indices.size() / 3);
+            desktop::MakePrimitiveShape(static_cast<int>(shape), coarse).indices.size() / 3);
     };
-    EXPECT_EQ(app->lastCost().triangles,
-              2 * triangles(platform::MeshShape::Box) + triangles(platform::MeshShape::Sphere));
+    ASSERT_LT(triangles(platform::MeshShape::Sphere, true),
+              triangles(platform::MeshShape::Sphere, false));
+    EXPECT_EQ(app->lastCost().triangles, 2 * triangles(platform::MeshShape::Box, false) +
+                                             triangles(platform::MeshShape::Sphere, false) +
+                                             triangles(platform::MeshShape::Sphere, true));
 }
 
 // A see-through box in front of a solid one lets it show through, tinted; with the box drawn

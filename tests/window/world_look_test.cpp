@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,6 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_settings.h"
 #include "platform/storage/storage.h"
@@ -138,6 +142,62 @@ TEST_F(WorldLook, ThePieceOverTheRoadShadowsIt) {
     const float shade = Luma(Around({0.0f, 0.0f, 10.2f}, 2));
     const float sun = Luma(Around({2.0f, 0.0f, 10.2f}, 2));
     EXPECT_LT(shade, sun * 0.75f) << shade << " in the shadow, " << sun << " in the sun";
+}
+
+// A 1.2 m cube as a general mesh in the material's colour, every corner as metallic and as
+// rough as asked.
+std::shared_ptr<const platform::Mesh> GreyCube(float metallic, float roughness) {
+    std::vector<platform::MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float side : {-1.0f, 1.0f}) {
+            glm::vec3 n(0.0f);
+            n[axis] = side;
+            // Two axes across the face, turned so that (u, v, n) winds outwards.
+            glm::vec3 u(0.0f);
+            glm::vec3 v(0.0f);
+            u[(axis + 1) % 3] = 1.0f;
+            v[(axis + 2) % 3] = side;
+            const auto first = static_cast<std::uint32_t>(vertices.size());
+            for (glm::vec2 c :
+                 {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+                platform::MeshVertex corner;
+                corner.position = (n + u * c.x + v * c.y) * 0.6f;
+                corner.normal = n;
+                corner.metallic = metallic;
+                corner.roughness = roughness;
+                vertices.push_back(corner);
+            }
+            for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+                indices.push_back(first + k);
+        }
+    }
+    return platform::MakeMesh(std::move(vertices), std::move(indices));
+}
+
+// Three grey cubes under the noon sun: a polished metal one, a matte mesh and a matte
+// primitive box. The metal one's top mirrors the sky and looks unlike the matte ones, which
+// are lit alike whether they are meshes or shapes.
+TEST_F(WorldLook, APolishedMetalCubeLooksUnlikeAMatteOneOfTheSameColour) {
+    Piece({0.0f, -0.5f, 10.0f}, {30.0f, 1.0f, 30.0f}, {0.3f, 0.35f, 0.3f, 1.0f}, "plain");
+    const glm::vec4 grey(0.6f, 0.6f, 0.6f, 1.0f);
+    Piece({2.5f, 0.6f, 8.0f}, glm::vec3(1.2f), grey, "plain");
+    for (auto [x, metallic, roughness] : {std::tuple{-2.5f, 1.0f, 0.15f}, {0.0f, 0.0f, 1.0f}}) {
+        platform::MeshRenderer* cube = Piece({x, 0.6f, 8.0f}, glm::vec3(1.0f), grey, "plain");
+        cube->mesh = GreyCube(metallic, roughness);
+    }
+    Open(15.0f);
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    Snap();
+    Keep("world_metal");
+    // The tops, in the sun.
+    const glm::vec3 metal = Around({-2.5f, 1.2f, 8.0f});
+    const glm::vec3 matte = Around({0.0f, 1.2f, 8.0f});
+    const glm::vec3 shape = Around({2.5f, 1.2f, 8.0f});
+    EXPECT_LT(glm::length(matte - shape), 0.04f) << Luma(matte) << " against " << Luma(shape);
+    EXPECT_GT(glm::length(metal - matte), 0.12f) << Luma(metal) << " against " << Luma(matte);
+    // The sky's blue in what the metal mirrors.
+    EXPECT_GT(metal.b - metal.r, matte.b - matte.r + 0.05f);
 }
 
 // Two red boxes, one near and one 150 m off, in a magenta fog from 20 m to 200 m: the far one

@@ -13,8 +13,8 @@
 
 namespace platform {
 
-// A surface of a model as its file describes it. The renderer draws only `baseColor` for now
-// (folded into the mesh's vertex colours); the rest is kept so it can light the surface too.
+// A surface of a model as its file describes it. `baseColor`, `metallic` and `roughness` are
+// folded into the mesh's vertices, where the renderer's lighting reads them.
 struct ModelMaterial {
     std::string name;
     glm::vec4 baseColor{1.0f};  // as shown (sRGB), converted from the file's linear factor

@@ -329,8 +329,11 @@ bool AddPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p,
     std::vector<std::uint32_t> indices;
     if (!ReadIndices(m, p.indices, count, &indices, error))
         return false;
-    const glm::vec4 base =
-        p.material >= 0 ? materials[static_cast<std::size_t>(p.material)].baseColor : glm::vec4(1);
+    // Without a material a primitive is plain: white, matte, not metallic.
+    const ModelMaterial plain{"", glm::vec4(1.0f), 0.0f, 1.0f, glm::vec3(0.0f), -1};
+    const ModelMaterial& material =
+        p.material >= 0 ? materials[static_cast<std::size_t>(p.material)] : plain;
+    const glm::vec4 base = material.baseColor;
     const std::size_t first = build->vertices.size();
     for (std::size_t i = 0; i < count; ++i) {
         MeshVertex v;
@@ -340,6 +343,8 @@ bool AddPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p,
         if (!uv.empty())
             v.uv = glm::vec2(uv[i]);
         v.color = colour.empty() ? base : base * SrgbFromLinear(colour[i]);
+        v.metallic = material.metallic;
+        v.roughness = material.roughness;
         build->vertices.push_back(v);
     }
     ModelSubmesh part;

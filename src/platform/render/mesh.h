@@ -9,12 +9,17 @@
 namespace platform {
 
 // One corner of a general mesh. The colour multiplies the material's, so one mesh can carry
-// several painted parts (a car's body, glass and tyres) and still be drawn in one call.
+// several painted parts (a car's body, glass and tyres) and still be drawn in one call; so do
+// how metallic (0 paint or plastic, 1 bare metal) and how rough (0 a mirror, 1 matte) the
+// surface is there. A mesh whose every corner is matte and not metallic is lit as the
+// primitive shapes are.
 struct MeshVertex {
     glm::vec3 position{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
     glm::vec2 uv{0.0f};
     glm::vec4 color{1.0f};
+    float metallic = 0.0f;
+    float roughness = 1.0f;
 };
 
 // Triangles made at load time (a road swept along its curve, a model's parts), shared by every

@@ -5,7 +5,9 @@ namespace platform {
 RenderQuality RenderQuality::For(Quality level) {
     switch (level) {
         case Quality::Low:
-            return {Quality::Low, 512, 1, 0, 0.3f};
+            // No shadow map: its pass and its lookup at every pixel are most of a frame's
+            // cost on a software renderer.
+            return {Quality::Low, 0, 0, 0, 0.3f};
         case Quality::Medium:
             break;
         case Quality::High:

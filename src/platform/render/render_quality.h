@@ -13,7 +13,7 @@ enum class Quality { Low, Medium, High };
 struct RenderQuality {
     Quality level = Quality::Medium;
     int shadowMapSize = 1024;  // texels along a side; 0: no shadows
-    int shadowTaps = 4;        // filtered lookups of the shadow map a pixel
+    int shadowTaps = 1;        // filtered lookups of the shadow map a pixel (each of 2x2 texels)
     int msaaSamples = 0;
     float sceneryDensity = 0.6f;
 
