@@ -382,7 +382,7 @@ RECIPES = [
                 ("turn", {"angle": -90, "radius": 34}),
                 ("straight", {"length": 50, "ramp": True}),
                 ("turn", {"angle": 45, "radius": 50, "bank": 15}),
-                ("straight", {"length": 80, "bend": 8, "boost": True}),
+                ("straight", {"length": 80, "bend": 8, "boost": True, "speed": 45}),
                 ("tube", {"length": 50}),
                 ("turn", {"angle": 45, "radius": 50, "bank": 15})]},
     {"level": 13, "name": "Hairpin heights", "clock": 160, "reward": 360,
