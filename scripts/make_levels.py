@@ -8,7 +8,8 @@ turning), jumps over a gap and gaps bridged by a moving platform. The script wor
 piece lands, puts coins along the straights, magnet coins and nitro where the recipe asks, a
 checkpoint before every loop, tube, jump and platform, a fail volume under the whole course and
 the finish at its end; a recipe may also give the ground, the scenery around the course and the
-sky. The clock and medal times are
+sky (special levels 1 to 10 are lit by the game's own sky for each, which their recipes name
+again, so the file says what is drawn). The clock and medal times are
 the recipe's own, set from what the autopilot needs (scripts/check-levels.sh checks them).
 
     scripts/make_levels.py            # rewrites every generated level
@@ -337,6 +338,7 @@ RECIPES = [
     {"level": 11, "name": "Switchback hill", "clock": 150, "reward": 320,
      "fail": {"position": [90.0, -14.0, 197.0], "size": [578.0, 4.0, 668.0]},
      "medals": {"gold": 45.0, "silver": 54.5, "bronze": 66.0}, "ambient": "ambient_wind",
+     "ground": "grass", "scenery": ["pine", "tree", "rock", "bush"], "horizon": "hill",
      "instruction": "Take the switchbacks and the loop to the finish",
      "course": [("straight", {"length": 60, "ramp": True}),
                 ("turn", {"angle": 90}),
@@ -350,6 +352,7 @@ RECIPES = [
     {"level": 12, "name": "Pipe dream", "clock": 150, "reward": 340,
      "fail": {"position": [-71.5, -14.0, 176.5], "size": [593.1, 4.0, 658.9]},
      "medals": {"gold": 42.5, "silver": 51.0, "bronze": 62.5}, "ambient": "ambient_desert",
+     "ground": "sand", "scenery": ["cactus", "rock", "bush", "cactus"],
      "instruction": "Ride the half-pipe and the tube",
      "course": [("straight", {"length": 50, "boost": True}),
                 ("halfPipe", {"length": 70}),
@@ -360,9 +363,10 @@ RECIPES = [
                 ("straight", {"length": 40, "ramp": True}),
                 ("turn", {"angle": 120, "radius": 36, "bank": 30}),
                 ("straight", {"length": 60, "bend": 7})]},
-    {"level": 41, "name": "Double loop canyon", "clock": 170, "reward": 380,
+    {"level": 41, "name": "Double loop canyon", "clock": 170, "reward": 380, "sky": "Sunset",
      "margin": 60,
      "medals": {"gold": 44.0, "silver": 53.5, "bronze": 65.0}, "ambient": "ambient_desert",
+     "ground": "sand", "scenery": ["rock", "rock", "cactus"], "horizon": "hill",
      "instruction": "Loop twice through the canyon",
      "course": [("straight", {"length": 40, "nitro": True}),
                 ("loop",),
@@ -373,9 +377,10 @@ RECIPES = [
                 ("loop", {"radius": 10}),
                 ("straight", {"length": 40, "boost": True}),
                 ("halfPipe", {"length": 50})]},
-    {"level": 42, "name": "The long tube", "clock": 170, "reward": 400,
+    {"level": 42, "name": "The long tube", "clock": 170, "reward": 400, "sky": "Clear",
      "fail": {"position": [-124.2, -14.0, 200.8], "size": [698.4, 4.0, 707.6]},
      "medals": {"gold": 41.0, "silver": 50.0, "bronze": 60.5}, "ambient": "ambient_wind",
+     "ground": "grass", "scenery": ["tree", "bush", "fence", "tree"],
      "instruction": "Through the tubes and over the kickers",
      "course": [("straight", {"length": 70, "ramp": True, "magnet": True}),
                 ("tube", {"length": 90}),
@@ -388,6 +393,7 @@ RECIPES = [
     {"level": 13, "name": "Hairpin heights", "clock": 160, "reward": 360,
      "margin": 60,
      "medals": {"gold": 47.5, "silver": 57.5, "bronze": 70.0}, "ambient": "ambient_wind",
+     "ground": "dirt", "scenery": ["rock", "pine", "rock", "bush"], "horizon": "hill",
      "instruction": "Hold the line through the hairpins",
      "course": [("straight", {"length": 40, "magnet": True, "boost": True}),
                 ("turn", {"angle": -90, "radius": 28, "bank": 28}),
@@ -399,9 +405,10 @@ RECIPES = [
                 ("halfPipe", {"length": 60}),
                 ("straight", {"length": 40, "nitro": True}),
                 ("loop", {"radius": 9})]},
-    {"level": 43, "name": "Tube and twist", "clock": 170, "reward": 420,
+    {"level": 43, "name": "Tube and twist", "clock": 170, "reward": 420, "sky": "Night",
      "fail": {"position": [140.0, -14.0, 152.0], "size": [710.0, 4.0, 610.0]},
      "medals": {"gold": 44.0, "silver": 53.0, "bronze": 65.0}, "ambient": "ambient_desert",
+     "ground": "dirt", "scenery": ["rock", "bush", "fence", "stand"], "horizon": "tower",
      "instruction": "Out of the tube, round the bend and through the loop",
      "course": [("straight", {"length": 50, "ramp": True}),
                 ("tube", {"length": 70}),
