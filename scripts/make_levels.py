@@ -414,7 +414,7 @@ RECIPES = [
                 ("tube", {"length": 70}),
                 ("straight", {"length": 40, "bend": 7, "magnet": True}),
                 ("turn", {"angle": 90, "radius": 40, "bank": 30}),
-                ("straight", {"length": 50, "nitro": True}),
+                ("straight", {"length": 50, "nitro": True, "speed": 80}),
                 ("loop", {"radius": 9}),
                 ("straight", {"length": 60, "boost": True, "ramp": True}),
                 ("turn", {"angle": -45, "radius": 60, "bank": 12}),
