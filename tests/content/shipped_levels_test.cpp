@@ -280,6 +280,35 @@ TEST(ShippedLevels, ASpecialLevelOutsideTheDirectorsTableIsLitByTheSkyItsFileNam
     }
 }
 
+// A special level's file that names a sky is drawn under it, also where the director's own table
+// picks the sky: a file may not promise a night the player then drives at sunset.
+TEST(ShippedLevels, EverySpecialLevelThatNamesASkyIsDrawnUnderIt) {
+    std::vector<std::pair<int, std::string>> named;
+    {
+        testing_support::TestScene scene;
+        const game::TrackInfo& special = TrackTable(Track::Special);
+        for (const auto& [number, level] : game::GameContent::Instance().levels) {
+            const int k = special.TrackLevel(number);
+            if (k >= 1 && k <= special.length && !level.look.sky.empty())
+                named.emplace_back(number, level.look.sky);
+        }
+    }
+    ASSERT_FALSE(named.empty());
+    for (const auto& [number, sky] : named) {
+        SCOPED_TRACE(number);
+        testing_support::TestScene scene;
+        std::string error;
+        const int k = TrackTable(Track::Special).TrackLevel(number);
+        ASSERT_TRUE(game::PrepareLevelStart({"special", k, "", true, 2}, &error)) << error;
+        game::RegisterGameScenes(scene.engine().scenes());
+        platform::SceneManager::LoadScene("GamePlay");
+        scene.Frame(AutopilotRun::kFrame);
+        scene.Frame(AutopilotRun::kFrame);
+        ASSERT_NE(platform::RenderSettings::skybox(), nullptr);
+        EXPECT_EQ(platform::RenderSettings::skybox()->name, sky);
+    }
+}
+
 // The win dialog offers the next level only where there is one to load, or where a whole number
 // range ends (the last mega ramp level), whose Next leads back to the level selection.
 TEST(ShippedLevels, TheLastLevelOfATrackOffersNoNextLevel) {
