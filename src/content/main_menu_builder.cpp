@@ -392,7 +392,9 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     MakeStoreAndRewards(menu, canvas, content, rewards);
     MakeOffer(canvas);
     Object("BackKey")->AddComponent<BackKey>()->onBack = [menu] { menu->Back(); };
-    MakeReplaysScreen(canvas);
+    // One of the menu's dialogs, so that the back key closes it rather than asking to quit.
+    if (GameObject* replays = MakeReplaysScreen(canvas))
+        menu->dialogs.push_back(replays);
     // Over every other button while it is open.
     OptionsScreen* options = BuildOptionsScreen(canvas);
     optionsButton->GetComponent<platform::Button>()->AddListener([options] { options->Open(); });
@@ -401,8 +403,6 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     // window puts the left column's buttons under the panels.
     for (GameObject* dialog : menu->dialogs)
         dialog->transform().SetAsLastSibling();
-    if (platform::Transform* replays = canvas->transform().Find("Replays"))
-        replays->SetAsLastSibling();
     // Last: a playing video covers everything, the Replays button too.
     MakeVideoScreen(menu, canvas);
     return menu;
