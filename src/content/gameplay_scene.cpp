@@ -62,6 +62,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "session/best_times.h"
 #include "session/game_manager.h"
 #include "session/theatre_request.h"
 
@@ -556,7 +557,7 @@ void MakeDrivingHud(Build& b) {
                                 [director] { director->RadioSound(); });
     GameObject* controls = Button("ControlSwitch", b.hud, "Controls", {0.0f, 1.0f},
                                   {110.0f, -180.0f}, [director] { director->ControlSwitch(); });
-    // Each caption says what is on ("Controls: buttons"), a little smaller to fit the button.
+    // Each caption says what is on ("Touch: buttons"), a little smaller to fit the button.
     for (auto [button, caption] : {std::pair{director->radioBtn, &director->radioCaption},
                                    std::pair{controls, &director->controlsCaption}}) {
         *caption = button->transform().GetChild(0)->gameObject().GetComponent<platform::Text>();
@@ -805,6 +806,16 @@ float MedalSeconds(const LevelFile& level, bool timed) {
     return static_cast<float>(total) * (1.0f - static_cast<float>(best) / 100.0f);
 }
 
+// The best race time the records keep for this run's mode and level, as the level-complete
+// dialog reads it; below 0 when there is none.
+float RecordedBest(const GameManager& session) {
+    const std::string_view mode = TrackOfLevel(session.SpecialMode, session.MegamRampMode,
+                                               session.TimeTrialMode, session.CurrentLevel)
+                                      .name;
+    const BestTimes::Record* best = BestTimes::Live().Find(mode, session.CurrentLevel);
+    return best ? best->seconds : -1.0f;
+}
+
 // A small square on the route map.
 platform::RectTransform* MapDot(const char* name, GameObject* map, glm::vec2 at, float size,
                                 glm::vec4 colour) {
@@ -875,6 +886,7 @@ void MakeDashboard(Build& b, GameObject* holder) {
     if (GameObject* const* car = platform::CheckedAt(b.made.cars, b.session.CurrentPlayer, "cars"))
         hud->car = (*car)->GetComponent<platform::VehicleController>();
     hud->ghost = b.made.controllerObject->GetComponent<GhostRun>();
+    hud->bestSeconds = RecordedBest(b.session);
     if (b.played)
         hud->medalSeconds =
             MedalSeconds(*b.played, b.played->isTimeBased || b.session.TimeTrialMode);

@@ -25,6 +25,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/transform.h"
 #include "platform/core/tween.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -386,17 +387,22 @@ KVT_MainMenu* BuildMainMenuScene(GameContent& content) {
     GameObject* optionsButton =
         Button("OptionsButton", canvas, "Options", {0.0f, 1.0f}, {110.0f, -460.0f}, nullptr);
 
-    // Everything of the menu itself comes before the panels, which are drawn over it.
     BuildCrossPromotion(canvas);
     MakeHelpAndExit(menu, canvas);
     MakeStoreAndRewards(menu, canvas, content, rewards);
     MakeOffer(canvas);
     Object("BackKey")->AddComponent<BackKey>()->onBack = [menu] { menu->Back(); };
-    MakeReplaysScreen(canvas);
+    // One of the menu's dialogs, so that the back key closes it rather than asking to quit.
+    if (GameObject* replays = MakeReplaysScreen(canvas))
+        menu->dialogs.push_back(replays);
     // Over every other button while it is open.
     OptionsScreen* options = BuildOptionsScreen(canvas);
     optionsButton->GetComponent<platform::Button>()->AddListener([options] { options->Open(); });
     menu->dialogs.push_back(&options->gameObject());
+    // Every panel over every button, though some buttons are made after some panels: a narrow
+    // window puts the left column's buttons under the panels.
+    for (GameObject* dialog : menu->dialogs)
+        dialog->transform().SetAsLastSibling();
     // Last: a playing video covers everything, the Replays button too.
     MakeVideoScreen(menu, canvas);
     return menu;

@@ -37,9 +37,9 @@ void MakeRow(ReplaysPanel* view, GameObject* panel, int i) {
 
 }  // namespace
 
-void MakeReplaysScreen(GameObject* canvas) {
+GameObject* MakeReplaysScreen(GameObject* canvas) {
     if (!platform::Service<TheatreRequest>().offered)
-        return;
+        return nullptr;
     // The button first, so that the open screen covers it; within a 4:3 window's canvas and
     // below the menu's top row.
     GameObject* open =
@@ -59,6 +59,7 @@ void MakeReplaysScreen(GameObject* canvas) {
         panel->SetActive(true);
         view->Refresh();
     });
+    return panel;
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "platform/physics/vehicle_controller.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "session/medal.h"
 
 namespace game {
 
@@ -26,10 +27,10 @@ void Write(platform::Text* text, const char* line, int length) {
         text->text.assign(line, static_cast<std::size_t>(length));
 }
 
-// "m:ss.t" into `out`.
+// "m:ss.t" into `out`, cut to the tenth as the level-complete dialog writes it (the text fits
+// the string's own buffer, so nothing is allocated).
 int Clock(char* out, std::size_t size, float seconds) {
-    const int tenths = static_cast<int>(std::lround(std::max(seconds, 0.0f) * 10.0f));
-    return std::snprintf(out, size, "%d:%02d.%d", tenths / 600, (tenths / 10) % 60, tenths % 10);
+    return std::snprintf(out, size, "%s", RaceTimeText(seconds).c_str());
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ void DrivingHud::WriteTexts() {
     Write(checkpointText, line,
           std::snprintf(line, sizeof line, "Checkpoints %d/%d", passed(),
                         static_cast<int>(checkpoints.size())));
-    const float best = ghost ? ghost->bestSeconds() : -1.0f;
+    const float best = ghost && ghost->showingGhost() ? bestSeconds : -1.0f;
     if (medalSeconds < 0.0f && best < 0.0f) {
         if (timesText)
             timesText->text.clear();

@@ -37,6 +37,10 @@ class DrivingHud : public platform::Behaviour {
     glm::vec3 finish{0.0f};
     // Finish within this many seconds for the best reward band; below 0 when the level has none.
     float medalSeconds = -1.0f;
+    // The best race time the records keep for this level and mode, the one the level-complete
+    // dialog shows; below 0 when there is none. Shown while a ghost races: the ghost's own
+    // duration counts from when the car answers, not from when the race clock starts.
+    float bestSeconds = -1.0f;
     GhostRun* ghost = nullptr;
 
     platform::GameObject* panel = nullptr;

@@ -92,16 +92,18 @@ void GamePlayManager::Start() {
 }
 
 void GamePlayManager::ShowSwitchStates() const {
+    // The scheme picks only the on-screen controls (the keys and a pad drive under all three),
+    // so the caption names the touch scheme rather than claiming how the car is driven.
     if (controlsCaption) {
         switch (platform::MobileControls::scheme()) {
             case platform::MobileControlScheme::TouchButtons:
-                controlsCaption->text = "Controls: buttons";
+                controlsCaption->text = "Touch: buttons";
                 break;
             case platform::MobileControlScheme::SteeringWheel:
-                controlsCaption->text = "Controls: wheel";
+                controlsCaption->text = "Touch: wheel";
                 break;
             case platform::MobileControlScheme::Tilt:
-                controlsCaption->text = "Controls: tilt";
+                controlsCaption->text = "Touch: tilt";
                 break;
         }
     }

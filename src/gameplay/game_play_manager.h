@@ -55,7 +55,7 @@ class GamePlayManager : public platform::Behaviour, public platform::PlacementSh
     std::vector<const platform::AudioClip*> envSounds;
     platform::GameObject* radioBtn = nullptr;
     // The captions of the radio and control-scheme buttons, which say what is on ("Radio 2/5",
-    // "Controls: wheel"); either may be missing.
+    // "Touch: wheel"); either may be missing.
     platform::Text* radioCaption = nullptr;
     platform::Text* controlsCaption = nullptr;
     // The nitro buttons' pictures take these while the nitro is ready and while it charges or

@@ -442,9 +442,13 @@ void KVT_GameController::RecordRace(const Level_Data* level) {
     const Medal medal =
         level && level->Medals ? MedalFor(*level->Medals, raceSeconds) : Medal::None;
     BestTimes& records = BestTimes::Live();
-    const BestTimes::Record* before = records.Find(mode, currentLevel);
+    // A user level plays under a track's number but is not that track's level: its time is
+    // neither compared with nor kept as that level's record.
+    const BestTimes::Record* before =
+        session.UserLevel ? nullptr : records.Find(mode, currentLevel);
     const float previousBest = before ? before->seconds : 0.0f;
-    const bool newBest = records.RecordWin(mode, currentLevel, raceSeconds, medal);
+    const bool newBest =
+        !session.UserLevel && records.RecordWin(mode, currentLevel, raceSeconds, medal);
     if (bestTimeText && session.TimeTrialMode)
         bestTimeText->text =
             BestTimeLine(raceSeconds, before ? std::optional<float>(previousBest) : std::nullopt);

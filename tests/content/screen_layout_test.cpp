@@ -162,6 +162,15 @@ void CheckLayout(const FrameView& view, const ScreenState& state) {
                     << Describe(*w) << " hangs off " << Describe(*backdrop);
             }
         }
+        // Nothing of the screen under the layer is drawn over it (widgets are drawn in order).
+        for (const WidgetView* w = backdrop + 1; w != view.widgets.data() + view.widgets.size();
+             ++w) {
+            bool layered = Within(w->path, state.layer);
+            for (const std::string& also : state.alsoChecked)
+                layered = layered || Within(w->path, also);
+            EXPECT_FALSE(!layered && Overlap(w->rect, backdrop->rect))
+                << Describe(*w) << " is drawn over " << Describe(*backdrop);
+        }
     }
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const WidgetView& a = *controls[i];

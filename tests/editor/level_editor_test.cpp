@@ -23,6 +23,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "runs/level_start.h"
+#include "session/best_times.h"
 #include "session/save_data.h"
 #include "support/test_scene.h"
 
@@ -288,6 +289,8 @@ TEST(LevelEditor, ALevelBuiltWithTheToolsIsWonByTheAutopilotAndPaysNothing) {
     EXPECT_EQ(save->LevelSpecial, before.LevelSpecial);
     EXPECT_EQ(save->LevelTime, before.LevelTime);
     EXPECT_EQ(save->LevelReward, before.LevelReward);
+    // Nor is its time kept as the record of career level 3, whose grid button shows records.
+    EXPECT_EQ(game::BestTimes::Live().Find("career", 3), nullptr);
 }
 
 // The editor reads its file again when another program changes it, and keeps what it shows

@@ -253,12 +253,12 @@ TEST(Director, OutsideTheSpecialModeTheChosenSkyIsUsed) {
                                     "Scene data fault: skyBoxes[9] out of range (size 6)"));
 }
 
-// The button's caption says which scheme is on.
+// The button's caption says which touch scheme is on (the keys drive under every one).
 TEST(Director, ControlSwitchCyclesWheelTiltAndButtons) {
     GameplayWorld world;
     world.director->controlsCaption = world.scene.Add<platform::Text>("ControlsCaption");
     world.Start();
-    EXPECT_EQ(world.director->controlsCaption->text, "Controls: buttons");
+    EXPECT_EQ(world.director->controlsCaption->text, "Touch: buttons");
     GameManager& session = GameManager::Instance();
     struct Expect {
         bool steer, tilt, button;
@@ -266,9 +266,9 @@ TEST(Director, ControlSwitchCyclesWheelTiltAndButtons) {
         const char* caption;
     };
     const Expect cycle[] = {
-        {true, false, false, platform::MobileControlScheme::SteeringWheel, "Controls: wheel"},
-        {false, true, false, platform::MobileControlScheme::Tilt, "Controls: tilt"},
-        {false, false, true, platform::MobileControlScheme::TouchButtons, "Controls: buttons"},
+        {true, false, false, platform::MobileControlScheme::SteeringWheel, "Touch: wheel"},
+        {false, true, false, platform::MobileControlScheme::Tilt, "Touch: tilt"},
+        {false, false, true, platform::MobileControlScheme::TouchButtons, "Touch: buttons"},
     };
     for (const Expect& e : cycle) {
         world.director->ControlSwitch();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/game_scenes.h"
+#include "gameplay/driving_hud.h"
 #include "gameplay/ghost_run.h"
 #include "level/level_outcome.h"
 #include "platform/core/game_object.h"
@@ -11,10 +12,12 @@
 #include "platform/core/service_registry.h"
 #include "platform/core/transform.h"
 #include "platform/storage/storage.h"
+#include "platform/ui/text.h"
 #include "runs/level_start.h"
 #include "runs/replay_desk.h"
 #include "runs/replay_shelf.h"
 #include "runs/theatre.h"
+#include "session/best_times.h"
 #include "session/game_manager.h"
 #include "session/race_your_best.h"
 #include "session/theatre_request.h"
@@ -111,6 +114,16 @@ TEST(BestRunGhost, TheGhostOfTheBestReplayDrivesThePathTheReplayDrives) {
     EXPECT_EQ(ghost->ghostCar->transform().position(), path.At(t).position);
     // At a sample's moment the ghost stands where the watched replay's car stood.
     EXPECT_EQ(path.At(2.0f).position, watched.poses[20].position);
+    // The HUD's best is the race time the records keep (and the level-complete dialog shows),
+    // not the ghost's path, which starts only when the car answers.
+    const game::BestTimes::Record* record = game::BestTimes::Live().Find("career", 2);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(game::RaceTimeText(record->seconds), game::RaceTimeText(path.duration));
+    platform::GameObject* feel = platform::GameObject::Find("DrivingFeel");
+    ASSERT_TRUE(feel && feel->GetComponent<game::DrivingHud>());
+    const std::string& times = feel->GetComponent<game::DrivingHud>()->timesText->text;
+    EXPECT_NE(times.find("Best " + game::RaceTimeText(record->seconds)), std::string::npos)
+        << times;
 }
 
 // Whatever is wrong with the best replay of a level, the level plays as ever with no ghost,

@@ -6,6 +6,7 @@
 #include "content/game_scenes.h"
 #include "platform/core/scene_manager.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
 #include "platform/render/frame_view.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/button.h"
@@ -167,6 +168,14 @@ TEST(TheatreLayout, TheReplaysScreenFitsAFourByThreeWindow) {
             }
         }
     }
+    // The back key closes it, as it closes the menu's other panels, and asks nothing.
+    for (bool down : {true, false}) {
+        platform::Input::SetKey(platform::KeyCode::Escape, down);
+        desk.Frame(1.0f / 60.0f);
+    }
+    const platform::FrameView& closed = scene.engine().UpdateFrameView({1280.0f, 720.0f});
+    EXPECT_EQ(platform::FindWidget(closed, "Canvas/Replays"), nullptr);
+    EXPECT_EQ(platform::FindWidget(closed, "Canvas/ExitDialogue"), nullptr);
 }
 
 }  // namespace

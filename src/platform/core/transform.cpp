@@ -152,6 +152,17 @@ void Transform::NotifyMoved(bool reparented) {
         listener->TransformMoved(*this, reparented);
 }
 
+void Transform::SetAsLastSibling() {
+    if (!parent_)
+        return;
+    auto& siblings = parent_->children_;
+    const auto at = std::find(siblings.begin(), siblings.end(), this);
+    if (at == siblings.end() || at + 1 == siblings.end())
+        return;
+    std::rotate(at, at + 1, siblings.end());
+    owner_->engine_->HierarchyChanged();
+}
+
 void Transform::DetachFromParent() {
     if (!parent_)
         return;

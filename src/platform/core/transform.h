@@ -77,6 +77,9 @@ class Transform {
     int childCount() const { return static_cast<int>(children_.size()); }
     // nullptr when out of range.
     Transform* GetChild(int index) const;
+    // Moves this transform after its siblings; widgets are drawn in child order, so it is then
+    // drawn over them. Nothing happens without a parent.
+    void SetAsLastSibling();
     // Direct child by name, or a '/'-separated path of names below this transform.
     Transform* Find(std::string_view path) const;
     Transform* root();
