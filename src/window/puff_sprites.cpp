@@ -17,24 +17,11 @@ float Hash(float n) {
     return s - std::floor(s);
 }
 
-// The octagon's corners around a unit circle (its sides touch the circle), fanned from the
-// first into six triangles.
+// The corners of the square around the sprite's unit circle, as two triangles.
 const std::array<glm::vec2, PuffSprites::kCornersPerPuff>& Fan() {
-    static const std::array<glm::vec2, PuffSprites::kCornersPerPuff> fan = [] {
-        std::array<glm::vec2, 8> ring{};
-        const float reach = 1.0f / std::cos(glm::radians(22.5f));
-        for (int i = 0; i < 8; ++i) {
-            const float a = glm::radians(22.5f + 45.0f * static_cast<float>(i));
-            ring[static_cast<std::size_t>(i)] = glm::vec2(std::cos(a), std::sin(a)) * reach;
-        }
-        std::array<glm::vec2, PuffSprites::kCornersPerPuff> out{};
-        for (std::size_t t = 0; t < 6; ++t) {
-            out[t * 3] = ring[0];
-            out[t * 3 + 1] = ring[t + 1];
-            out[t * 3 + 2] = ring[t + 2];
-        }
-        return out;
-    }();
+    static const std::array<glm::vec2, PuffSprites::kCornersPerPuff> fan = {
+        glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1),
+        glm::vec2(-1, -1), glm::vec2(1, 1),  glm::vec2(-1, 1)};
     return fan;
 }
 

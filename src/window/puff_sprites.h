@@ -17,16 +17,16 @@ struct PuffVertex {
 };
 
 // Every playing particle system's puffs, laid out on the CPU as camera-facing triangles for one
-// plain draw: a software renderer's vertex stage pays for each instance of an instanced draw,
-// and a puff is only a few corners. Each system shows kPerSystem puffs rising, growing and
-// fading around its origin; the far systems come first and, within a system, the oldest puff
-// first, so that nearer and younger puffs blend over them. A puff is an octagon around the
+// plain draw from one streaming buffer, sorted once. Each system shows kPerSystem puffs rising,
+// growing and fading around its origin; the far systems come first and, within a system, the oldest
+// puff first, so that nearer and younger puffs blend over them. A puff is a square around the
 // sprite's round shape, shrunk to where its alpha still moves an 8-bit pixel; a faded puff is
-// left out.
+// left out. (An octagon hugging the circle measured no cheaper than the square's two
+// triangles.)
 class PuffSprites {
   public:
     static constexpr int kPerSystem = 12;
-    static constexpr int kCornersPerPuff = 18;  // six triangles
+    static constexpr int kCornersPerPuff = 6;  // two triangles
 
     // `right` and `up`: the camera's axes in the world.
     void Build(const std::vector<platform::ParticleView>& systems, glm::vec3 eye, glm::vec3 right,
