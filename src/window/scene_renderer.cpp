@@ -18,14 +18,10 @@ namespace desktop {
 
 namespace {
 
-// Particles: each playing system shows this many puffs rising and fading around its origin.
-constexpr int kPuffsPerSystem = 12;
 // Per instance: the model matrix's four columns, the colour, the texture offset and scale,
 // the texture layers; at these attribute places.
 constexpr GLuint kInstancePlaces[] = {1, 2, 3, 4, 5, 6, 10};
 constexpr GLsizei kInstanceFloats = 28;
-// Per puff system: origin and age, start colour, end colour, sizes.
-constexpr GLsizei kParticleFloats = 14;
 // Cylinders and spheres fewer pixels across than this are drawn with a third of their faces.
 constexpr float kCoarseBelowPixels = 48.0f;
 // The shadow map covers this many metres either side of the point the camera looks at most.
@@ -93,15 +89,13 @@ SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(te
     // Uniform places are looked up once; what never changes is set once.
     auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
     shadowLightViewProj_ = at(shadowProgram_, "uLightViewProj");
-    particleUniforms_ = {at(particleProgram_, "uViewProj"), at(particleProgram_, "uRight"),
-                         at(particleProgram_, "uUp")};
+    particleViewProj_ = at(particleProgram_, "uViewProj");
     // What a mesh does not carry per vertex it reads from these constants: the shapes have no
     // vertex colour, the general meshes lay their own texture coordinates.
     glVertexAttrib4f(9, 1.0f, 1.0f, 1.0f, 1.0f);
     glVertexAttrib3f(11, 3.0f, 3.0f, 0.0f);
     glVertexAttrib2f(12, 0.0f, 1.0f);
     glUseProgram(particleProgram_);
-    glUniform1i(at(particleProgram_, "uPuffs"), kPuffsPerSystem);
     glUniform1i(at(particleProgram_, "uSprite"), 0);
     glUseProgram(0);
     glGenVertexArrays(1, &skyVao_);
@@ -115,13 +109,14 @@ SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(te
     glGenBuffers(1, &particleBuffer_);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-    constexpr GLsizei stride = kParticleFloats * sizeof(float);
-    const GLint sizes[] = {4, 4, 4, 2};
-    for (GLuint a = 0, offset = 0; a < 4; offset += static_cast<GLuint>(sizes[a]), ++a) {
+    constexpr GLsizei stride = sizeof(PuffVertex);
+    const GLint sizes[] = {3, 2, 4};
+    const std::size_t offsets[] = {offsetof(PuffVertex, position), offsetof(PuffVertex, corner),
+                                   offsetof(PuffVertex, color)};
+    for (GLuint a = 0; a < 3; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offset * sizeof(float)));
-        glVertexAttribDivisor(a, kPuffsPerSystem);
+                              reinterpret_cast<const void*>(offsets[a]));
     }
     glBindVertexArray(0);
 }
@@ -708,41 +703,29 @@ void SceneRenderer::Upload(std::size_t items, std::size_t& capacity) {
 }
 
 void SceneRenderer::DrawParticles(const platform::FrameView& view, const glm::mat4& viewProj) {
-    // Far systems first, so nearer puffs blend over them.
-    const glm::vec3 eye = view.camera.position;
-    particleOrder_.clear();
-    for (const platform::ParticleView& p : view.particles)
-        particleOrder_.push_back(&p);
-    std::sort(particleOrder_.begin(), particleOrder_.end(),
-              [&](const platform::ParticleView* a, const platform::ParticleView* b) {
-                  glm::vec3 da = a->position - eye;
-                  glm::vec3 db = b->position - eye;
-                  return glm::dot(da, da) > glm::dot(db, db);
-              });
-    staging_.clear();
-    for (const platform::ParticleView* p : particleOrder_) {
-        staging_.insert(staging_.end(), {p->position.x, p->position.y, p->position.z, p->ageSeconds,
-                                         p->startColor.r, p->startColor.g, p->startColor.b,
-                                         p->startColor.a, p->endColor.r, p->endColor.g,
-                                         p->endColor.b, p->endColor.a, p->startSize, p->endSize});
-    }
+    puffs_.Build(view.particles, view.camera.position, view.camera.rotation * glm::vec3(1, 0, 0),
+                 view.camera.rotation * glm::vec3(0, 1, 0));
+    const std::vector<PuffVertex>& corners = puffs_.vertices();
+    if (corners.empty())
+        return;
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-    Upload(particleOrder_.size(), particleCapacity_);
+    const auto bytes = static_cast<GLsizeiptr>(corners.size() * sizeof(PuffVertex));
+    if (corners.size() > particleCapacity_) {
+        glBufferData(GL_ARRAY_BUFFER, bytes, corners.data(), GL_STREAM_DRAW);
+        particleCapacity_ = corners.size();
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, corners.data());
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(particleProgram_);
-    glUniformMatrix4fv(particleUniforms_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    const glm::vec3 right = view.camera.rotation * glm::vec3(1, 0, 0);
-    const glm::vec3 up = view.camera.rotation * glm::vec3(0, 1, 0);
-    glUniform3fv(particleUniforms_.right, 1, glm::value_ptr(right));
-    glUniform3fv(particleUniforms_.up, 1, glm::value_ptr(up));
+    glUniformMatrix4fv(particleViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures_.sprite());
     glBindVertexArray(particleVao_);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6,
-                          static_cast<GLsizei>(particleOrder_.size()) * kPuffsPerSystem);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size()));
     ++drawCalls_;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -11,6 +11,7 @@
 #include "platform/render/frame_view.h"
 #include "platform/render/mesh.h"
 #include "window/floor_renderer.h"
+#include "window/puff_sprites.h"
 #include "window/shadow_map.h"
 #include "window/texture_library.h"
 #include "window/view_volume.h"
@@ -167,9 +168,7 @@ class SceneRenderer {
     std::array<SkyProgram, 5> skyPrograms_{};
     GLuint particleProgram_ = 0;
     GLint shadowLightViewProj_ = -1;
-    struct {
-        GLint viewProj = -1, right = -1, up = -1;
-    } particleUniforms_;
+    GLint particleViewProj_ = -1;
     GLuint skyVao_ = 0;
     GLuint particleVao_ = 0;
     GLuint particleBuffer_ = 0;
@@ -186,7 +185,7 @@ class SceneRenderer {
     std::vector<float> staging_;
     std::vector<Ordered> order_;
     std::vector<SolidBatch> solid_;
-    std::vector<const platform::ParticleView*> particleOrder_;
+    PuffSprites puffs_;
     TextureLibrary textures_;
     ShadowMap shadow_;
     std::string error_;

@@ -245,30 +245,16 @@ void main() {
 )";
 
 const char* const kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec4 iSystem;      // origin, age in seconds
-layout(location = 1) in vec4 iStartColor;
-layout(location = 2) in vec4 iEndColor;
-layout(location = 3) in vec2 iSize;        // metres across when born and when fading out
+layout(location = 0) in vec3 aPosition;  // world, laid out facing the camera
+layout(location = 1) in vec2 aCorner;    // on the sprite
+layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform int uPuffs;
 out vec2 vCorner;
 out vec4 vColor;
-float hash(float n) { return fract(sin(n) * 43758.5453); }
 void main() {
-    int corner = gl_VertexID % 6;
-    vec2 c = vec2((corner == 1 || corner == 2 || corner == 4) ? 1.0 : -1.0,
-                  (corner == 2 || corner == 4 || corner == 5) ? 1.0 : -1.0);
-    // The oldest puff first, so the younger ones blend over it.
-    float puff = float(uPuffs - 1 - gl_InstanceID % uPuffs);
-    float phase = fract(iSystem.w * 0.9 + puff / float(uPuffs));
-    vec3 drift = vec3(hash(puff) - 0.5, 0.0, hash(puff + 7.0) - 0.5) * 0.8;
-    vec3 center = iSystem.xyz + drift * (0.4 + phase) + vec3(0.0, phase * 1.6, 0.0);
-    float size = mix(iSize.x, iSize.y, phase) * 0.5;
-    vCorner = c * 0.5 + 0.5;
-    vColor = mix(iStartColor, iEndColor, phase);
-    gl_Position = uViewProj * vec4(center + (uRight * c.x + uUp * c.y) * size, 1.0);
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 

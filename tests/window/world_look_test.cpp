@@ -20,6 +20,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/render_settings.h"
 #include "platform/storage/storage.h"
 #include "services/game_config.h"
@@ -219,6 +220,26 @@ TEST_F(WorldLook, AFarPieceMeltsIntoTheFog) {
     const float farToFog = glm::length(far - sky.fogColor);
     EXPECT_LT(farToFog, nearToFog * 0.6f) << "near " << nearToFog << ", far " << farToFog;
     EXPECT_GT(far.b, near.b + 0.3f);
+}
+
+// A puff system in front of the sky, red at birth and fading out as its puffs rise and grow: its
+// young puffs tint the sky red around where it stands, and not the sky beside it.
+TEST_F(WorldLook, APuffSystemTintsTheSkyWhereItStands) {
+    platform::GameObject* puffs = platform::GameObject::Create("Puffs");
+    puffs->transform().SetPosition({-2.0f, 3.0f, 10.0f});
+    auto* system = puffs->AddComponent<platform::ParticleSystem>();
+    system->startColor = {0.9f, 0.1f, 0.1f, 0.9f};
+    system->endColor = {0.9f, 0.1f, 0.1f, 0.0f};
+    system->startSize = 1.5f;
+    system->endSize = 2.5f;
+    system->Play();
+    Open(0.0f);
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    Snap();
+    Keep("world_puffs");
+    const glm::vec3 puff = Around({-2.0f, 3.4f, 10.0f});
+    const glm::vec3 beside = Around({4.0f, 3.4f, 10.0f});
+    EXPECT_GT(puff.r - puff.g, beside.r - beside.g + 0.15f) << "puff " << puff.r << " " << puff.g;
 }
 
 // The same road twice, side by side: in plain paint its surface is one even shade, in asphalt
