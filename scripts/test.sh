@@ -31,7 +31,7 @@ scripts/ghost-kill-loop.sh 20
 # memory stays within its small budget, which a kilobyte kept a level would pass.
 # (Its summary is printed before it is checked: a tee to /dev/stderr would reopen, and so empty,
 # a log file the output goes to.)
-soak_summary=$(scripts/soak.sh 1000 1)
+soak_summary=$(scripts/soak.sh 1000 1) || true
 echo "$soak_summary"
 grep -q ': ok$' <<<"$soak_summary"
 # Every fuzz target for a few seconds, so they keep building and stay sound (minutes by hand).

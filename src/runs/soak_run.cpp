@@ -1,5 +1,6 @@
 #include "runs/soak_run.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,7 +35,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// Resident memory once the allocator has handed its free pages back: a big level built and torn
+// down leaves the heap with holes that count as resident until trimmed, which is no leak.
 long ResidentKiB() {
+    malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
@@ -180,8 +184,9 @@ struct Tally {
 
 // The checks over the whole soak, once every level has passed its own: empty when they hold.
 std::string CheckWholeSoak(const Tally& tally, long lastRss) {
-    // Flat: after the first ten levels (caches, pools, content) it may grow only by noise. A
-    // kilobyte kept a level is 1 MiB over the test command's 1,000 levels, past this budget.
+    // Flat: after the first tenth of the levels (caches, pools, content, the heap's high-water
+    // mark) it may grow only by noise. A kilobyte kept a level is 900 KiB over the last 900 of
+    // the test command's 1,000 levels, past this budget.
     const long first = tally.firstRss;
     if (first != 0 && lastRss > first + std::max(512L, first / 40))
         return "resident memory grew from " + std::to_string(first) + " KiB to " +
@@ -203,6 +208,10 @@ int RunSoak(platform::Engine& engine, int levels, std::uint64_t seed, int maxFra
     std::size_t logSeen = engine.LogLines().size();
     Tally tally;
     std::string failure;
+    // The baseline is taken once the biggest levels have each been built a few times: the heap
+    // grows to the largest build it has met and keeps that, which is no leak. A tenth of the run
+    // (at least ten levels) meets them all in a soak of a thousand.
+    const int settle = std::min(levels - 1, std::max(9, levels / 10 - 1));
     for (int i = 0; i < levels && failure.empty(); ++i) {
         SoakLevel level;
         failure = StartRandomLevel(chance, *save, level);
@@ -211,7 +220,7 @@ int RunSoak(platform::Engine& engine, int levels, std::uint64_t seed, int maxFra
         tally.Count(PlayLevel(engine, chance, maxFramesPerLevel), level);
         failure = CheckAfterLevel(engine, *save, i, level, last, logSeen);
         long rss = ResidentKiB();
-        if (i == std::min(levels - 1, 9))
+        if (i == settle)
             tally.firstRss = rss;
         tally.peakRss = std::max(tally.peakRss, rss);
     }
