@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "big_level.h"
 #include "content/game_scenes.h"
 #include "gameplay/car_effects.h"
@@ -45,17 +46,9 @@ namespace {
 
 using namespace platform;
 
-bool g_counting = false;
-long long g_allocations = 0;
-
-void* Counted(std::size_t size) {
-    if (g_counting)
-        ++g_allocations;
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
+// The shared operator-new counter (allocation_counter.h), by the names this bench reads.
+bool& g_counting = bench::countAllocations;
+long long& g_allocations = bench::allocations;
 
 // The whole process's CPU time, Mesa's rasteriser threads included: on a machine shared with
 // other work it is stretched less than the wall clock.
@@ -221,25 +214,6 @@ void BM_FeelFrame(benchmark::State& state) {
 BENCHMARK(BM_FeelFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    return Counted(size);
-}
-void* operator new[](std::size_t size) {
-    return Counted(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
