@@ -23,6 +23,17 @@ ROAD = "#50535c"
 WIDTH = 10
 
 
+
+def reward_bands(amount):
+    """The clock bands of a course's reward: most for finishing with 60 % of the clock left."""
+    return [
+        {"MinTime": 60, "MaxTime": 100,
+         "RewardInfo": [{"RewardType": "Coins", "RewardAmount": amount * 3 // 10}]},
+        {"MinTime": 30, "MaxTime": 59,
+         "RewardInfo": [{"RewardType": "Coins", "RewardAmount": amount // 10}]},
+        {"MinTime": 0, "MaxTime": 29,
+         "RewardInfo": [{"RewardType": "Other", "RewardAmount": 0}]}]
+
 def direction(heading):
     h = math.radians(heading)
     return (math.sin(h), math.cos(h))
@@ -285,13 +296,7 @@ class Course:
             "$schema": "../schema/level.schema.json",
             "level": r["level"], "name": r["name"], "isTimeBased": True,
             "Minutes": minutes, "Seconds": seconds, "GiveReward": True,
-            "RewardLevels": [
-                {"MinTime": 60, "MaxTime": 100,
-                 "RewardInfo": [{"RewardType": "Coins", "RewardAmount": amount * 3 // 10}]},
-                {"MinTime": 30, "MaxTime": 59,
-                 "RewardInfo": [{"RewardType": "Coins", "RewardAmount": amount // 10}]},
-                {"MinTime": 0, "MaxTime": 29,
-                 "RewardInfo": [{"RewardType": "Other", "RewardAmount": 0}]}],
+            "RewardLevels": reward_bands(amount),
             "RewardAmount": amount,
             "medals": r["medals"],
             "ambient": r["ambient"],

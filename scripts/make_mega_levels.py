@@ -22,7 +22,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_levels import at, v3  # noqa: E402
+from make_levels import at, reward_bands, v3  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROAD = "#50535c"
@@ -367,13 +367,7 @@ class MegaCourse:
             "$schema": "../schema/level.schema.json",
             "level": r["level"], "name": r["name"], "isTimeBased": True,
             "Minutes": minutes, "Seconds": seconds, "GiveReward": True,
-            "RewardLevels": [
-                {"MinTime": 60, "MaxTime": 100,
-                 "RewardInfo": [{"RewardType": "Coins", "RewardAmount": amount * 3 // 10}]},
-                {"MinTime": 30, "MaxTime": 59,
-                 "RewardInfo": [{"RewardType": "Coins", "RewardAmount": amount // 10}]},
-                {"MinTime": 0, "MaxTime": 29,
-                 "RewardInfo": [{"RewardType": "Other", "RewardAmount": 0}]}],
+            "RewardLevels": reward_bands(amount),
             "RewardAmount": amount,
             "medals": medals,
             "ambient": "ambient_mega",
