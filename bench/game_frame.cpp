@@ -125,6 +125,16 @@ platform::EngineConfig BenchConfig() {
 // times as big (big_level.h), played as the game plays it: the gameplay scene with its
 // controller, cars, HUD and dialogs, the autopilot at the wheel. One drive from the end of the
 // intro to the outcome (or two minutes); every frame of it timed on its own, in CPU time.
+
+// The prepared level loaded as the game loads it and played through its intro cut scenes and
+// countdown, so that what is measured next is driving.
+void PlayThroughIntro(platform::Engine& engine) {
+    game::RegisterGameScenes(engine.scenes());
+    platform::SceneManager::LoadScene("GamePlay");
+    for (int i = 0; i < 60 * 15 && !game::ReadLevelOutcome().decided; ++i)
+        engine.Frame(kFrame);
+}
+
 void BM_LevelFrame(benchmark::State& state) {
     const int copies = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -134,11 +144,7 @@ void BM_LevelFrame(benchmark::State& state) {
             state.SkipWithError(("no level to play: " + error).c_str());
             return;
         }
-        game::RegisterGameScenes(engine.scenes());
-        platform::SceneManager::LoadScene("GamePlay");
-        // The intro cut scenes and the countdown.
-        for (int i = 0; i < 60 * 15 && !game::ReadLevelOutcome().decided; ++i)
-            engine.Frame(kFrame);
+        PlayThroughIntro(engine);
         int objects = 0;
         for (platform::GameObject* root : engine.activeScene().RootObjects())
             objects += CountObjects(*root);
@@ -295,11 +301,7 @@ void BM_ShippedLevelFrame(benchmark::State& state) {
             state.SkipWithError(("no level to play: " + error).c_str());
             return;
         }
-        game::RegisterGameScenes(engine.scenes());
-        platform::SceneManager::LoadScene("GamePlay");
-        // The intro cut scenes and the countdown.
-        for (int i = 0; i < 60 * 15 && !game::ReadLevelOutcome().decided; ++i)
-            engine.Frame(kFrame);
+        PlayThroughIntro(engine);
 
         std::vector<double> micros;
         micros.reserve(60 * 120);
