@@ -285,11 +285,13 @@ void FillCatalogue(Build& b, GameObject* levelGeometry) {
     }
 }
 
-// The level controller's authored values: its game-over reason, delays, scenes and sounds.
+// The level controller's authored values: its game-over reasons, delays, scenes and sounds.
 void SetControllerValues(Build& b) {
     KVT_GameController* controller = b.made.controller;
     controller->ReasonBased = true;
-    controller->States = {{b.content.Picture("reason_lost"), "Out of time or out of revives"}};
+    // In the order of GameManager's reasons, so the lost dialog says which way the run ended.
+    const platform::Sprite* lost = b.content.Picture("reason_lost");
+    controller->States = {{lost, "Time's up!"}, {lost, "Out of revives!"}};
     controller->GameWinDelay = 1.0f;
     controller->GameLooseDelay = 1.0f;
     controller->SequenceID = 0;

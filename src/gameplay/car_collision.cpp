@@ -38,7 +38,7 @@ void PlayOnDirector(GamePlayManager* director, const platform::AudioClip* clip) 
 
 void CarCollision::FailVolumeReached() {
     if (GameManager::Instance().Chance > 5)
-        GameManager::Instance().GameLoose(0);
+        GameManager::Instance().GameLoose(GameManager::kOutOfRevives);
     else if (GP)
         GP->ReviveChance();
 }

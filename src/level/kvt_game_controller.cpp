@@ -299,7 +299,7 @@ void KVT_GameController::GameTimer() {
     } else if (t <= 0 && session.GameStatus != "Loose" && session.Objectives >= 1) {
         // Decided on whole seconds at or below zero, so no clock value can slip past the loss.
         Show(SFX_Elements.CountDown, false);
-        session.GameLoose(0);
+        session.GameLoose(GameManager::kTimeUp);
     }
 }
 

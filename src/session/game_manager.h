@@ -50,6 +50,11 @@ class GameManager : public platform::EngineService {
     // One objective done: Objectives goes down by one (not below 0), then the level controller
     // checks the level with reason 0.
     void TaskComplete();
+    // The game-over reasons of a lost level, as the gameplay scene lists them: the clock ran
+    // out, or the car fell off with every free revive spent.
+    static constexpr int kTimeUp = 0;
+    static constexpr int kOutOfRevives = 1;
+
     // The level is lost for game-over reason `reasonIndex`. Only the first call of a level
     // reaches the level controller; later ones log a warning and change nothing.
     void GameLoose(int reasonIndex);

@@ -25,6 +25,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "runs/level_start.h"
 #include "session/game_manager.h"
 #include "session/player_options.h"
@@ -139,6 +140,12 @@ TEST(DrivingKeys, RespawnSpendsAFreeReviveAtTheLastCheckpointAndLosesWithNoneLef
     game::GameManager::Instance().Chance = 6;
     level.Tap(KeyCode::Backspace);
     EXPECT_EQ(game::GameManager::Instance().GameStatus, "Loose");
+    // The lost dialog says it was the revives, not the clock.
+    const game::Game_Dialogues& ui = GameObject::FindWithTag("GameController")
+                                         ->GetComponent<game::KVT_GameController>()
+                                         ->Game_Elements;
+    EXPECT_TRUE(ui.ReasonObject->activeSelf());
+    EXPECT_EQ(ui.GameOverText->text, "Out of revives!");
 }
 
 // Space is the NOS button's command while the button is ready, and a dialog over the level (the

@@ -173,6 +173,7 @@ TEST(ShippedGamePlay, ALevelLostByTheClockAfterADirectStartIsRevivedByAVideo) {
     game::Game_Dialogues& ui = controller->Game_Elements;
     ASSERT_TRUE(level.StepUntil([&] { return ui.ReviveLevel->activeSelf(); }, 5.0f));
     EXPECT_TRUE(ui.ReasonObject->activeSelf());
+    EXPECT_EQ(ui.GameOverText->text, "Time's up!");
 
     platform::PlacementAds::Current().config.showSeconds = 0.5f;
     level.Director()->Yes();
