@@ -50,9 +50,13 @@ GameObject* MakeReplaysScreen(GameObject* canvas) {
     for (int i = 0; i < kRows; ++i)
         MakeRow(view, panel, i);
     view->pageText = Label("Page", panel, "", {0.5f, 0.0f}, {0.0f, 125.0f}, {600.0f, 30.0f});
-    Button("Previous", panel, "Previous", {0.5f, 0.0f}, {-330.0f, 50.0f},
-           [view] { view->PreviousPage(); });
-    Button("Next", panel, "Next", {0.5f, 0.0f}, {-130.0f, 50.0f}, [view] { view->NextPage(); });
+    view->previousButton =
+        Button("Previous", panel, "Previous", {0.5f, 0.0f}, {-330.0f, 50.0f}, [view] {
+            view->PreviousPage();
+        })->GetComponent<platform::Button>();
+    view->nextButton = Button("Next", panel, "Next", {0.5f, 0.0f}, {-130.0f, 50.0f}, [view] {
+                           view->NextPage();
+                       })->GetComponent<platform::Button>();
     Button("Close", panel, "Close", {0.5f, 0.0f}, {130.0f, 50.0f},
            [panel] { panel->SetActive(false); });
     open->GetComponent<platform::Button>()->AddListener([panel, view] {

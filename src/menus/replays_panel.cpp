@@ -46,10 +46,18 @@ void ReplaysPanel::ShowPage() {
     if (pageText)
         pageText->text = names_.empty() ? "No runs kept yet: drive a level first."
                                         : "Page " + std::to_string(page_ + 1);
+    if (previousButton)
+        previousButton->interactable = page_ > 0;
+    if (nextButton)
+        nextButton->interactable = HasNextPage();
+}
+
+bool ReplaysPanel::HasNextPage() const {
+    return static_cast<std::size_t>(FirstOnPage()) + rows.size() < names_.size();
 }
 
 void ReplaysPanel::NextPage() {
-    if (static_cast<std::size_t>(FirstOnPage()) + rows.size() < names_.size())
+    if (HasNextPage())
         ++page_;
     ShowPage();
 }

@@ -25,6 +25,9 @@ class ReplaysPanel : public platform::Behaviour {
     };
     std::vector<Row> rows;
     platform::Text* pageText = nullptr;
+    // Off while there is no page before (after) the one shown.
+    platform::Button* previousButton = nullptr;
+    platform::Button* nextButton = nullptr;
 
     // Reads the kept runs again and shows the current page.
     void Refresh();
@@ -35,6 +38,7 @@ class ReplaysPanel : public platform::Behaviour {
 
   private:
     int FirstOnPage() const { return page_ * static_cast<int>(rows.size()); }
+    bool HasNextPage() const;
     void ShowPage();
 
     std::vector<std::string> names_;

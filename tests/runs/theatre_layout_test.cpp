@@ -107,13 +107,9 @@ TEST(TheatreLayout, ThePlaybackBarIsOnTheScreenClearOfTheHud) {
     }
 }
 
-// The replays screen, full of kept runs, in a window of each common shape: its rows, their
-// buttons and the page buttons lie on its backdrop, within the screen, clear of each other.
-TEST(TheatreLayout, TheReplaysScreenFitsAFourByThreeWindow) {
-    testing_support::TestScene scene;
-    game::RegisterGameScenes(scene.engine().scenes());
-    game::ReplayDesk desk(scene.engine(), "test");
-    for (int level = 1; level <= 7; ++level) {
+// Keeps `runs` won runs of career levels 1, 2, ..., opens the main menu and its replays screen.
+void OpenReplaysWith(testing_support::TestScene& scene, game::ReplayDesk& desk, int runs) {
+    for (int level = 1; level <= runs; ++level) {
         game::Replay run;
         run.version = "test";
         run.mode = "career";
@@ -133,6 +129,17 @@ TEST(TheatreLayout, TheReplaysScreenFitsAFourByThreeWindow) {
     const WidgetView* open = platform::FindWidget(menu, "Canvas/ReplaysButton");
     ASSERT_TRUE(open && open->button && open->button->Tap());
     desk.Frame(1.0f / 60.0f);
+}
+
+// The replays screen, full of kept runs, in a window of each common shape: its rows, their
+// buttons and the page buttons lie on its backdrop, within the screen, clear of each other.
+TEST(TheatreLayout, TheReplaysScreenFitsAFourByThreeWindow) {
+    testing_support::TestScene scene;
+    game::RegisterGameScenes(scene.engine().scenes());
+    game::ReplayDesk desk(scene.engine(), "test");
+    OpenReplaysWith(scene, desk, 7);
+    if (HasFatalFailure())
+        return;
 
     for (float width : {960.0f, 1280.0f, 1680.0f}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(width)) + " x 720");
@@ -176,6 +183,45 @@ TEST(TheatreLayout, TheReplaysScreenFitsAFourByThreeWindow) {
     const platform::FrameView& closed = scene.engine().UpdateFrameView({1280.0f, 720.0f});
     EXPECT_EQ(platform::FindWidget(closed, "Canvas/Replays"), nullptr);
     EXPECT_EQ(platform::FindWidget(closed, "Canvas/ExitDialogue"), nullptr);
+}
+
+// Previous and Next are on only where there is a page to go to (six lines a page; a won run is
+// kept twice, as its level's last and best run): a player, the keyboard's focus and a script's
+// tap all pass over a button that is off.
+TEST(TheatreLayout, ThePageButtonsAreOffWithNoPageToGoTo) {
+    struct Case {
+        int runs;
+        bool nextOnFirstPage;
+    };
+    for (const Case c : {Case{1, false}, Case{3, false}, Case{4, true}}) {
+        SCOPED_TRACE(std::to_string(c.runs) + " won runs kept");
+        testing_support::TestScene scene;
+        game::RegisterGameScenes(scene.engine().scenes());
+        game::ReplayDesk desk(scene.engine(), "test");
+        OpenReplaysWith(scene, desk, c.runs);
+        if (HasFatalFailure())
+            return;
+        const platform::FrameView& view = scene.engine().UpdateFrameView({1280.0f, 720.0f});
+        const WidgetView* previousView = platform::FindWidget(view, "Canvas/Replays/Previous");
+        const WidgetView* nextView = platform::FindWidget(view, "Canvas/Replays/Next");
+        ASSERT_TRUE(previousView && previousView->button && nextView && nextView->button);
+        platform::Button& previous = *previousView->button;
+        platform::Button& next = *nextView->button;
+        EXPECT_FALSE(previous.interactable);
+        EXPECT_EQ(next.interactable, c.nextOnFirstPage);
+        if (!c.nextOnFirstPage) {
+            EXPECT_FALSE(next.Tap());
+            continue;
+        }
+        ASSERT_TRUE(next.Tap());
+        desk.Frame(1.0f / 60.0f);
+        EXPECT_TRUE(previous.interactable);
+        EXPECT_FALSE(next.interactable);
+        ASSERT_TRUE(previous.Tap());
+        desk.Frame(1.0f / 60.0f);
+        EXPECT_FALSE(previous.interactable);
+        EXPECT_TRUE(next.interactable);
+    }
 }
 
 }  // namespace
