@@ -141,8 +141,10 @@ void GamePlayManager::SetSky() {
         case 43:
             skyIndex = 4;
             break;
+        case 39:  // Storm bridge: under the storm's grey clouds
+            skyIndex = 3;
+            break;
         case 37:
-        case 39:
         case 42:
         case 44:
             skyIndex = 0;
