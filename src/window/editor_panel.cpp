@@ -563,14 +563,25 @@ void EditorPanel::DrawPalette() {
     EditorSession& session = EditorSession::Instance();
     if (!session.editor() || !ImGui::CollapsingHeader("Place", ImGuiTreeNodeFlags_DefaultOpen))
         return;
-    if (ImGui::RadioButton("select", session.placing.empty()))
-        session.placing.clear();
-    int column = 1;
-    for (std::string_view kind : game::LevelEditor::Kinds()) {
-        if (column++ % 3 != 0)
+    // The entries flow in rows as wide as the panel: each goes on the row so far when it fits
+    // there whole, so none is cut off at the panel's edge whatever the panel's width and the
+    // names' lengths (the panel scrolls to the rows below).
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    bool first = true;
+    auto radio = [&](const char* label, bool active) {
+        const float width =
+            ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
+        if (!first && ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right)
             ImGui::SameLine();
+        first = false;
+        return ImGui::RadioButton(label, active);
+    };
+    if (radio("select", session.placing.empty()))
+        session.placing.clear();
+    for (std::string_view kind : game::LevelEditor::Kinds()) {
         const std::string label(kind);
-        if (ImGui::RadioButton(label.c_str(), session.placing == label))
+        if (radio(label.c_str(), session.placing == label))
             session.placing = label;
     }
 }
