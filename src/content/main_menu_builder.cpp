@@ -248,6 +248,22 @@ void MakeSoundControls(KVT_MainMenu* menu, GameObject* canvas) {
     menu->volumeSlider->AddListener([menu](float) { menu->Volume(); });
 }
 
+// A notice over the middle of the menu, hidden: its text on a dark backdrop, as the game's other
+// notices are, so that it reads over the car turning behind it. Narrow enough to leave the button
+// columns of a 4:3 screen free to tap. Returns the backdrop; `text`, when given, gets the label.
+GameObject* MakeNotice(const char* name, GameObject* canvas, std::string caption,
+                       platform::Text** text = nullptr) {
+    GameObject* backdrop = Object(name, canvas);
+    widgets::Rect(backdrop, {0.5f, 0.5f}, {0.0f, 0.0f}, {540.0f, 56.0f});
+    backdrop->AddComponent<platform::Image>()->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.8f);
+    platform::Text* label =
+        Label("Text", backdrop, std::move(caption), {0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 50.0f});
+    if (text)
+        *text = label;
+    backdrop->SetActive(false);
+    return backdrop;
+}
+
 // The menu's own buttons: play (popping in after the title), sound, the video for coins and its
 // notice, rate us, more games and the progress reset.
 void MakeMenuButtons(KVT_MainMenu* menu, GameObject* canvas, GameObject* title) {
@@ -259,13 +275,8 @@ void MakeMenuButtons(KVT_MainMenu* menu, GameObject* canvas, GameObject* title) 
 
     Button("FreeCoins", canvas, "+1000 coins (video)", {1.0f, 1.0f}, {-140.0f, -40.0f},
            [menu] { menu->ShowVideo(); }, {240.0f, 60.0f});
-    platform::Text* notice = Label("NoVideo", canvas, "No video available right now", {0.5f, 0.5f},
-                                   {0.0f, 0.0f}, {500.0f, 50.0f});
-    menu->NA = &notice->gameObject();
-    menu->NA->SetActive(false);
-    menu->videoResult =
-        Label("VideoResult", canvas, "", {0.5f, 0.5f}, {0.0f, 0.0f}, {700.0f, 50.0f});
-    menu->videoResult->gameObject().SetActive(false);
+    menu->NA = MakeNotice("NoVideo", canvas, "No video available right now");
+    menu->videoNotice = MakeNotice("VideoResult", canvas, "", &menu->videoResult);
 
     Button("RateUs", canvas, "Rate us", {1.0f, 0.0f}, {-110.0f, 50.0f},
            [menu] { menu->ShowRateUs(); });

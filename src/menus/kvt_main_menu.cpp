@@ -132,14 +132,14 @@ void KVT_MainMenu::ShowVideoResult(std::string text) {
     if (!videoResult)
         return;
     videoResult->text = std::move(text);
-    Show(&videoResult->gameObject(), true);
+    Show(videoNotice, true);
     StartSequence(HideVideoResult(++videoResults_));
 }
 
 platform::Sequence KVT_MainMenu::HideVideoResult(int shown) {
     co_await platform::WaitReal(kVideoResultSeconds);
-    if (shown == videoResults_ && videoResult)
-        Show(&videoResult->gameObject(), false);
+    if (shown == videoResults_)
+        Show(videoNotice, false);
 }
 
 void KVT_MainMenu::ShowRateUs() {

@@ -48,8 +48,9 @@ class KVT_MainMenu : public platform::Behaviour, public platform::PlacementShowL
 
     // Over the whole menu while the coin video plays, with a button that skips it.
     platform::GameObject* videoScreen = nullptr;
-    // How the last video ended (coins paid, skipped, failed); shown for kVideoResultSeconds of
-    // real time.
+    // How the last video ended (coins paid, skipped, failed), on its notice (videoNotice, which
+    // holds the text on a backdrop); shown for kVideoResultSeconds of real time.
+    platform::GameObject* videoNotice = nullptr;
     platform::Text* videoResult = nullptr;
     static constexpr float kVideoResultSeconds = 2.5f;
 

@@ -64,8 +64,10 @@ void BuildMenu(KVT_MainMenu** out) {
     menu->NA->SetActive(false);
     menu->videoScreen = GameObject::Create("VideoScreen");
     menu->videoScreen->SetActive(false);
+    menu->videoNotice = GameObject::Create("VideoNotice");
+    menu->videoNotice->SetActive(false);
     menu->videoResult = GameObject::Create("VideoResult")->AddComponent<platform::Text>();
-    menu->videoResult->gameObject().SetActive(false);
+    menu->videoResult->transform().SetParent(&menu->videoNotice->transform(), false);
     menu->HelpScreen = GameObject::Create("Help");
     menu->ExitDialogue = GameObject::Create("Exit");
     menu->coins = GameObject::Create("Coins")->AddComponent<platform::Text>();
@@ -234,7 +236,7 @@ TEST(MainMenu, ACompletedRewardedVideoPaysExactlyOneThousandAndSavesAtOnce) {
         // A failed show is known at once; a video ends after its length.
         run.scene.Step(c.outcome == Outcome::Failed ? 0.1f : ads.config.showSeconds + 0.5f);
         EXPECT_FALSE(run.menu->videoScreen->activeSelf());
-        EXPECT_TRUE(run.menu->videoResult->gameObject().activeSelf());
+        EXPECT_TRUE(run.menu->videoNotice->activeSelf());
         EXPECT_EQ(run.menu->videoResult->text, c.result);
         const std::vector<std::string> shown = c.outcome == Outcome::Failed
                                                    ? std::vector<std::string>{}
@@ -245,7 +247,7 @@ TEST(MainMenu, ACompletedRewardedVideoPaysExactlyOneThousandAndSavesAtOnce) {
         EXPECT_EQ(run.menu->coins->text, c.paid ? "1250" : "0");
         EXPECT_FALSE(run.menu->NA->activeSelf());
         run.scene.Step(KVT_MainMenu::kVideoResultSeconds);
-        EXPECT_FALSE(run.menu->videoResult->gameObject().activeSelf());
+        EXPECT_FALSE(run.menu->videoNotice->activeSelf());
     }
 }
 
