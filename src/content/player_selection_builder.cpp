@@ -32,19 +32,26 @@ namespace {
 
 using platform::GameObject;
 
-// Where the display car stands, metres, and where the camera looks at it from.
+// Where the display car stands, metres, and where the camera looks at it from: far enough back
+// that the car, whichever it is and from every side the camera turns to, stays in the band
+// between the stat bars and the Play row, also on a 4:3 screen.
 constexpr glm::vec3 kDisplayPosition{0.0f, 0.0f, 0.0f};
-constexpr glm::vec3 kCameraPosition{0.0f, 1.6f, -6.0f};
+constexpr glm::vec3 kCameraPosition{0.0f, 1.9f, -7.4f};
+constexpr float kCameraPitch = 12.0f;
 
-platform::Image* Bar(const char* name, GameObject* parent, float y) {
-    widgets::Label(std::string(name) + "Label", parent, name, {0.0f, 0.5f}, {80.0f, y},
-                   {140.0f, 30.0f});
+// One of the four attribute bars, in a grid of two columns and two rows above the car: the
+// car is drawn in the middle of the screen, so nothing beside it is clear of it on a narrow one.
+platform::Image* Bar(const char* name, GameObject* parent, int column, int row) {
+    const float x = 330.0f * static_cast<float>(column);
+    const float y = 20.0f - 40.0f * static_cast<float>(row);
+    widgets::Label(std::string(name) + "Label", parent, name, {0.0f, 0.5f}, {x + 60.0f, y},
+                   {120.0f, 30.0f});
     // A dark track under the bar shows how far from full the car is.
-    MakeImage(std::string(name) + "Track", parent, nullptr, {0.0f, 0.5f}, {260.0f, y},
-              {200.0f, 20.0f})
+    MakeImage(std::string(name) + "Track", parent, nullptr, {0.0f, 0.5f}, {x + 215.0f, y},
+              {170.0f, 20.0f})
         ->color = glm::vec4(0.0f, 0.0f, 0.0f, 0.45f);
     platform::Image* bar = MakeImage(std::string(name) + "Bar", parent, nullptr, {0.0f, 0.5f},
-                                     {260.0f, y}, {200.0f, 20.0f});
+                                     {x + 215.0f, y}, {170.0f, 20.0f});
     bar->color = glm::vec4(1.0f, 0.62f, 0.15f, 1.0f);
     return bar;
 }
@@ -88,15 +95,17 @@ void MakeDisplay(KVT_PlayerSelection* screen, GameObject* camera, GameContent& c
 // bars' panel.
 GameObject* MakeStats(KVT_PlayerSelection* screen, GameObject* canvas, GameContent& content) {
     Selection_Elements& ui = screen->Selection_UI;
-    GameObject* stats = MakePanel("Stats", canvas, {0.0f, 0.5f}, {220.0f, 0.0f}, {420.0f, 260.0f});
-    ui.Strength_Bar = Bar("Strength", stats, 60.0f);
-    ui.Speed_Bar = Bar("Speed", stats, 20.0f);
-    ui.Combo_Bar = Bar("Combo", stats, -20.0f);
-    ui.Stamina_Bar = Bar("Stamina", stats, -60.0f);
-    ui.InfoText = widgets::Label("Info", canvas, "", {0.5f, 0.0f}, {0.0f, 200.0f}, {600.0f, 40.0f});
-    // The car's name picture under the title (it takes the picture's own size when shown).
+    // From the top: the title, the car's name picture (it takes the picture's own size when
+    // shown), its figures, the bars, then the car itself.
     screen->carName =
         MakeImage("CarName", canvas, nullptr, {0.5f, 1.0f}, {0.0f, -120.0f}, {300.0f, 60.0f});
+    ui.InfoText =
+        widgets::Label("Info", canvas, "", {0.5f, 1.0f}, {0.0f, -175.0f}, {600.0f, 36.0f});
+    GameObject* stats = MakePanel("Stats", canvas, {0.5f, 1.0f}, {0.0f, -238.0f}, {630.0f, 80.0f});
+    ui.Strength_Bar = Bar("Strength", stats, 0, 0);
+    ui.Speed_Bar = Bar("Speed", stats, 1, 0);
+    ui.Combo_Bar = Bar("Combo", stats, 0, 1);
+    ui.Stamina_Bar = Bar("Stamina", stats, 1, 1);
     screen->coins =
         widgets::Label("Coins", canvas, "0", {1.0f, 1.0f}, {-100.0f, -40.0f}, {160.0f, 40.0f});
     // The coin beside the balance, so the number reads as money.
@@ -182,7 +191,7 @@ PlayerSelectionSceneObjects BuildPlayerSelectionScene(const ScreenFlow& flow,
     PlayerSelectionSceneObjects made;
     GameObject* camera = widgets::Object("Main Camera");
     camera->transform().SetPosition(kCameraPosition);
-    camera->transform().SetRotation(platform::Transform::FromEuler({10.0f, 0.0f, 0.0f}));
+    camera->transform().SetRotation(platform::Transform::FromEuler({kCameraPitch, 0.0f, 0.0f}));
     camera->AddComponent<platform::Camera>();
 
     GameObject* canvas = widgets::Object("PlayerSelection");

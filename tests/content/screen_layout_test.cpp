@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/core/transform.h"
 #include "platform/engine/engine.h"
 #include "platform/render/frame_view.h"
+#include "platform/render/mesh.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "runs/level_start.h"
@@ -341,6 +344,80 @@ TEST(ScreenLayout, EveryControlIsOnTheCanvasClearOfTheOthersAndNoPictureCoversOn
             SCOPED_TRACE(std::to_string(static_cast<int>(width)) + " x 720");
             CheckLayout(scene.engine().UpdateFrameView({width, 720.0f}), state);
         }
+    }
+}
+
+// The canvas rectangle that every mesh of the frame covers, seen through the frame's camera: on
+// the car selection, the display car on show.
+WidgetRect ShownMeshes(const FrameView& view) {
+    const platform::CameraView& eye = view.camera;
+    const glm::quat toEye = glm::inverse(eye.rotation);
+    // Canvas pixels per unit of the view plane at one metre (the canvas is its height high).
+    const float scale = view.canvasSize.y * 0.5f / std::tan(glm::radians(eye.fieldOfView) * 0.5f);
+    WidgetRect box{view.canvasSize, {0.0f, 0.0f}};
+    auto add = [&](const glm::mat4& model, glm::vec3 p) {
+        const glm::vec3 local = toEye * (glm::vec3(model * glm::vec4(p, 1.0f)) - eye.position);
+        if (local.z <= eye.nearClip)
+            return;
+        const glm::vec2 at{view.canvasSize.x * 0.5f + scale * local.x / local.z,
+                           view.canvasSize.y * 0.5f - scale * local.y / local.z};
+        box.min = glm::min(box.min, at);
+        box.max = glm::max(box.max, at);
+    };
+    for (const auto& shape : view.meshes) {
+        for (const platform::MeshInstance& m : shape) {
+            for (int corner = 0; corner < 8; ++corner)
+                add(m.model, {corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                              corner & 4 ? 0.5f : -0.5f});
+        }
+    }
+    for (const platform::MeshInstance& m : view.generalMeshes) {
+        for (const platform::MeshVertex& v : m.mesh->vertices())
+            add(m.model, v.position);
+    }
+    return box;
+}
+
+// The car selection's stat bars and the car's line of figures keep clear of the car on show,
+// whichever car it is and wherever the turning camera stands, in a window of each common shape
+// (the canvas is 720 high: 960 wide at 4:3 as 800 x 600 is, 1280 at 16:9 as 1280 x 720 and
+// 1920 x 1080 are).
+TEST(ScreenLayout, TheCarSelectionsStatsClearTheCarOnShow) {
+    TestScene scene;
+    game::RunSessionBootstrap();
+    game::RegisterGameScenes(scene.engine().scenes());
+    platform::SceneManager::LoadScene("PlayerSelection");
+    Settle(scene);
+    const std::size_t cars = game::GameContent::Instance().cars.size();
+    ASSERT_GT(cars, 1u);
+    for (std::size_t car = 0; car < cars; ++car) {
+        SCOPED_TRACE("car " + std::to_string(car));
+        // A whole turn of the camera, at 20 degrees a second.
+        for (int step = 0; step < 18; ++step) {
+            for (float width : {960.0f, 1280.0f}) {
+                const FrameView& view = scene.engine().UpdateFrameView({width, 720.0f});
+                const WidgetRect shown = ShownMeshes(view);
+                ASSERT_LT(shown.min.x, shown.max.x) << "no car is on show";
+                for (const WidgetView& w : view.widgets) {
+                    if (w.kind != WidgetKind::Container &&
+                        (Within(w.path, "PlayerSelection/Stats") ||
+                         w.path == "PlayerSelection/Info")) {
+                        EXPECT_FALSE(Overlap(w.rect, shown))
+                            << Describe(w) << " runs into the car, drawn over ["
+                            << static_cast<int>(shown.min.x) << "," << static_cast<int>(shown.min.y)
+                            << " .. " << static_cast<int>(shown.max.x) << ","
+                            << static_cast<int>(shown.max.y) << "] at " << width << " x 720";
+                    }
+                }
+            }
+            scene.Step(1.0f);
+        }
+        const FrameView& view = scene.engine().UpdateFrameView(kCanvas);
+        const WidgetView* next = platform::FindWidget(view, "PlayerSelection/Next");
+        if (car + 1 < cars) {
+            ASSERT_TRUE(next && next->button && next->button->Tap());
+        }
+        Settle(scene);
     }
 }
 
