@@ -43,6 +43,17 @@ void CarCollision::FailVolumeReached() {
         GP->ReviveChance();
 }
 
+void CarCollision::ReleaseLandingBrake() {
+    inAir = false;
+    inBrake = false;
+    timer = 0.0f;
+    if (ownDrag_ < 0.0f)
+        return;
+    if (auto* body = GetComponent<platform::RigidBody>())
+        body->drag = ownDrag_;
+    ownDrag_ = -1.0f;
+}
+
 void CarCollision::OnTriggerEnter(platform::Collider& other) {
     platform::GameObject& volume = other.gameObject();
     if (volume.CompareTag("FinishPoint") && !isTrig) {
@@ -126,8 +137,11 @@ void CarCollision::Update() {
         timer = 0.0f;
         if (!wasBraking && GameManager::Instance().MegamRampMode) {
             inBrake = true;
-            if (auto* body = GetComponent<platform::RigidBody>())
+            if (auto* body = GetComponent<platform::RigidBody>()) {
+                if (ownDrag_ < 0.0f)
+                    ownDrag_ = body->drag;
                 body->drag = 4.0f;
+            }
         }
     }
 

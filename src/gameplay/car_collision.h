@@ -49,6 +49,10 @@ class CarCollision : public platform::Behaviour {
     // What a fail volume does: one free revive back to the respawn placement, or the level
     // lost when none is left. The respawn key asks for the same.
     void FailVolumeReached();
+    // A revive or respawn starts the car again from where it is placed: not in the air, and
+    // off the landing brake (back to its own drag), so that a car braked by a landing in the
+    // finale can drive the course again from the last checkpoint.
+    void ReleaseLandingBrake();
 
     void OnTriggerEnter(platform::Collider& other) override;
     void OnCollisionEnter(const platform::Collision& collision) override;
@@ -56,6 +60,8 @@ class CarCollision : public platform::Behaviour {
 
   private:
     platform::Sequence EndNitro(platform::GameObject* pickup);
+    // The car's drag before a landing brake raised it; negative while it is not raised.
+    float ownDrag_ = -1.0f;
     platform::Sequence EndPoint();
 
     // Result of the last ground probe.

@@ -49,6 +49,7 @@ void PlaceAtSpawn(platform::GameObject* car) {
     if (auto* rules = car->GetComponent<CarCollision>()) {
         car->transform().SetPosition(rules->spawnPos);
         car->transform().SetRotation(rules->spawnRot);
+        rules->ReleaseLandingBrake();
     }
 }
 

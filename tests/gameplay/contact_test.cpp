@@ -254,4 +254,26 @@ TEST(CarContact, LandingOnlyCountsOnLayerElevenAndBrakesOnlyInMegaRamp) {
     }
 }
 
+// A landing brake is for the run's landing, not for the rest of it: a car revived after one (a
+// free revive from the pit's fail volume) drives from the checkpoint at its own pace.
+TEST(CarContact, AReviveAfterAMegaRampLandingLetsTheCarOffTheBrake) {
+    GameplayWorld world;
+    world.Box("Deck", "", {60.0f, 0.5f, 0.0f}, {12.0f, 1.0f, 12.0f}, false)
+        ->SetLayer(gameplay_test::kGroundLayer);
+    world.rules->spawnPos = {0.0f, 1.0f, 5.0f};
+    GameManager::Instance().MegamRampMode = true;
+    world.StartDriving();
+    world.body->drag = 0.5f;
+    Drop(world, 60.0f, 20.0f);
+    ASSERT_TRUE(world.StepUntil([&] { return world.rules->inBrake; }, 4.5f));
+    world.Step(1.0f);
+    ASSERT_FLOAT_EQ(world.body->drag, 4.0f);
+
+    world.rules->FailVolumeReached();
+    EXPECT_EQ(GameManager::Instance().Chance, 1);
+    EXPECT_FLOAT_EQ(world.body->drag, 0.5f);
+    EXPECT_FALSE(world.rules->inAir);
+    EXPECT_FALSE(world.rules->inBrake);
+}
+
 }  // namespace
