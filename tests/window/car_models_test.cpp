@@ -12,14 +12,14 @@ namespace {
 using platform::GameObject;
 using window_test::GameWindow;
 
-// Which pixels of the picture's middle (the turntable, clear of the name, the bars and the
-// buttons) differ from `background`: where something stands in front of it.
+// Which pixels of the picture's middle (the turntable, below the name and the bars and above
+// the buttons) differ from `background`: where something stands in front of it.
 std::vector<bool> Silhouette(const std::vector<unsigned char>& picture,
                              const std::vector<unsigned char>& background, int w, int h) {
     std::vector<bool> mask(picture.size() / 4);
     for (std::size_t i = 0; i < mask.size(); ++i) {
         const int x = static_cast<int>(i) % w, y = static_cast<int>(i) / w;
-        if (x < w * 3 / 10 || x > w * 7 / 10 || y < h * 22 / 100 || y > h * 74 / 100)
+        if (x < w * 3 / 10 || x > w * 7 / 10 || y < h * 41 / 100 || y > h * 74 / 100)
             continue;
         int difference = 0;
         for (std::size_t c = 0; c < 3; ++c)
@@ -69,10 +69,11 @@ TEST_F(GameWindow, TheCarSelectionShowsEachCarInItsOwnShape) {
         covered[1] += second[i];
         apart += first[i] != second[i];
     }
-    // Both cars fill a good part of the picture, and they differ over a tenth of what the two
+    // Both cars fill a good part of the picture (the camera stands back far enough for the
+    // figures above the car to stay clear of it), and they differ over a tenth of what the two
     // cover together.
-    EXPECT_GT(covered[0], first.size() / 50);
-    EXPECT_GT(covered[1], first.size() / 50);
+    EXPECT_GT(covered[0], first.size() / 80);
+    EXPECT_GT(covered[1], first.size() / 80);
     EXPECT_GT(apart, (covered[0] + covered[1]) / 10);
 }
 
