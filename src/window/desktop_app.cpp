@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <stb/stb_image_write.h>
@@ -37,6 +36,7 @@
 #include "window/scene_renderer.h"
 #include "window/sound_mixer.h"
 #include "window/widget_painter.h"
+#include "window/widget_renderer.h"
 
 namespace desktop {
 
@@ -120,7 +120,7 @@ DesktopApp::~DesktopApp() {
     // The pictures' textures go while their GL context is still there.
     painter_.reset();
     if (imgui_) {
-        ImGui_ImplOpenGL3_Shutdown();
+        widgets_.reset();
         ImGui::DestroyContext();
     }
     renderer_.reset();
@@ -283,7 +283,9 @@ void DesktopApp::OpenWidgets() {
             painter_->SetFont(font);
     }
     io.Fonts->AddFontDefault();
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    io.BackendRendererName = "stuntyard";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    widgets_ = std::make_unique<WidgetRenderer>(*io.Fonts);
 }
 
 void DesktopApp::ApplyVSync() {
@@ -442,7 +444,6 @@ void DesktopApp::Draw() {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_));
     io.DeltaTime = 1.0f / 60.0f;
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     HideDrivingControlsInPlayback();
     painter_->Paint(*view_, scale_, focusPath_, pressedPath_);
@@ -460,11 +461,7 @@ void DesktopApp::Draw() {
         ImGui::End();
     }
     ImGui::Render();
-    ImDrawData* data = ImGui::GetDrawData();
-    ImGui_ImplOpenGL3_RenderDrawData(data);
-    int imguiCalls = 0;
-    for (int i = 0; i < data->CmdListsCount; ++i)
-        imguiCalls += data->CmdLists[i]->CmdBuffer.Size;
+    widgets_->Render(*ImGui::GetDrawData(), pixelWidth_, pixelHeight_);
     if (screenshotRequested_) {
         screenshotRequested_ = false;
         std::string path = NextScreenshotPath();
@@ -473,7 +470,7 @@ void DesktopApp::Draw() {
     }
     glFinish();
     cost_.drawMs = MsSince(start);
-    cost_.drawCalls = renderer_->drawCalls() + imguiCalls;
+    cost_.drawCalls = renderer_->drawCalls() + widgets_->drawCalls();
     cost_.triangles = renderer_->drawnTriangles();
 }
 
@@ -510,13 +507,12 @@ void DesktopApp::Redraw() {
     renderer_->Draw(*view_, pixelWidth_, pixelHeight_);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(pixelWidth_), static_cast<float>(pixelHeight_));
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     HideDrivingControlsInPlayback();
     painter_->Paint(*view_, scale_, focusPath_, pressedPath_);
     editor_->Draw(*view_, pixelWidth_, pixelHeight_);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    widgets_->Render(*ImGui::GetDrawData(), pixelWidth_, pixelHeight_);
 }
 
 FloorComparison DesktopApp::CompareWithFloor(int times) {

@@ -32,6 +32,7 @@ class EditorPanel;
 class SceneRenderer;
 class SoundMixer;
 class WidgetPainter;
+class WidgetRenderer;
 
 struct DesktopOptions {
     bool windowed = false;  // otherwise fullscreen on the desktop
@@ -55,7 +56,7 @@ struct DesktopOptions {
 struct FrameCost {
     double engineMs = 0.0;    // the engine's frame and the frame view
     double drawMs = 0.0;      // 3D scene and widgets, until the GPU is done
-    int drawCalls = 0;        // ours and ImGui's
+    int drawCalls = 0;        // the 3D scene's and the widgets'
     long long triangles = 0;  // of the 3D scene, after culling
 };
 
@@ -172,6 +173,7 @@ class DesktopApp {
     bool imgui_ = false;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<WidgetPainter> painter_;
+    std::unique_ptr<WidgetRenderer> widgets_;
     std::unique_ptr<SoundMixer> mixer_;
     std::unique_ptr<EditorPanel> editor_;
     const platform::FrameView* view_ = nullptr;
