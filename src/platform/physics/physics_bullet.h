@@ -248,7 +248,17 @@ struct WorldState {
     WorldState();
     ~WorldState();
 
-    btDefaultCollisionConfiguration configuration;
+    // Bullet's pools of contact manifolds and pair algorithms, smaller than its 4 096 of each: it
+    // writes through the whole of both when the world is made (some 5 MB, a thousand pages a
+    // headless run faults in at its start), while a level keeps a few hundred pairs at most.
+    // Past a pool's end Bullet takes the heap instead, with the same results.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
