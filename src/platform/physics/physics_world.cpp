@@ -388,6 +388,7 @@ WorldState::WorldState() {
     // Only objects awake get their bounding boxes refreshed by a step: bodies, and static
     // objects for the one step after they were placed or moved (see Wake).
     world.setForceUpdateAllAabbs(false);
+    world.wokenStatics = &woken;
     // Bullet calls it for contacts with objects that ask (the triangle surfaces, see Attach).
     gContactAddedCallback = SmoothInnerEdges;
 }
