@@ -175,6 +175,9 @@ struct BodyState : TransformWatch {
     // The last step (WorldState::steps) in which game code moved it; a kinematic body is
     // visited for one step more, which reads the velocity Bullet gave it for that move.
     std::uint64_t movedAtStep = 0;
+    // The body's scale when its riders' scales were last compared with their shapes'.
+    bool ridersChecked = false;
+    glm::vec3 ridersScale{1.0f};
 };
 
 // Hung on its object's Transform while it is live, so that a move of that Transform or one

@@ -678,7 +678,15 @@ void WorldState::TeleportBody(BodyState& b) {
         body.activate();
         List(b);
     }
-    // A scale change resizes the shapes that ride on the body.
+    // A scale change resizes the shapes that ride on the body. A rider's scale is the body's
+    // times those of the Transforms between them, and a change of one of those reaches the
+    // rider through its own Transform (SyncCollider, before the bodies are visited), so the
+    // riders need looking at only after the body's own scale changed.
+    const glm::vec3 scale = t.lossyScale();
+    if (b.ridersChecked && scale == b.ridersScale)
+        return;
+    b.ridersChecked = true;
+    b.ridersScale = scale;
     auto resized = [](const ColliderState* c) {
         return c->owner->transform().lossyScale() != c->scale;
     };
