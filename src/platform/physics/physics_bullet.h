@@ -275,6 +275,8 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
     void updateAabbs() override;
 
   private:
+    // Not a static collider: a body, or a trigger riding on one. Fixed when the object enters.
+    static bool IsMovable(const btCollisionObject* object);
     void Forget(btCollisionObject* object);
 
     // In the order they were added.

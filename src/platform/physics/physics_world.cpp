@@ -278,7 +278,7 @@ void SteppedWorld::removeRigidBody(btRigidBody* body) {
 void SteppedWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
     movableSorted_ = false;
-    if (btRigidBody::upcast(object) || !object->isStaticObject()) {
+    if (IsMovable(object)) {
         movable_.push_back(object);
         return;
     }
@@ -294,9 +294,15 @@ void SteppedWorld::removeCollisionObject(btCollisionObject* object) {
     btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
 
+bool SteppedWorld::IsMovable(const btCollisionObject* object) {
+    return btRigidBody::upcast(object) || !object->isStaticObject();
+}
+
 void SteppedWorld::Forget(btCollisionObject* object) {
     // Removing any object moves the world's last one into its place.
     movableSorted_ = false;
+    if (!IsMovable(object))
+        return;
     auto it = std::find(movable_.begin(), movable_.end(), object);
     if (it != movable_.end()) {
         *it = movable_.back();
