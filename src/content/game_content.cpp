@@ -3,8 +3,10 @@
 #include "content/sky_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/core/service_registry.h"
@@ -22,6 +24,33 @@ CarRecord PlainCar() {
     car.wheelPositions = {glm::vec3(-0.8f, 0.0f, 1.3f), glm::vec3(0.8f, 0.0f, 1.3f),
                           glm::vec3(-0.8f, 0.0f, -1.3f), glm::vec3(0.8f, 0.0f, -1.3f)};
     return car;
+}
+
+// Every level file of `paths`, read and checked on a few threads side by side: the start of
+// every run reads the whole catalogue (the gameplay scene keeps each level's clock, rewards and
+// objectives), and parsing some fifty files one after the other was a sixth of a headless level
+// run's CPU. Reading a file touches nothing but the file and its result, and the results
+// are taken in the order of `paths`, so the catalogue is the one a single thread makes.
+std::vector<std::optional<LevelFile>> ReadLevelFiles(const std::vector<std::string>& paths,
+                                                     std::vector<std::string>& errors) {
+    std::vector<std::optional<LevelFile>> read(paths.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++)
+            read[i] = LoadLevelFile(paths[i], &errors[i]);
+    };
+    constexpr std::size_t kFilesPerThread = 8;
+    constexpr std::size_t kMaxThreads = 4;
+    const std::size_t threads =
+        std::min({kMaxThreads, static_cast<std::size_t>(std::thread::hardware_concurrency()),
+                  paths.size() / kFilesPerThread});
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < threads; ++k)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return read;
 }
 
 }  // namespace
@@ -60,11 +89,13 @@ void GameContent::LoadLevelFolder(const std::string& folder) {
         return;
     }
     std::sort(files.begin(), files.end());
-    for (const std::string& path : files) {
-        std::string error;
-        std::optional<LevelFile> level = LoadLevelFile(path, &error);
+    std::vector<std::string> errors(files.size());
+    std::vector<std::optional<LevelFile>> read = ReadLevelFiles(files, errors);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i];
+        std::optional<LevelFile> level = std::move(read[i]);
         if (!level) {
-            Refuse(error);
+            Refuse(errors[i]);
             continue;
         }
         if (const LevelFile* taken = Level(level->number)) {

@@ -2,11 +2,16 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 
 namespace game {
 
 void Spin::Update() {
-    transform().Rotate({0.0f, degreesPerSecond * platform::Time::deltaTime(), 0.0f});
+    owedDegrees_ += degreesPerSecond * platform::Time::deltaTime();
+    if (!platform::Engine::Current().viewed())
+        return;
+    transform().Rotate({0.0f, owedDegrees_, 0.0f});
+    owedDegrees_ = 0.0f;
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "gameplay/prop_animation.h"
 #include "gameplay/props_work.h"
 #include "gameplay/scroll_texture.h"
+#include "gameplay/spin.h"
 #include "gameplay/touch_controls_look.h"
 #include "physics/physics_fixture.h"
 #include "platform/core/animator.h"
@@ -223,6 +224,27 @@ TEST(PropAnimation, PlaysItsClipAtTheAnimatorsSpeedAndHoldsWhileTheAnimatorIsOff
     EXPECT_NEAR(TurnAfter(Motion::Swing, 0.5f, true, 1.0f), 40.0f, 0.5f);
     EXPECT_NEAR(TurnAfter(Motion::Swing, 0.5f, true, 2.0f), 0.0f, 0.5f);
     EXPECT_NEAR(TurnAfter(Motion::Spin, 1.0f, true, 1.0f, /*animatorOn=*/false), 0.0f, 1e-4f);
+}
+
+// The yaw of the object's forward axis, in degrees within (-180, 180].
+float Yaw(const GameObject& o) {
+    const glm::vec3 f = o.transform().forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+
+TEST(Spin, KeepsStillUntilAFrameIsDrawnThenMakesUpTheWholeTurn) {
+    testing_support::TestScene scene;
+    GameObject* look = scene.Make("Spinner");
+    look->AddComponent<game::Spin>()->degreesPerSecond = 90.0f;
+    scene.Step(0.5f, 0.02f);
+    EXPECT_NEAR(Yaw(*look), 0.0f, 1e-4f);
+    scene.engine().UpdateFrameView({1280.0f, 720.0f});
+    scene.Step(0.02f, 0.02f);
+    EXPECT_NEAR(Yaw(*look), 0.52f * 90.0f, 0.1f);
+    // From then on it turns every frame.
+    scene.engine().UpdateFrameView({1280.0f, 720.0f});
+    scene.Step(0.1f, 0.02f);
+    EXPECT_NEAR(Yaw(*look), 0.62f * 90.0f, 0.1f);
 }
 
 }  // namespace

@@ -42,6 +42,52 @@ TEST(Bodies, DroppedBoxComesToRestOnTheGroundWhereARayCastSays) {
     EXPECT_FALSE(Physics::Raycast({3.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 9.5f));
 }
 
+// A turning kinematic prop with a box riding on it two Transforms down; one Transform of the
+// chain is scaled while the prop turns, as game code turns it every step.
+struct ScaledLink {
+    const char* name;
+    int link;  // 0: the one above the body, 1: the body's own, 2: the one between body and box
+};
+
+class RiderScale : public ::testing::TestWithParam<ScaledLink> {};
+
+TEST_P(RiderScale, TheRidingBoxGrowsAndShrinksWithEveryScaleAboveIt) {
+    TestScene scene;
+    platform::GameObject* holder = scene.Make("Holder");
+    platform::GameObject* prop = scene.Make("Prop", holder);
+    auto* body = prop->AddComponent<platform::RigidBody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    platform::GameObject* arm = scene.Make("Arm", prop);
+    scene.Make("Blade", arm)->AddComponent<platform::BoxCollider>()->size = glm::vec3(1.0f);
+    platform::GameObject* links[] = {holder, prop, arm};
+    platform::Transform& scaled = links[GetParam().link]->transform();
+    auto hitAt = [](float x) {
+        return Physics::Raycast({x, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 20.0f).has_value();
+    };
+    auto turnAndStep = [&] {
+        prop->transform().Rotate({0.0f, 10.0f, 0.0f});
+        scene.Step(kStep, kStep);
+    };
+    turnAndStep();
+    EXPECT_TRUE(hitAt(0.0f));
+    EXPECT_FALSE(hitAt(1.5f));
+    scaled.SetLocalScale(glm::vec3(4.0f));
+    turnAndStep();
+    EXPECT_TRUE(hitAt(1.5f));
+    turnAndStep();
+    EXPECT_TRUE(hitAt(1.5f));
+    scaled.SetLocalScale(glm::vec3(1.0f));
+    turnAndStep();
+    EXPECT_FALSE(hitAt(1.5f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, RiderScale,
+                         ::testing::Values(ScaledLink{"AboveTheBody", 0},
+                                           ScaledLink{"TheBodysOwn", 1},
+                                           ScaledLink{"BetweenBodyAndBox", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Bodies, RaycastLayerMaskLeavesOutIgnoreRaycastByDefault) {
     struct Case {
         int boxLayer;

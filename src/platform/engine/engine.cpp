@@ -26,6 +26,10 @@ const FrameView& Engine::UpdateFrameView(glm::vec2 canvasSize) {
     return frameView_->Build(*this, canvasSize);
 }
 
+bool Engine::viewed() const {
+    return frameView_->builds() > 0;
+}
+
 Engine& Engine::Current() {
     // Every runtime is made as an engine (its constructor is protected).
     return static_cast<Engine&>(Runtime::Current());

@@ -32,6 +32,9 @@ class Engine : public Runtime {
     // Frame (the audio commands are what changed since the previous call). `canvasSize` is the
     // window in widget pixels.
     const FrameView& UpdateFrameView(glm::vec2 canvasSize);
+    // Whether a front end has drawn any frame of this engine (built a frame view); a headless run
+    // never does, so what only changes how things look can be left undone.
+    bool viewed() const;
 
   private:
     // Owned by the services, so they outlive every scene object.

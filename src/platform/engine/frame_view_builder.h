@@ -29,6 +29,8 @@ class FrameViewBuilder : public EngineService {
 
     const FrameView& Build(Runtime& engine, glm::vec2 canvasSize);
     const FrameView& view() const { return view_; }
+    // Views built so far.
+    long long builds() const { return builds_; }
 
   private:
     struct Placement {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -174,6 +175,9 @@ struct BodyState : TransformWatch {
     // The last step (WorldState::steps) in which game code moved it; a kinematic body is
     // visited for one step more, which reads the velocity Bullet gave it for that move.
     std::uint64_t movedAtStep = 0;
+    // The body's scale when its riders' scales were last compared with their shapes'.
+    bool ridersChecked = false;
+    glm::vec3 ridersScale{1.0f};
 };
 
 // Hung on its object's Transform while it is live, so that a move of that Transform or one
@@ -223,32 +227,80 @@ struct ContactEvent {
     Collision forB;
 };
 
-// Bullet's world, with its per-step prediction of every body's motion limited to the bodies
-// awake: a body asleep has no velocity to damp or integrate. Everything else is Bullet's own.
+// Bullet's island manager, with its two passes over every collision object of the world
+// limited to the objects that are not static colliders: those it only ever gives the same
+// island tag (none) and companion (none, which the solver reads as "fixed"), so they are given
+// those once, when they enter the world (SteppedWorld::addCollisionObject). Everything else is
+// Bullet's own, in the same order.
+class SteppedWorld;
+class SteppedIslands : public btSimulationIslandManager {
+  public:
+    explicit SteppedIslands(SteppedWorld& world) : world_(world) {}
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+    void storeIslandActivationState(btCollisionWorld* world) override;
+
+  private:
+    SteppedWorld& world_;
+};
+
+// Bullet's world, with its per-step passes limited to what can be awake: its prediction of
+// every body's motion to the bodies awake (a body asleep has no velocity to damp or integrate),
+// its kinematic-state pass to the kinematic bodies, its bounding-box refresh and its island
+// passes to the bodies, the triggers riding on them and the static colliders awake for the
+// step. A big level holds tens of thousands of static pieces, each a cache miss in every one
+// of Bullet's own passes. Everything else is Bullet's own.
 class SteppedWorld : public btDiscreteDynamicsWorld {
   public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                 btConstraintSolver* solver, btCollisionConfiguration* configuration);
+
+    // Static colliders awake for the coming step (WorldState::woken). Every other static
+    // collider is asleep, which Bullet's bounding-box refresh would skip.
+    const std::vector<ColliderState*>* wokenStatics = nullptr;
 
     // Bodies are filed as kinematic or not when they are added: the world removes a body and
     // adds it again when that changes.
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+
+    // The objects that are not static colliders, in the order of the world's own array.
+    const std::vector<btCollisionObject*>& Movable();
 
   protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
     void saveKinematicState(btScalar timeStep) override;
+    void updateAabbs() override;
 
   private:
+    // Not a static collider: a body, or a trigger riding on one. Fixed when the object enters.
+    static bool IsMovable(const btCollisionObject* object);
+    void Forget(btCollisionObject* object);
+
     // In the order they were added.
     std::vector<btRigidBody*> kinematic_;
+    std::vector<btCollisionObject*> movable_;
+    bool movableSorted_ = true;            // cleared when the world's array changes
+    std::vector<btCollisionObject*> due_;  // the bounding boxes a step refreshes
 };
 
 struct WorldState {
     WorldState();
     ~WorldState();
 
-    btDefaultCollisionConfiguration configuration;
+    // Bullet's pools of contact manifolds and pair algorithms, smaller than its 4 096 of each: it
+    // writes through the whole of both when the world is made (some 5 MB, a thousand pages a
+    // headless run faults in at its start), while a level keeps a few hundred pairs at most.
+    // Past a pool's end Bullet takes the heap instead, with the same results.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

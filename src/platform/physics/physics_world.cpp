@@ -247,6 +247,16 @@ void SteppedWorld::saveKinematicState(btScalar timeStep) {
     }
 }
 
+SteppedWorld::SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                           btConstraintSolver* solver, btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    // Made and dropped as Bullet makes and drops its own island manager.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(SteppedIslands), 16)) SteppedIslands(*this);
+    m_ownsIslandManager = true;
+}
+
 void SteppedWorld::addRigidBody(btRigidBody* body) {
     btDiscreteDynamicsWorld::addRigidBody(body);
     if (body->isKinematicObject())
@@ -261,7 +271,115 @@ void SteppedWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 
 void SteppedWorld::removeRigidBody(btRigidBody* body) {
     kinematic_.erase(std::remove(kinematic_.begin(), kinematic_.end(), body), kinematic_.end());
+    Forget(body);
     btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void SteppedWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    movableSorted_ = false;
+    if (IsMovable(object)) {
+        movable_.push_back(object);
+        return;
+    }
+    // What Bullet's island passes give a static collider at every step.
+    object->setIslandTag(-1);
+    object->setCompanionId(-2);
+}
+
+void SteppedWorld::removeCollisionObject(btCollisionObject* object) {
+    // Bullet's own removal of a body goes to removeRigidBody.
+    if (!btRigidBody::upcast(object))
+        Forget(object);
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+bool SteppedWorld::IsMovable(const btCollisionObject* object) {
+    return btRigidBody::upcast(object) || !object->isStaticObject();
+}
+
+void SteppedWorld::Forget(btCollisionObject* object) {
+    // Removing any object moves the world's last one into its place.
+    movableSorted_ = false;
+    if (!IsMovable(object))
+        return;
+    auto it = std::find(movable_.begin(), movable_.end(), object);
+    if (it != movable_.end()) {
+        *it = movable_.back();
+        movable_.pop_back();
+    }
+}
+
+const std::vector<btCollisionObject*>& SteppedWorld::Movable() {
+    if (!movableSorted_) {
+        std::sort(movable_.begin(), movable_.end(),
+                  [](const btCollisionObject* a, const btCollisionObject* b) {
+                      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+                  });
+        movableSorted_ = true;
+    }
+    return movable_;
+}
+
+// Bullet refreshes the box of every object awake, in the order of the world's array (the order
+// in which the broadphase then finds new pairs). The objects awake are among the movable ones
+// and the static colliders woken for this step; the others sleep.
+void SteppedWorld::updateAabbs() {
+    if (m_forceUpdateAllAabbs || !wokenStatics) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    due_.clear();
+    for (btCollisionObject* object : Movable()) {
+        if (object->isActive())
+            due_.push_back(object);
+    }
+    const std::size_t movable = due_.size();
+    for (const ColliderState* c : *wokenStatics) {
+        if (c->object && c->object->isActive())
+            due_.push_back(c->object.get());
+    }
+    auto inWorldOrder = [](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    };
+    if (due_.size() != movable) {
+        std::sort(due_.begin() + static_cast<std::ptrdiff_t>(movable), due_.end(), inWorldOrder);
+        std::inplace_merge(due_.begin(), due_.begin() + static_cast<std::ptrdiff_t>(movable),
+                           due_.end(), inWorldOrder);
+        due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
+    }
+    for (btCollisionObject* object : due_)
+        updateSingleAabb(object);
+}
+
+// Bullet's two island passes over the world's array, less the static colliders, whose tag and
+// companion never change from what they were given when they entered.
+void SteppedIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+    int index = 0;
+    for (btCollisionObject* object : world_.Movable()) {
+        if (!object->isStaticOrKinematicObject())
+            object->setIslandTag(index++);
+        object->setCompanionId(-1);
+        object->setHitFraction(1.0f);
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, world);
+}
+
+void SteppedIslands::storeIslandActivationState(btCollisionWorld*) {
+    int index = 0;
+    for (btCollisionObject* object : world_.Movable()) {
+        if (!object->isStaticOrKinematicObject()) {
+            object->setIslandTag(getUnionFind().find(index));
+            // Where the object is in the world's array, which the islands are built from.
+            getUnionFind().getElement(index).m_sz = object->getWorldArrayIndex();
+            object->setCompanionId(-1);
+            ++index;
+        } else {
+            object->setIslandTag(-1);
+            object->setCompanionId(-2);
+        }
+    }
 }
 
 ColliderState::ColliderState(Collider& o) : owner(&o) {
@@ -276,6 +394,7 @@ WorldState::WorldState() {
     // Only objects awake get their bounding boxes refreshed by a step: bodies, and static
     // objects for the one step after they were placed or moved (see Wake).
     world.setForceUpdateAllAabbs(false);
+    world.wokenStatics = &woken;
     // Bullet calls it for contacts with objects that ask (the triangle surfaces, see Attach).
     gContactAddedCallback = SmoothInnerEdges;
 }
@@ -565,7 +684,15 @@ void WorldState::TeleportBody(BodyState& b) {
         body.activate();
         List(b);
     }
-    // A scale change resizes the shapes that ride on the body.
+    // A scale change resizes the shapes that ride on the body. A rider's scale is the body's
+    // times those of the Transforms between them, and a change of one of those reaches the
+    // rider through its own Transform (SyncCollider, before the bodies are visited), so the
+    // riders need looking at only after the body's own scale changed.
+    const glm::vec3 scale = t.lossyScale();
+    if (b.ridersChecked && scale == b.ridersScale)
+        return;
+    b.ridersChecked = true;
+    b.ridersScale = scale;
     auto resized = [](const ColliderState* c) {
         return c->owner->transform().lossyScale() != c->scale;
     };
