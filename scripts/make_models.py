@@ -157,22 +157,38 @@ def planks_picture():
 
 
 def label_picture():
-    """The nitro bottle's label, once round half the bottle: NITRO in red on white with a
-    lightning bolt, between blue bands (drawn 768 x 256 and squeezed; the bottle's band is
-    three times as long as it is tall)."""
-    w, h = 768, 256
-    img = Image.new("RGB", (w, h), (246, 246, 246))
+    """The nitro bottle's label, once round half the bottle: NITRO in bold white on red between
+    white lines, big enough to read on a bottle a few dozen pixels tall (drawn 512 x 352 and
+    squeezed; the bottle's band is half as long again as it is tall)."""
+    w, h = 512, 352
+    img = Image.new("RGB", (w, h), (205, 22, 18))
     d = ImageDraw.Draw(img)
-    blue = srgb8([0.12, 0.4, 0.95])
-    d.rectangle([0, 0, w, 22], fill=blue)
-    d.rectangle([0, h - 23, w, h], fill=blue)
-    d.rectangle([0, 30, w, 36], fill=(210, 20, 20))
-    d.rectangle([0, h - 37, w, h - 31], fill=(210, 20, 20))
-    bolt = [(92, 48), (160, 48), (128, 112), (176, 112), (72, 214), (102, 136), (56, 136)]
-    d.polygon([(x + 0, y) for x, y in bolt], fill=(255, 196, 20), outline=(120, 60, 0))
-    d.text((460, h // 2), "NITRO", font=ImageFont.truetype(BOLD_FONT, 150), fill=(215, 22, 18),
-           anchor="mm", stroke_width=5, stroke_fill=(90, 0, 0))
+    d.rectangle([0, 0, w, 14], fill=(246, 246, 246))
+    d.rectangle([0, h - 15, w, h], fill=(246, 246, 246))
+    d.rectangle([0, 30, w, 37], fill=(255, 196, 20))
+    d.rectangle([0, h - 38, w, h - 31], fill=(255, 196, 20))
+    d.text((w // 2, h // 2 + 4), "NITRO", font=ImageFont.truetype(BOLD_FONT, 150),
+           fill=(250, 250, 250), anchor="mm", stroke_width=4, stroke_fill=(90, 0, 0))
     return img.resize((PICTURE_SIDE, PICTURE_SIDE), Image.LANCZOS)
+
+
+# Each car's racing number, by its place in content/cars.json; the plates share one picture.
+RACING_NUMBERS = ["7", "23", "11", "42", "5", "88"]
+PLATE_COLUMNS, PLATE_ROWS = 2, 3
+
+
+def numbers_picture():
+    """A sheet of number plates, two across and three down (one per car, in catalogue order):
+    a black number on white inside a black edge."""
+    img = Image.new("RGB", (PICTURE_SIDE, PICTURE_SIDE), (250, 250, 250))
+    d = ImageDraw.Draw(img)
+    cw, ch = PICTURE_SIDE / PLATE_COLUMNS, PICTURE_SIDE / PLATE_ROWS
+    font = ImageFont.truetype(BOLD_FONT, 66)
+    for k, number in enumerate(RACING_NUMBERS):
+        x0, y0 = (k % PLATE_COLUMNS) * cw, (k // PLATE_COLUMNS) * ch
+        d.rectangle([x0 + 1, y0 + 1, x0 + cw - 2, y0 + ch - 2], outline=(15, 15, 15), width=6)
+        d.text((x0 + cw / 2, y0 + ch / 2 + 2), number, font=font, fill=(15, 15, 15), anchor="mm")
+    return img
 
 
 # ----------------------------------------------------------------------------------------------
@@ -904,9 +920,81 @@ BODIES = {
 WHEEL_NODES = ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]
 
 
-def car_model(spec):
+PLATE = Material("number_plate", [1.0, 1.0, 1.0], roughness=0.5, picture=numbers_picture)
+
+
+def side_surface(shape, material, y, z):
+    """How far out (+x) the material's triangles reach at height y and length z: where a ray
+    from the right side along -x first meets them; None when it misses them."""
+    _, positions, _, indices, _ = shape.parts[material.name]
+    p = np.array(positions)
+    t = np.array(indices).reshape(-1, 3)
+    a, b, c = p[t[:, 0]], p[t[:, 1]], p[t[:, 2]]
+    # Barycentric coordinates of (y, z) in each triangle's shadow on the y-z plane.
+    d = (b[:, 1] - c[:, 1]) * (a[:, 2] - c[:, 2]) + (c[:, 2] - b[:, 2]) * (a[:, 1] - c[:, 1])
+    ok = np.abs(d) > 1e-12
+    d = np.where(ok, d, 1.0)
+    wa = ((b[:, 1] - c[:, 1]) * (z - c[:, 2]) + (c[:, 2] - b[:, 2]) * (y - c[:, 1])) / d
+    wb = ((c[:, 1] - a[:, 1]) * (z - c[:, 2]) + (a[:, 2] - c[:, 2]) * (y - c[:, 1])) / d
+    wc = 1.0 - wa - wb
+    hit = ok & (wa >= 0) & (wb >= 0) & (wc >= 0)
+    if not hit.any():
+        return None
+    return float(np.max((wa * a[:, 0] + wb * b[:, 0] + wc * c[:, 0])[hit]))
+
+
+def number_plates(car, index):
+    """The car's racing number on a plate on each door, between the axles where the painted
+    side is flattest (the middle of the flattest stretch), leaning with the side and standing a
+    centimetre off its furthest point."""
+    width, height = 0.5, 0.34
+    z0 = (car.front_axle + car.rear_axle) / 2
+    zs = [z0 + width * f for f in (-0.5, -0.25, 0.0, 0.25, 0.5)]
+    fractions = (-0.5, -0.25, 0.0, 0.25, 0.5)
+    candidates = []
+    for k in range(80):
+        y0 = car.y(0.15) + 0.015 * k
+        rows = []
+        for f in fractions:
+            xs = [side_surface(car.body, car.paint, y0 + f * height, z) for z in zs]
+            if any(x is None for x in xs):
+                break
+            rows.append(max(xs))
+        if len(rows) == len(fractions):
+            candidates.append((max(rows) - min(rows), y0, rows))
+    if not candidates:
+        return
+    flattest = min(c[0] for c in candidates)
+    level = [c for c in candidates if c[0] <= flattest + 0.015]
+    _, y0, rows = level[len(level) // 2]
+    # A plane leaning from the bottom row to the top one, moved out past every row.
+    x_bottom, x_top = rows[0], rows[-1]
+    lift = max(x - (x_bottom + (x_top - x_bottom) * (f + 0.5)) for x, f in zip(rows, fractions))
+    x_bottom, x_top = x_bottom + lift, x_top + lift
+    cell = index % (PLATE_COLUMNS * PLATE_ROWS)
+    texel = 0.5 / PICTURE_SIDE
+    u0 = (cell % PLATE_COLUMNS) / PLATE_COLUMNS + texel
+    u1 = (cell % PLATE_COLUMNS + 1) / PLATE_COLUMNS - texel
+    v0 = (cell // PLATE_COLUMNS) / PLATE_ROWS + texel
+    v1 = (cell // PLATE_COLUMNS + 1) / PLATE_ROWS - texel
+    off = 0.012
+    for side in (-1, 1):
+        # Read from the left on either side: towards the front on the right, the back on the
+        # left.
+        back, front = (z0 - width / 2, z0 + width / 2)
+        near, far = (back, front) if side > 0 else (front, back)
+        pts = [(side * (x_top + off), y0 + height / 2, near),
+               (side * (x_top + off), y0 + height / 2, far),
+               (side * (x_bottom + off), y0 - height / 2, far),
+               (side * (x_bottom + off), y0 - height / 2, near)]
+        car.body.add_polygon(PLATE, pts, (side, 0, 0),
+                             uvs=[(u0, v0), (u1, v0), (u1, v1), (u0, v1)])
+
+
+def car_model(spec, index):
     car = CarBuild(spec)
     BODIES.get(spec["Name"], hatchback)(car)
+    number_plates(car, index)
     gltf = Gltf()
     right_wheel = car.wheel(1)
     left = gltf.mesh("wheel_left", car.wheel(-1))
@@ -972,11 +1060,11 @@ def nitro_model():
     blue = Material("bottle", [0.12, 0.4, 0.95], metallic=0.5, roughness=0.3)
     label = Material("label", [1.0, 1.0, 1.0], roughness=0.5, picture=label_picture)
     r = 0.17
-    lathe(s, lambda band, k: blue, [(0.0, -0.45), (r - 0.03, -0.45), (r, -0.42), (r, -0.1)], 18)
-    lathe(s, lambda band, k: blue, [(r, 0.08), (r, 0.2), (r * 0.85, 0.28), (r * 0.45, 0.33),
+    lathe(s, lambda band, k: blue, [(0.0, -0.45), (r - 0.03, -0.45), (r, -0.42), (r, -0.3)], 18)
+    lathe(s, lambda band, k: blue, [(r, 0.06), (r, 0.2), (r * 0.85, 0.28), (r * 0.45, 0.33),
                                     (0.0, 0.335)], 18)
     # The label round the middle: its picture twice round the bottle, upright.
-    segments, y0, y1 = 18, -0.1, 0.08
+    segments, y0, y1 = 18, -0.3, 0.06
     for k in range(segments):
         a0, a1 = (2 * math.pi * k / segments, 2 * math.pi * (k + 1) / segments)
         u0, u1 = 2.0 * k / segments, 2.0 * (k + 1) / segments
@@ -1310,8 +1398,8 @@ def main():
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(ROOT, "content", "cars.json")) as f:
         cars = json.load(f)["cars"]
-    for spec in cars:
-        gltf, triangles = car_model(spec)
+    for index, spec in enumerate(cars):
+        gltf, triangles = car_model(spec, index)
         if triangles > MAX_CAR_TRIANGLES:
             sys.exit(f"{spec['Name']}: {triangles} triangles, more than {MAX_CAR_TRIANGLES}")
         name = spec.get("model", car_file_name(spec["Name"])[:-4]) + ".glb"

@@ -445,6 +445,42 @@ TEST(ShippedModels, PropsShowTheirPictures) {
     }
 }
 
+// Every car carries the same sheet of number plates (so the window keeps one copy of it) and
+// shows its own plate of it.
+TEST(ShippedModels, EachCarShowsItsOwnNumberFromOneSharedSheet) {
+    std::string error;
+    auto cars =
+        game::LoadCarCatalogue(platform::PathJoin(STUNTYARD_CONTENT_DIR, "cars.json"), &error);
+    ASSERT_TRUE(cars) << error;
+    std::vector<std::uint8_t> sheet;
+    std::set<std::pair<int, int>> plates;
+    for (const game::CarRecord& car : *cars) {
+        auto model = platform::LoadModelFile(platform::PathJoin(ModelsDir(), car.model + ".glb"),
+                                             {}, &error);
+        ASSERT_TRUE(model) << car.Name << ": " << error;
+        ASSERT_EQ(model->images.size(), 1u) << car.Name;
+        if (sheet.empty())
+            sheet = model->images[0]->rgba;
+        EXPECT_EQ(model->images[0]->rgba, sheet) << car.Name;
+        const platform::Mesh& body =
+            *model->meshes[static_cast<std::size_t>(model->nodes[model->FindNode("Body")].mesh)]
+                 .mesh;
+        ASSERT_EQ(body.picture(), model->images[0]) << car.Name;
+        glm::vec2 centre(0.0f);
+        int corners = 0;
+        for (const platform::MeshVertex& v : body.vertices()) {
+            if (v.picture > 0.5f) {
+                centre += v.uv;
+                ++corners;
+            }
+        }
+        ASSERT_EQ(corners, 8) << car.Name << ": a plate on either side";
+        centre /= static_cast<float>(corners);
+        plates.insert({static_cast<int>(centre.x * 2.0f), static_cast<int>(centre.y * 3.0f)});
+    }
+    EXPECT_EQ(plates.size(), cars->size());
+}
+
 TEST(ShippedModels, EveryModelLoads) {
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ModelsDir())) {
