@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#define STB_IMAGE_RESIZE_STATIC
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb/stb_image_resize.h>
 
