@@ -16,8 +16,9 @@ empty node at the pipe's end, pointing backwards, under Body). Props: Coin, Bott
 Crate, Cone, Tower/Hub/Blade (windmill), Arm/Head (hammer).
 
 A few materials carry a base colour texture (the finish banner, the crate's planks, the
-nitro bottle's label), drawn here with Pillow and embedded in the file as PNG; the corners of
-those materials carry texture coordinates (0, 0 the picture's top left corner).
+nitro bottle's label, the cars' number plates), drawn here with Pillow at 256 x 256 and
+embedded in the file as PNG; the corners of those materials carry texture coordinates (0, 0 the
+picture's top left corner). The game shows one picture a mesh.
 
 Needs Debian's python3, python3-numpy, python3-pil and fonts-dejavu-core:
 scripts/make_models.py [OUT_DIR]
