@@ -15,9 +15,16 @@ along X), Body (the sprung part), BrakeLights (the tail-lamp lenses, under Body)
 empty node at the pipe's end, pointing backwards, under Body). Props: Coin, Bottle, Arch, Gate,
 Crate, Cone, Tower/Hub/Blade (windmill), Arm/Head (hammer).
 
-Needs only Debian's python3 and python3-numpy:  scripts/make_models.py [OUT_DIR]
+A few materials carry a base colour texture (the finish banner, the crate's planks, the
+nitro bottle's label, the cars' number plates), drawn here with Pillow at 256 x 256 and
+embedded in the file as PNG; the corners of those materials carry texture coordinates (0, 0 the
+picture's top left corner). The game shows one picture a mesh.
+
+Needs Debian's python3, python3-numpy, python3-pil and fonts-dejavu-core:
+scripts/make_models.py [OUT_DIR]
 """
 
+import io
 import json
 import math
 import os
@@ -25,6 +32,7 @@ import struct
 import sys
 
 import numpy as np
+from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MAX_CAR_TRIANGLES = 5000
@@ -47,12 +55,13 @@ class Material:
     """A glTF metallic-roughness material. Colours are given as the game shows them (sRGB);
     the file holds linear factors as glTF asks."""
 
-    def __init__(self, name, colour, metallic=0.0, roughness=0.7, emissive=None):
+    def __init__(self, name, colour, metallic=0.0, roughness=0.7, emissive=None, picture=None):
         self.name = name
         self.colour = list(colour)
         self.metallic = metallic
         self.roughness = roughness
         self.emissive = emissive
+        self.picture = picture  # a function drawing the base colour texture (a PIL image)
 
     def to_json(self):
         m = {
@@ -79,6 +88,108 @@ INDICATOR = Material("indicator", [1.0, 0.55, 0.1], roughness=0.3)
 SEAT = Material("seat", [0.12, 0.11, 0.11], roughness=0.9)
 DISC = Material("brake_disc", [0.30, 0.30, 0.32], metallic=0.8, roughness=0.5)
 WELL = Material("wheel_well", [0.04, 0.04, 0.045], roughness=1.0)
+
+
+# ----------------------------------------------------------------------------------------------
+# Pictures: the base colour textures, 256 x 256 (the size the game draws them at)
+
+PICTURE_SIDE = 256
+BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+
+
+def srgb8(colour):
+    return tuple(int(round(c * 255)) for c in colour)
+
+
+def banner_picture():
+    """The finish banner, 1024 x 64 (four rows of black and white checks with FINISH on a
+    white panel in the middle), folded into four strips of 256 x 64 one under the other: the
+    banner's faces show them side by side."""
+    w, h, cell = 1024, 64, 16
+    banner = Image.new("RGB", (w, h), (245, 245, 245))
+    d = ImageDraw.Draw(banner)
+    for row in range(h // cell):
+        for col in range(w // cell):
+            if (row + col) % 2 == 0:
+                d.rectangle([col * cell, row * cell, col * cell + cell - 1, row * cell + cell - 1],
+                            fill=(14, 14, 14))
+    panel = (w // 2 - 176, 4, w // 2 + 175, h - 5)
+    d.rectangle(panel, fill=(245, 245, 245), outline=(200, 24, 20), width=4)
+    d.text((w // 2, h // 2 + 1), "FINISH", font=ImageFont.truetype(BOLD_FONT, 46),
+           fill=(200, 24, 20), anchor="mm")
+    folded = Image.new("RGB", (PICTURE_SIDE, PICTURE_SIDE))
+    for k in range(4):
+        folded.paste(banner.crop((256 * k, 0, 256 * (k + 1), h)), (0, h * k))
+    return folded
+
+
+def planks_picture():
+    """Three wooden planks across, with dark gaps between them, grain and a nail at each end
+    (a tile: the crate shows one on every face)."""
+    rng = np.random.default_rng(7)
+    n = PICTURE_SIDE
+    y, x = np.mgrid[0:n, 0:n].astype(float)
+    plank = np.minimum((y / (n / 3)).astype(int), 2)
+    # Grain: stretched bands of noise along each plank, wavy, darker and lighter.
+    phase = rng.uniform(0, 2 * math.pi, size=(3, 4))
+    grain = np.zeros((n, n))
+    for k in range(4):
+        freq = 0.16 * (k + 1)
+        grain += np.sin(y * freq + np.sin(x / (23.0 + 9 * k) + phase[plank, k]) * 2.4 +
+                        phase[plank, (k + 1) % 4]) / (k + 1)
+    grain = grain / 2.1
+    tone = np.array([1.0, 0.93, 1.05])[plank]
+    base = np.array([0.74, 0.52, 0.28])
+    rgb = base[None, None, :] * (tone * (0.86 + 0.14 * grain))[:, :, None]
+    rgb = rgb * (1.0 + rng.normal(0.0, 0.025, size=(n, n)))[:, :, None]
+    # The gaps between planks and at the tile's edge, where the next tile's plank begins.
+    for edge in [0, n // 3, 2 * n // 3, n]:
+        for dy in range(-2, 3):
+            row = (edge + dy) % n
+            rgb[row, :, :] *= 0.35 if abs(dy) < 2 else 0.7
+    img = Image.fromarray((np.clip(rgb, 0, 1) * 255).astype(np.uint8), "RGB")
+    d = ImageDraw.Draw(img)
+    for k in range(3):
+        cy = int((k + 0.5) * n / 3)
+        for cx in (22, n - 23):
+            d.ellipse([cx - 4, cy - 4, cx + 4, cy + 4], fill=(70, 60, 52))
+            d.ellipse([cx - 2, cy - 3, cx + 1, cy], fill=(150, 140, 130))
+    return img
+
+
+def label_picture():
+    """The nitro bottle's label, once round half the bottle: NITRO in bold white on red between
+    white lines, big enough to read on a bottle a few dozen pixels tall (drawn 512 x 352 and
+    squeezed; the bottle's band is half as long again as it is tall)."""
+    w, h = 512, 352
+    img = Image.new("RGB", (w, h), (205, 22, 18))
+    d = ImageDraw.Draw(img)
+    d.rectangle([0, 0, w, 14], fill=(246, 246, 246))
+    d.rectangle([0, h - 15, w, h], fill=(246, 246, 246))
+    d.rectangle([0, 30, w, 37], fill=(255, 196, 20))
+    d.rectangle([0, h - 38, w, h - 31], fill=(255, 196, 20))
+    d.text((w // 2, h // 2 + 4), "NITRO", font=ImageFont.truetype(BOLD_FONT, 150),
+           fill=(250, 250, 250), anchor="mm", stroke_width=4, stroke_fill=(90, 0, 0))
+    return img.resize((PICTURE_SIDE, PICTURE_SIDE), Image.LANCZOS)
+
+
+# Each car's racing number, by its place in content/cars.json; the plates share one picture.
+RACING_NUMBERS = ["7", "23", "11", "42", "5", "88"]
+PLATE_COLUMNS, PLATE_ROWS = 2, 3
+
+
+def numbers_picture():
+    """A sheet of number plates, two across and three down (one per car, in catalogue order):
+    a black number on white inside a black edge."""
+    img = Image.new("RGB", (PICTURE_SIDE, PICTURE_SIDE), (250, 250, 250))
+    d = ImageDraw.Draw(img)
+    cw, ch = PICTURE_SIDE / PLATE_COLUMNS, PICTURE_SIDE / PLATE_ROWS
+    font = ImageFont.truetype(BOLD_FONT, 66)
+    for k, number in enumerate(RACING_NUMBERS):
+        x0, y0 = (k % PLATE_COLUMNS) * cw, (k // PLATE_COLUMNS) * ch
+        d.rectangle([x0 + 1, y0 + 1, x0 + cw - 2, y0 + ch - 2], outline=(15, 15, 15), width=6)
+        d.text((x0 + cw / 2, y0 + ch / 2 + 2), number, font=font, fill=(15, 15, 15), anchor="mm")
+    return img
 
 
 # ----------------------------------------------------------------------------------------------
@@ -117,19 +228,20 @@ class Shape:
     its visible side (checked against a hint of which way is out)."""
 
     def __init__(self):
-        self.parts = {}  # material name -> (material, positions, normals, indices)
+        self.parts = {}  # material name -> (material, positions, normals, indices, uvs)
 
     def _part(self, material):
         if material.name not in self.parts:
-            self.parts[material.name] = (material, [], [], [])
+            self.parts[material.name] = (material, [], [], [], [])
         return self.parts[material.name]
 
     def triangle_count(self):
         return sum(len(p[3]) // 3 for p in self.parts.values())
 
-    def add_polygon(self, material, points, outward, matrix=None, normals=None):
+    def add_polygon(self, material, points, outward, matrix=None, normals=None, uvs=None):
         """A flat convex polygon (or, with `normals`, one vertex normal each), fanned from its
-        first point; `outward` is any vector pointing out of the visible side."""
+        first point; `outward` is any vector pointing out of the visible side; `uvs`: each
+        point's texture coordinates (zero without)."""
         pts = [np.array(p, dtype=float) for p in points]
         out = np.array(outward, dtype=float)
         if matrix is not None:
@@ -149,10 +261,11 @@ class Shape:
             normals = [n] * len(pts)
         else:
             normals = [normalized(np.array(n, dtype=float)) for n in normals]
-        _, positions, norms, indices = self._part(material)
+        _, positions, norms, indices, coords = self._part(material)
         base = len(positions)
         positions.extend(pts)
         norms.extend(normals)
+        coords.extend(uvs if uvs is not None else [(0.0, 0.0)] * len(pts))
         for i in range(1, len(pts) - 1):
             tri = [base, base + i, base + i + 1]
             if flip:
@@ -165,11 +278,12 @@ class Shape:
         m = np.identity(4) if matrix is None else matrix
         nm = np.linalg.inv(m[:3, :3]).T
         mirrored = np.linalg.det(m[:3, :3]) < 0
-        for material, positions, normals, indices in other.parts.values():
-            _, p, n, i = self._part(material)
+        for material, positions, normals, indices, uvs in other.parts.values():
+            _, p, n, i, t = self._part(material)
             base = len(p)
             p.extend((m @ np.append(q, 1.0))[:3] for q in positions)
             n.extend(normalized(nm @ q) for q in normals)
+            t.extend(uvs)
             for t in range(0, len(indices), 3):
                 a, b, c = indices[t:t + 3]
                 i.extend([base + a, base + c, base + b] if mirrored else
@@ -196,6 +310,30 @@ def box(shape, material, centre, size, matrix=None, skip=()):
             out = np.zeros(3)
             out[axis] = sign
             shape.add_polygon(material, pts, out, matrix)
+
+
+def pictured_box(shape, material, centre, size, matrix=None):
+    """A box whose every face shows the whole of its material's picture, upright on the sides
+    (v down the face) and along x and z on the top and bottom."""
+    c = np.array(centre, dtype=float)
+    h = np.array(size, dtype=float) / 2.0
+    for axis in range(3):
+        for sign in (-1, 1):
+            # (u axis, u direction, v axis, v direction) as a viewer outside the face sees it.
+            u_axis, v_axis = (2, 1) if axis == 0 else (0, 1) if axis == 2 else (0, 2)
+            u_dir = sign if axis == 0 else -sign if axis == 2 else 1
+            v_dir = -1 if axis != 1 else -sign
+            pts, uvs = [], []
+            for du, dv in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                p = c.copy()
+                p[axis] += sign * h[axis]
+                p[u_axis] += du * h[u_axis]
+                p[v_axis] += dv * h[v_axis]
+                pts.append(p)
+                uvs.append(((du * u_dir + 1) / 2, (dv * v_dir + 1) / 2))
+            out = np.zeros(3)
+            out[axis] = sign
+            shape.add_polygon(material, pts, out, matrix, uvs=uvs)
 
 
 def wedge_box(shape, material, centre, size, top_inset_z=(0.0, 0.0), matrix=None):
@@ -783,9 +921,81 @@ BODIES = {
 WHEEL_NODES = ["WheelFL", "WheelFR", "WheelRL", "WheelRR"]
 
 
-def car_model(spec):
+PLATE = Material("number_plate", [1.0, 1.0, 1.0], roughness=0.5, picture=numbers_picture)
+
+
+def side_surface(shape, material, y, z):
+    """How far out (+x) the material's triangles reach at height y and length z: where a ray
+    from the right side along -x first meets them; None when it misses them."""
+    _, positions, _, indices, _ = shape.parts[material.name]
+    p = np.array(positions)
+    t = np.array(indices).reshape(-1, 3)
+    a, b, c = p[t[:, 0]], p[t[:, 1]], p[t[:, 2]]
+    # Barycentric coordinates of (y, z) in each triangle's shadow on the y-z plane.
+    d = (b[:, 1] - c[:, 1]) * (a[:, 2] - c[:, 2]) + (c[:, 2] - b[:, 2]) * (a[:, 1] - c[:, 1])
+    ok = np.abs(d) > 1e-12
+    d = np.where(ok, d, 1.0)
+    wa = ((b[:, 1] - c[:, 1]) * (z - c[:, 2]) + (c[:, 2] - b[:, 2]) * (y - c[:, 1])) / d
+    wb = ((c[:, 1] - a[:, 1]) * (z - c[:, 2]) + (a[:, 2] - c[:, 2]) * (y - c[:, 1])) / d
+    wc = 1.0 - wa - wb
+    hit = ok & (wa >= 0) & (wb >= 0) & (wc >= 0)
+    if not hit.any():
+        return None
+    return float(np.max((wa * a[:, 0] + wb * b[:, 0] + wc * c[:, 0])[hit]))
+
+
+def number_plates(car, index):
+    """The car's racing number on a plate on each door, between the axles where the painted
+    side is flattest (the middle of the flattest stretch), leaning with the side and standing a
+    centimetre off its furthest point."""
+    width, height = 0.5, 0.34
+    z0 = (car.front_axle + car.rear_axle) / 2
+    zs = [z0 + width * f for f in (-0.5, -0.25, 0.0, 0.25, 0.5)]
+    fractions = (-0.5, -0.25, 0.0, 0.25, 0.5)
+    candidates = []
+    for k in range(80):
+        y0 = car.y(0.15) + 0.015 * k
+        rows = []
+        for f in fractions:
+            xs = [side_surface(car.body, car.paint, y0 + f * height, z) for z in zs]
+            if any(x is None for x in xs):
+                break
+            rows.append(max(xs))
+        if len(rows) == len(fractions):
+            candidates.append((max(rows) - min(rows), y0, rows))
+    if not candidates:
+        return
+    flattest = min(c[0] for c in candidates)
+    level = [c for c in candidates if c[0] <= flattest + 0.015]
+    _, y0, rows = level[len(level) // 2]
+    # A plane leaning from the bottom row to the top one, moved out past every row.
+    x_bottom, x_top = rows[0], rows[-1]
+    lift = max(x - (x_bottom + (x_top - x_bottom) * (f + 0.5)) for x, f in zip(rows, fractions))
+    x_bottom, x_top = x_bottom + lift, x_top + lift
+    cell = index % (PLATE_COLUMNS * PLATE_ROWS)
+    texel = 0.5 / PICTURE_SIDE
+    u0 = (cell % PLATE_COLUMNS) / PLATE_COLUMNS + texel
+    u1 = (cell % PLATE_COLUMNS + 1) / PLATE_COLUMNS - texel
+    v0 = (cell // PLATE_COLUMNS) / PLATE_ROWS + texel
+    v1 = (cell // PLATE_COLUMNS + 1) / PLATE_ROWS - texel
+    off = 0.012
+    for side in (-1, 1):
+        # Read from the left on either side: towards the front on the right, the back on the
+        # left.
+        back, front = (z0 - width / 2, z0 + width / 2)
+        near, far = (back, front) if side > 0 else (front, back)
+        pts = [(side * (x_top + off), y0 + height / 2, near),
+               (side * (x_top + off), y0 + height / 2, far),
+               (side * (x_bottom + off), y0 - height / 2, far),
+               (side * (x_bottom + off), y0 - height / 2, near)]
+        car.body.add_polygon(PLATE, pts, (side, 0, 0),
+                             uvs=[(u0, v0), (u1, v0), (u1, v1), (u0, v1)])
+
+
+def car_model(spec, index):
     car = CarBuild(spec)
     BODIES.get(spec["Name"], hatchback)(car)
+    number_plates(car, index)
     gltf = Gltf()
     right_wheel = car.wheel(1)
     left = gltf.mesh("wheel_left", car.wheel(-1))
@@ -849,13 +1059,22 @@ def nitro_model():
     valve."""
     s = Shape()
     blue = Material("bottle", [0.12, 0.4, 0.95], metallic=0.5, roughness=0.3)
-    white = Material("label", [0.95, 0.95, 0.95], roughness=0.5)
-    red = Material("label_mark", [0.9, 0.1, 0.1], roughness=0.5)
+    label = Material("label", [1.0, 1.0, 1.0], roughness=0.5, picture=label_picture)
     r = 0.17
-    prof = [(0.0, -0.45), (r - 0.03, -0.45), (r, -0.42), (r, -0.1), (r, 0.08), (r, 0.2),
-            (r * 0.85, 0.28), (r * 0.45, 0.33), (0.0, 0.335)]
-    mats = [blue, blue, blue, white, blue, blue, blue, blue]
-    lathe(s, lambda band, k: mats[band] if band != 3 or k % 6 else red, prof, 18)
+    lathe(s, lambda band, k: blue, [(0.0, -0.45), (r - 0.03, -0.45), (r, -0.42), (r, -0.3)], 18)
+    lathe(s, lambda band, k: blue, [(r, 0.06), (r, 0.2), (r * 0.85, 0.28), (r * 0.45, 0.33),
+                                    (0.0, 0.335)], 18)
+    # The label round the middle: its picture twice round the bottle, upright.
+    segments, y0, y1 = 18, -0.3, 0.06
+    for k in range(segments):
+        a0, a1 = (2 * math.pi * k / segments, 2 * math.pi * (k + 1) / segments)
+        u0, u1 = 2.0 * k / segments, 2.0 * (k + 1) / segments
+        pts = [(r * math.cos(a0), y1, r * math.sin(a0)), (r * math.cos(a1), y1, r * math.sin(a1)),
+               (r * math.cos(a1), y0, r * math.sin(a1)), (r * math.cos(a0), y0, r * math.sin(a0))]
+        normals = [(math.cos(a), 0.0, math.sin(a)) for a in (a0, a1, a1, a0)]
+        am = (a0 + a1) / 2
+        s.add_polygon(label, pts, (math.cos(am), 0.0, math.sin(am)), normals=normals,
+                      uvs=[(u0, 0.0), (u1, 0.0), (u1, 1.0), (u0, 1.0)])
     neck = [(0.0, 0.33), (0.05, 0.33), (0.05, 0.4), (0.07, 0.41), (0.07, 0.45), (0.0, 0.45)]
     lathe(s, lambda band, k: CHROME, neck, 10)
     box(s, CHROME, (0.09, 0.43, 0.0), (0.12, 0.03, 0.03))
@@ -929,24 +1148,23 @@ def finish_model():
         striped_post(s, side * half_w, 3.0 + 1.5, post, [red, white], 9, -half_h)
         box(s, TRIM, (side * half_w, -half_h + 0.05, 0.0), (post + 0.3, 0.1, post + 0.3))
         cylinder_x(s, CHROME, (side * half_w, -half_h + 4.6, 0.0), 0.16, 0.5, 10)
-    cols, rows = 20, 3
     width = 2 * half_w - post
-    cw, ch = width / cols, banner_h / rows
-    for r in range(rows):
-        for c in range(cols):
-            mat = black if (r + c) % 2 == 0 else white
-            x = -width / 2 + cw * (c + 0.5)
-            y = banner_y - banner_h / 2 + ch * (r + 0.5)
-            skip = []
-            if c > 0:
-                skip.append("-x")
-            if c < cols - 1:
-                skip.append("+x")
-            if r > 0:
-                skip.append("-y")
-            if r < rows - 1:
-                skip.append("+y")
-            box(s, mat, (x, y, 0.0), (cw, ch, 0.08), skip=skip)
+    # The banner: a board whose two faces show the picture's four strips side by side, read
+    # from the left on either side; its edges are black.
+    banner = Material("banner", [1.0, 1.0, 1.0], roughness=0.6, picture=banner_picture)
+    top, bottom, depth = banner_y + banner_h / 2, banner_y - banner_h / 2, 0.04
+    box(s, black, (0.0, banner_y, 0.0), (width, banner_h, 2 * depth), skip=("-z", "+z"))
+    texel = 0.5 / PICTURE_SIDE
+    for facing in (-1, 1):
+        for k in range(4):
+            # Seen from -z the banner runs along +x; from +z along -x.
+            x0 = -facing * (-width / 2 + width * k / 4)
+            x1 = -facing * (-width / 2 + width * (k + 1) / 4)
+            v0, v1 = k / 4 + texel, (k + 1) / 4 - texel
+            s.add_polygon(banner, [(x0, top, facing * depth), (x1, top, facing * depth),
+                                   (x1, bottom, facing * depth), (x0, bottom, facing * depth)],
+                          (0, 0, facing), uvs=[(texel, v0), (1 - texel, v0), (1 - texel, v1),
+                                               (texel, v1)])
     box(s, red, (0.0, banner_y + banner_h / 2 + 0.06, 0.0), (width, 0.12, 0.12))
     box(s, red, (0.0, banner_y - banner_h / 2 - 0.06, 0.0), (width, 0.12, 0.12))
     g = Gltf()
@@ -955,18 +1173,12 @@ def finish_model():
 
 
 def crate_model():
-    """A wooden crate one metre on each side, centred on the origin: planks, a darker frame on
-    every edge and a brace across each side."""
+    """A wooden crate one metre on each side, centred on the origin: planks (its picture), a
+    darker frame on every edge and a brace across each side."""
     s = Shape()
-    wood = Material("wood", [0.72, 0.5, 0.26], roughness=0.9)
+    wood = Material("wood", [1.0, 1.0, 1.0], roughness=0.9, picture=planks_picture)
     frame = Material("wood_dark", [0.45, 0.29, 0.13], roughness=0.9)
-    box(s, wood, (0, 0, 0), (0.96, 0.96, 0.96))
-    # Plank seams on the four sides.
-    for k in (-1, 1):
-        y = k * 0.16
-        for axis in range(4):
-            m = rotate((0, 1, 0), 90 * axis)
-            box(s, frame, (0, y, 0.483), (0.9, 0.015, 0.01), m, skip=("-z",))
+    pictured_box(s, wood, (0, 0, 0), (0.96, 0.96, 0.96))
     e = 0.1
     for a in (-1, 1):
         for b in (-1, 1):
@@ -1065,6 +1277,7 @@ class Gltf:
     def __init__(self):
         self.nodes, self.meshes, self.materials = [], [], []
         self.material_index = {}
+        self.images, self.picture_index = [], {}
         self.accessors, self.views = [], []
         self.blob = bytearray()
         self.root = None
@@ -1072,20 +1285,37 @@ class Gltf:
     def _view(self, data, target):
         while len(self.blob) % 4:
             self.blob.append(0)
-        self.views.append({"buffer": 0, "byteOffset": len(self.blob), "byteLength": len(data),
-                           "target": target})
+        view = {"buffer": 0, "byteOffset": len(self.blob), "byteLength": len(data)}
+        if target:
+            view["target"] = target
+        self.views.append(view)
         self.blob.extend(data)
         return len(self.views) - 1
+
+    def _picture(self, draw):
+        """The texture index of a picture, embedded as PNG the first time it is used."""
+        if draw not in self.picture_index:
+            out = io.BytesIO()
+            draw().convert("RGBA").save(out, format="PNG", optimize=True)
+            view = self._view(out.getvalue(), None)
+            self.picture_index[draw] = len(self.images)
+            self.images.append({"name": draw.__name__, "bufferView": view,
+                                "mimeType": "image/png"})
+        return self.picture_index[draw]
 
     def _material(self, m):
         if m.name not in self.material_index:
             self.material_index[m.name] = len(self.materials)
-            self.materials.append(m.to_json())
+            doc = m.to_json()
+            if m.picture:
+                doc["pbrMetallicRoughness"]["baseColorTexture"] = {"index": self._picture(
+                    m.picture)}
+            self.materials.append(doc)
         return self.material_index[m.name]
 
     def mesh(self, name, shape):
         primitives = []
-        for material, positions, normals, indices in shape.parts.values():
+        for material, positions, normals, indices, uvs in shape.parts.values():
             if not indices:
                 continue
             # Into glTF's axes: x mirrored, so each triangle's winding turns round.
@@ -1105,8 +1335,14 @@ class Gltf:
             self.accessors.append({"bufferView": self._view(data, 34963),
                                    "componentType": 5123 if small else 5125,
                                    "count": len(idx), "type": "SCALAR"})
-            primitives.append({"attributes": {"POSITION": pos, "NORMAL": nrm},
-                               "indices": len(self.accessors) - 1,
+            ind = len(self.accessors) - 1
+            attributes = {"POSITION": pos, "NORMAL": nrm}
+            if material.picture:
+                t = np.array(uvs, dtype=np.float32)
+                self.accessors.append({"bufferView": self._view(t.tobytes(), 34962),
+                                       "componentType": 5126, "count": len(t), "type": "VEC2"})
+                attributes["TEXCOORD_0"] = len(self.accessors) - 1
+            primitives.append({"attributes": attributes, "indices": ind,
                                "material": self._material(material), "mode": 4})
         self.meshes.append({"name": name, "primitives": primitives})
         return len(self.meshes) - 1
@@ -1140,6 +1376,9 @@ class Gltf:
             "bufferViews": self.views,
             "buffers": [{"byteLength": len(self.blob)}],
         }
+        if self.images:
+            doc["images"] = self.images
+            doc["textures"] = [{"source": i} for i in range(len(self.images))]
         text = json.dumps(doc, separators=(",", ":")).encode("utf-8")
         text += b" " * ((4 - len(text) % 4) % 4)
         total = 12 + 8 + len(text) + 8 + len(self.blob)
@@ -1160,8 +1399,8 @@ def main():
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(ROOT, "content", "cars.json")) as f:
         cars = json.load(f)["cars"]
-    for spec in cars:
-        gltf, triangles = car_model(spec)
+    for index, spec in enumerate(cars):
+        gltf, triangles = car_model(spec, index)
         if triangles > MAX_CAR_TRIANGLES:
             sys.exit(f"{spec['Name']}: {triangles} triangles, more than {MAX_CAR_TRIANGLES}")
         name = spec.get("model", car_file_name(spec["Name"])[:-4]) + ".glb"

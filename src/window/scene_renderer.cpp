@@ -95,6 +95,7 @@ SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(te
     glVertexAttrib4f(9, 1.0f, 1.0f, 1.0f, 1.0f);
     glVertexAttrib3f(11, 3.0f, 3.0f, 0.0f);
     glVertexAttrib2f(12, 0.0f, 1.0f);
+    glVertexAttrib1f(13, 0.0f);
     glUseProgram(particleProgram_);
     glUniform1i(at(particleProgram_, "uSprite"), 0);
     glUseProgram(0);
@@ -279,6 +280,10 @@ SceneRenderer::ShapeMesh& SceneRenderer::Uploaded(const platform::Mesh& mesh) {
     glEnableVertexAttribArray(12);
     glVertexAttribPointer(12, 2, GL_FLOAT, GL_FALSE, stride,
                           at(offsetof(platform::MeshVertex, metallic)));
+    glEnableVertexAttribArray(13);
+    glVertexAttribPointer(13, 1, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(platform::MeshVertex, picture)));
+    gl.pictureLayer = static_cast<float>(textures_.PictureLayer(mesh.picture().get()));
     // Lit by its materials only when some corner is metallic or less than matte.
     gl.materials = std::any_of(vertices.begin(), vertices.end(), [](const platform::MeshVertex& v) {
         return v.metallic > 0.0f || v.roughness < 1.0f;
@@ -502,7 +507,7 @@ bool SceneRenderer::PrepareBatch(ShapeMesh& mesh, const glm::vec3& eye, bool see
         const float stripes = m.textured && m.texture < 0 ? 1.0f : 0.0f;
         staging_.insert(staging_.end(), {m.color.r, m.color.g, m.color.b, m.color.a,
                                          m.textureOffset.x, m.textureOffset.y, m.textureScale.x,
-                                         m.textureScale.y, top, side, stripes, 0.0f});
+                                         m.textureScale.y, top, side, stripes, mesh.pictureLayer});
     }
     glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
     Upload(order_.size(), mesh.instanceCapacity);
@@ -799,11 +804,16 @@ void SceneRenderer::MakeFloorScene(const platform::FrameView& view, int width, i
             continue;
         const platform::Mesh& mesh = *m.mesh;
         const float ownAxes[] = {3.0f, 3.0f};
+        const ShapeMesh& gl = Uploaded(mesh);
         auto corner = [&](std::size_t k) {
             const platform::MeshVertex& v = mesh.vertices()[mesh.indices()[k]];
-            return FloorVertex{v.position, v.color, laid(m, v.uv, ownAxes, false)};
+            const glm::vec3 texture =
+                v.picture > 0.5f
+                    ? glm::vec3(v.uv * m.textureScale + m.textureOffset, gl.pictureLayer)
+                    : laid(m, v.uv, ownAxes, false);
+            return FloorVertex{v.position, v.color, texture};
         };
-        add(m, RunOf(Uploaded(mesh), m, false), corner, mesh.indices().size());
+        add(m, RunOf(gl, m, false), corner, mesh.indices().size());
     }
 }
 

@@ -64,6 +64,8 @@ class SceneRenderer {
         float radius = 0.87f;  // a unit shape's corner
         // Drawn with the program that reads each corner's metallic and roughness.
         bool materials = false;
+        // The texture layer of a general mesh's picture, or -1.
+        float pictureLayer = -1.0f;
     };
     // The runs of a batch's instances, in this order in its upload: casters out of the
     // camera's view (drawn into the shadow map only), casters in view, the rest in view that

@@ -10,12 +10,13 @@ layout(location = 3) in vec4 iModel2;
 layout(location = 4) in vec4 iModel3;
 layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iTexture;  // offset x, offset y, repeats a metre along u and v
-layout(location = 10) in vec4 iLayers;  // top layer, side layer (-1: none), stripes, -
+layout(location = 10) in vec4 iLayers;  // top layer, side layer (-1: none), stripes, picture
 layout(location = 7) in vec3 aNormal;
 layout(location = 8) in vec2 aUV;
 layout(location = 9) in vec4 aColor;
 layout(location = 11) in vec3 aUVAxes;
 layout(location = 12) in vec2 aSurface;  // metallic, roughness
+layout(location = 13) in float aPicture;  // 1: shows the mesh's picture (layer iLayers.w)
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
@@ -39,10 +40,14 @@ void main() {
     vUV = metres * iTexture.zw + iTexture.xy;
     bool side = aUVAxes.z > 0.5 && abs(aNormal.y) < 0.5;
     vLayer = side && iLayers.y >= 0.0 ? iLayers.y : iLayers.x;
+    bool picture = aPicture > 0.5;
+    if (picture)
+        vLayer = iLayers.w;
     vStripes = iLayers.z;
     // A textured surface shows the texture in its corners' colours; only its alpha is the
-    // instance's.
-    vColor = vec4(vLayer >= 0.0 ? aColor.rgb : iColor.rgb * aColor.rgb, iColor.a * aColor.a);
+    // instance's. A mesh's picture is tinted by the instance as its colour is.
+    vColor = vec4(vLayer >= 0.0 && !picture ? aColor.rgb : iColor.rgb * aColor.rgb,
+                  iColor.a * aColor.a);
 #if MATERIALS
     vSurface = aSurface;
 #endif

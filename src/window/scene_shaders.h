@@ -5,8 +5,9 @@ namespace desktop::shaders {
 // The GLSL 3.30 programs of the scene renderer. Attribute places shared by the shapes and the
 // general meshes: 0 position, 7 normal, 8 texture coordinates, 9 vertex colour, 11 which of
 // the instance's axes scale u and v into metres (3: none) and whether the sides may show
-// their own texture; per instance: 1-4 the model matrix, 5 the colour, 6 the texture offset
-// and scale, 10 the texture layers.
+// their own texture, 13 (general meshes) whether the corner shows its mesh's picture; per
+// instance: 1-4 the model matrix, 5 the colour, 6 the texture offset and scale, 10 the texture
+// layers (the last: the mesh's picture).
 
 // `float Sunlit(vec3 shadow)`: how much of the sun reaches a point, from the shadow map with
 // SHADOW_TAPS filtered lookups. No version line: it follows one that defines SHADOW_TAPS.

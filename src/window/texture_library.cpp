@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#define STB_IMAGE_RESIZE_STATIC
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb/stb_image_resize.h>
+
 #include "platform/core/log.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/sprite.h"
@@ -112,6 +116,48 @@ int TextureLibrary::Load(const std::string& name) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, usedLayers_, kSide, kSide, 1, GL_RGBA,
                     GL_UNSIGNED_BYTE, pixels->rgba.data());
+    return usedLayers_++;
+}
+
+int TextureLibrary::PictureLayer(const platform::MeshPicture* picture) {
+    if (!picture)
+        return -1;
+    // Resampled in sRGB, as the pictures are drawn, each mip level from the one above it; a
+    // picture of the layer's size as it is.
+    std::vector<std::vector<std::uint8_t>> levels(1, std::vector<std::uint8_t>(kSide * kSide * 4));
+    if (picture->width == kSide && picture->height == kSide)
+        std::copy_n(picture->rgba.begin(), levels[0].size(), levels[0].begin());
+    else
+        stbir_resize_uint8_srgb(picture->rgba.data(), picture->width, picture->height, 0,
+                                levels[0].data(), kSide, kSide, 0, 4, 3, 0);
+    std::string key(levels[0].begin(), levels[0].end());
+    if (auto it = pictureLayers_.find(key); it != pictureLayers_.end())
+        return it->second;
+    if (usedLayers_ >= kLayers) {
+        if (!warnedFull_)
+            platform::Log::Warning("A model's picture is one more than the " +
+                                   std::to_string(kLayers) +
+                                   " textures a level can use; it is drawn in its colour");
+        warnedFull_ = true;
+        return -1;
+    }
+    for (int side = kSide / 2; side >= 1; side /= 2) {
+        const std::vector<std::uint8_t>& above = levels.back();
+        std::vector<std::uint8_t> level(static_cast<std::size_t>(side * side * 4));
+        stbir_resize_uint8_srgb(above.data(), side * 2, side * 2, 0, level.data(), side, side, 0, 4,
+                                3, 0);
+        levels.push_back(std::move(level));
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_ARRAY, &previous);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, array_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (std::size_t level = 0, side = kSide; level < levels.size(); ++level, side /= 2)
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, static_cast<GLint>(level), 0, 0, usedLayers_,
+                        static_cast<GLsizei>(side), static_cast<GLsizei>(side), 1, GL_RGBA,
+                        GL_UNSIGNED_BYTE, levels[level].data());
+    glBindTexture(GL_TEXTURE_2D_ARRAY, static_cast<GLuint>(previous));
+    pictureLayers_.emplace(std::move(key), usedLayers_);
     return usedLayers_++;
 }
 

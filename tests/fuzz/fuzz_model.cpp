@@ -1,5 +1,6 @@
 // The model loader (content/models/*.glb, and any model a level names): any bytes give a model
 // whose parts all hang together, or one line saying what is wrong.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -28,11 +29,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (root < 0 || root >= nodes || model->nodes[static_cast<std::size_t>(root)].parent >= 0)
             fuzzing::Fail("a root that is not a root node");
     }
+    for (const auto& image : model->images) {
+        if (!image || image->width <= 0 || image->height <= 0 ||
+            image->rgba.size() != static_cast<std::size_t>(image->width) * image->height * 4)
+            fuzzing::Fail("a picture whose pixels do not fill its size");
+    }
     for (const platform::ModelMesh& mesh : model->meshes) {
         for (std::uint32_t index : mesh.mesh->indices()) {
             if (index >= mesh.mesh->vertices().size())
                 fuzzing::Fail("an index past the vertices");
         }
+        // A window reads the picture's pixels by its size.
+        if (const auto& picture = mesh.mesh->picture();
+            picture &&
+            std::find(model->images.begin(), model->images.end(), picture) == model->images.end())
+            fuzzing::Fail("a mesh shows a picture that is not the model's");
     }
     // Walks the scene once, which a loop in the hierarchy would never finish.
     (void)model->TriangleCount();

@@ -70,6 +70,18 @@ TEST(ModelInstance, MakesAnObjectPerNodeDrawnInTheFrameView) {
     }
     EXPECT_EQ(drawn, car->TriangleCount());
     EXPECT_EQ(wheelsAtFl, 1);
+    // The body's number plates travel in the view with its mesh, for the window to draw.
+    const platform::Mesh* body =
+        car->meshes[static_cast<std::size_t>(car->nodes[car->FindNode("Body")].mesh)].mesh.get();
+    int bodies = 0;
+    for (const platform::MeshInstance& m : view.generalMeshes) {
+        if (m.mesh != body)
+            continue;
+        ++bodies;
+        ASSERT_TRUE(m.mesh->picture());
+        EXPECT_EQ(m.mesh->picture(), car->images[0]);
+    }
+    EXPECT_EQ(bodies, 1);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include "content/car_catalogue.h"
 #include "platform/model/model_loader.h"
 #include "platform/storage/json.h"
@@ -124,6 +128,91 @@ TEST(ModelLoader, ReadsTheHierarchyMeshAndMaterialInTheEnginesAxes) {
     EXPECT_EQ(model->TriangleCount(), 1u);
 }
 
+// A PNG of `width` x `height` pixels: red rising to the right, green down, blue 50, opaque.
+std::vector<std::uint8_t> Png(int width, int height) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 255 / std::max(width - 1, 1));
+            p[1] = static_cast<std::uint8_t>(y * 255 / std::max(height - 1, 1));
+            p[2] = 50;
+            p[3] = 255;
+        }
+    }
+    std::vector<std::uint8_t> png;
+    stbi_write_png_to_func(
+        [](void* out, void* data, int size) {
+            auto* bytes = static_cast<std::uint8_t*>(data);
+            static_cast<std::vector<std::uint8_t>*>(out)->insert(
+                static_cast<std::vector<std::uint8_t>*>(out)->end(), bytes, bytes + size);
+        },
+        &png, width, height, 4, rgba.data(), width * 4);
+    return png;
+}
+
+// The tiny model with texture coordinates on its triangle, a second (plain) triangle in the
+// same mesh, and the pictures `pngs` embedded; the first material shows picture 0.
+TinyGlb Textured(const std::vector<std::vector<std::uint8_t>>& pngs) {
+    TinyGlb g;
+    const float uvs[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+    g.Append(uvs, sizeof uvs);  // at 80
+    g.doc["accessors"].push_back(
+        Json::parse(R"({"bufferView": 3, "componentType": 5126, "count": 3, "type": "VEC2"})"));
+    g.doc["bufferViews"].push_back(Json::parse(R"({"buffer": 0, "byteOffset": 80,
+                                                   "byteLength": 24})"));
+    auto& primitives = g.doc["meshes"][0]["primitives"];
+    primitives[0]["attributes"]["TEXCOORD_0"] = 3;
+    primitives.push_back(primitives[0]);
+    primitives[1]["material"] = 1;
+    g.doc["materials"].push_back(Json::parse(R"({"name": "plain"})"));
+    g.doc["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
+    g.doc["images"] = Json::array();
+    g.doc["textures"] = Json::array();
+    for (const std::vector<std::uint8_t>& png : pngs) {
+        while (g.bin.size() % 4)
+            g.bin.push_back(0);
+        g.doc["bufferViews"].push_back(
+            {{"buffer", 0}, {"byteOffset", g.bin.size()}, {"byteLength", png.size()}});
+        g.Append(png.data(), png.size());
+        g.doc["images"].push_back(
+            {{"bufferView", g.doc["bufferViews"].size() - 1}, {"mimeType", "image/png"}});
+        g.doc["textures"].push_back({{"source", g.doc["images"].size() - 1}});
+    }
+    while (g.bin.size() % 4)
+        g.bin.push_back(0);
+    g.doc["buffers"][0]["byteLength"] = g.bin.size();
+    return g;
+}
+
+// The mesh carries the picture, as decoded pixels, for the corners of the textured material
+// only, which keep the file's texture coordinates.
+TEST(ModelLoader, ReadsATexturedMaterialsPictureAndTextureCoordinates) {
+    std::string error;
+    auto model = Load(Textured({Png(4, 2)}).Bytes(), &error);
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->images.size(), 1u);
+    const platform::ModelImage& image = *model->images[0];
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.height, 2);
+    // The top right pixel: full red, no green.
+    EXPECT_EQ(std::vector<std::uint8_t>(image.rgba.begin() + 12, image.rgba.begin() + 16),
+              (std::vector<std::uint8_t>{255, 0, 50, 255}));
+    EXPECT_EQ(model->materials[0].baseColorImage, 0);
+    EXPECT_EQ(model->materials[1].baseColorImage, -1);
+    const platform::Mesh& mesh = *model->meshes[0].mesh;
+    EXPECT_EQ(mesh.picture(), model->images[0]);
+    ASSERT_EQ(mesh.vertices().size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(mesh.vertices()[i].picture, i < 3 ? 1.0f : 0.0f) << i;
+    EXPECT_EQ(mesh.vertices()[1].uv, glm::vec2(1.0f, 0.0f));
+    EXPECT_EQ(mesh.vertices()[2].uv, glm::vec2(0.0f, 1.0f));
+    // A mesh without a textured material has no picture.
+    auto plain = Load(TinyGlb().Bytes(), &error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_FALSE(plain->meshes[0].mesh->picture());
+}
+
 TEST(ModelLoader, RotationsAndMatricesFollowTheMirror) {
     // A quarter turn about +Y in glTF turns its forward (+Z) to its left (+X): the engine's -X.
     const double s = std::sqrt(0.5);
@@ -209,6 +298,44 @@ TEST(ModelLoader, RefusesBadFilesWithOneLineSayingWhy) {
              });
          },
          "images[0] refers to an outside file or URI"},
+        {"picture that does not decode",
+         [] {
+             auto png = Png(4, 4);
+             std::fill(png.begin() + 40, png.end() - 12, 0x5a);
+             return Textured({png}).Bytes();
+         },
+         "cannot decode image data for image[0]"},
+        {"absurdly large picture",
+         [] {
+             // The header claims 5000 pixels across; refused before anything is decoded.
+             auto png = Png(2, 2);
+             png[18] = 0x13;
+             png[19] = 0x88;
+             return Textured({png}).Bytes();
+         },
+         "5000x2 pixels"},
+        {"pictures too large together",
+         [] {
+             auto big = Png(2, 2);
+             big[18] = big[22] = 0x10;
+             big[19] = big[23] = 0x00;
+             return Textured({Png(1024, 1024), big}).Bytes();
+         },
+         "the file's pictures may take together"},
+        {"texture that does not exist",
+         [] {
+             auto g = Textured({Png(2, 2)});
+             g.doc["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"]["index"] = 4;
+             return g.Bytes();
+         },
+         "texture"},
+        {"texture of a picture that does not exist",
+         [] {
+             auto g = Textured({Png(2, 2)});
+             g.doc["textures"][0]["source"] = 3;
+             return g.Bytes();
+         },
+         ""},
         {"hierarchy loop",
          [] { return Change([](TinyGlb& g) { g.doc["nodes"][1]["children"] = {0}; }); }, "loops"},
         {"node its own child",
@@ -289,6 +416,69 @@ TEST(ShippedModels, CarsFitTheirCarData) {
     }
     // Six bodies, not one drawn six times.
     EXPECT_EQ(triangleCounts.size(), cars->size());
+}
+
+// The finish banner, the crate's planks and the nitro label are pictures the props show.
+TEST(ShippedModels, PropsShowTheirPictures) {
+    for (const char* name : {"finish.glb", "crate.glb", "nitro.glb"}) {
+        std::string error;
+        auto model = platform::LoadModelFile(platform::PathJoin(ModelsDir(), name), {}, &error);
+        ASSERT_TRUE(model) << name << ": " << error;
+        ASSERT_EQ(model->images.size(), 1u) << name;
+        EXPECT_EQ(model->images[0]->width, 256) << name;
+        const platform::Mesh& mesh = *model->meshes[0].mesh;
+        EXPECT_EQ(mesh.picture(), model->images[0]) << name;
+        std::size_t pictured = 0;
+        glm::vec2 lo(1e9f), hi(-1e9f);
+        for (const platform::MeshVertex& v : mesh.vertices()) {
+            if (v.picture > 0.5f) {
+                ++pictured;
+                lo = glm::min(lo, v.uv);
+                hi = glm::max(hi, v.uv);
+            }
+        }
+        EXPECT_GT(pictured, 0u) << name;
+        EXPECT_LT(pictured, mesh.vertices().size()) << name << ": some parts are plain";
+        // The picture spans its corners, not one texel of it.
+        EXPECT_GT(hi.x - lo.x, 0.9f) << name;
+        EXPECT_GT(hi.y - lo.y, 0.9f) << name;
+    }
+}
+
+// Every car carries the same sheet of number plates (so the window keeps one copy of it) and
+// shows its own plate of it.
+TEST(ShippedModels, EachCarShowsItsOwnNumberFromOneSharedSheet) {
+    std::string error;
+    auto cars =
+        game::LoadCarCatalogue(platform::PathJoin(STUNTYARD_CONTENT_DIR, "cars.json"), &error);
+    ASSERT_TRUE(cars) << error;
+    std::vector<std::uint8_t> sheet;
+    std::set<std::pair<int, int>> plates;
+    for (const game::CarRecord& car : *cars) {
+        auto model = platform::LoadModelFile(platform::PathJoin(ModelsDir(), car.model + ".glb"),
+                                             {}, &error);
+        ASSERT_TRUE(model) << car.Name << ": " << error;
+        ASSERT_EQ(model->images.size(), 1u) << car.Name;
+        if (sheet.empty())
+            sheet = model->images[0]->rgba;
+        EXPECT_EQ(model->images[0]->rgba, sheet) << car.Name;
+        const platform::Mesh& body =
+            *model->meshes[static_cast<std::size_t>(model->nodes[model->FindNode("Body")].mesh)]
+                 .mesh;
+        ASSERT_EQ(body.picture(), model->images[0]) << car.Name;
+        glm::vec2 centre(0.0f);
+        int corners = 0;
+        for (const platform::MeshVertex& v : body.vertices()) {
+            if (v.picture > 0.5f) {
+                centre += v.uv;
+                ++corners;
+            }
+        }
+        ASSERT_EQ(corners, 8) << car.Name << ": a plate on either side";
+        centre /= static_cast<float>(corners);
+        plates.insert({static_cast<int>(centre.x * 2.0f), static_cast<int>(centre.y * 3.0f)});
+    }
+    EXPECT_EQ(plates.size(), cars->size());
 }
 
 TEST(ShippedModels, EveryModelLoads) {

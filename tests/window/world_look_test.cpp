@@ -17,6 +17,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/model/model_instance.h"
+#include "platform/model/model_loader.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -271,6 +273,57 @@ TEST_F(WorldLook, ATexturedRoadShowsItsGrainWhereThePlainOneIsEven) {
     EXPECT_LT(plain, 0.004f);
     EXPECT_GT(textured, 0.01f);
     EXPECT_GT(textured, plain * 3.0f);
+}
+
+// The shipped crate beside the same crate without its picture: the planks' gaps and grain show
+// on the textured one where the plain one's face is one even shade.
+TEST_F(WorldLook, ATexturedModelShowsItsPictureWhereItsPlainCopyIsEven) {
+    std::string error;
+    auto crate = platform::LoadModelFile(
+        platform::PathJoin(platform::PathJoin(STUNTYARD_CONTENT_DIR, "models"), "crate.glb"), {},
+        &error);
+    ASSERT_TRUE(crate) << error;
+    ASSERT_TRUE(crate->meshes[0].mesh->picture());
+    platform::Model plain = *crate;
+    for (platform::ModelMesh& m : plain.meshes)
+        m.mesh = platform::MakeMesh(m.mesh->vertices(), m.mesh->indices());
+    const float side = 2.0f;
+    for (auto [model, x] : {std::pair{&plain, -1.5f}, std::pair{&*crate, 1.5f}}) {
+        platform::GameObject* holder = platform::GameObject::Create("Crate");
+        holder->transform().SetPosition({x, 2.0f, 7.0f});
+        holder->transform().SetLocalScale(glm::vec3(side));
+        platform::InstantiateModel(*model, holder);
+    }
+    Open(10.0f);
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    Snap();
+    Keep("world_textured_crate");
+    // Over a patch of the face towards the camera, above its middle: clear of its frame and
+    // of its brace, which runs corner to corner.
+    auto spread = [&](float x) {
+        std::vector<float> l;
+        for (float u = -0.15f; u <= 0.15f; u += 0.03f)
+            for (float v = 0.45f; v <= 0.7f; v += 0.025f) {
+                const glm::ivec2 p = Pixel({x + u, 2.0f + v, 7.0f - side * 0.5f});
+                l.push_back(Luma(At(p.x, p.y)));
+            }
+        float mean = 0.0f;
+        for (float value : l)
+            mean += value / static_cast<float>(l.size());
+        float var = 0.0f;
+        for (float value : l)
+            var += (value - mean) * (value - mean) / static_cast<float>(l.size());
+        return std::sqrt(var);
+    };
+    const float flat = spread(-1.5f);
+    const float textured = spread(1.5f);
+    // The face is in the shade of a noon sun: the grain shows in its ambient light.
+    EXPECT_LT(flat, 0.002f);
+    EXPECT_GT(textured, 0.006f);
+    EXPECT_GT(textured, flat * 5.0f) << flat << " " << textured;
+    // The planks' own brown, not the white the plain copy's corners carry.
+    const glm::vec3 wood = Around({1.5f, 2.57f, 7.0f - side * 0.5f});
+    EXPECT_GT(wood.r, wood.b * 1.5f) << wood.r << " " << wood.g << " " << wood.b;
 }
 
 // A texture file that is not a picture is warned about once, naming it, and the road it was

@@ -24,12 +24,9 @@ struct ModelMaterial {
     int baseColorImage = -1;   // into Model::images, or -1
 };
 
-// A picture embedded in the model, decoded to 8-bit RGBA rows, top row first.
-struct ModelImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
+// A picture embedded in the model, decoded to 8-bit RGBA rows, top row first; shared with the
+// meshes that show it.
+using ModelImage = MeshPicture;
 
 // The triangles of one material within a mesh: indices [firstIndex, firstIndex + indexCount).
 struct ModelSubmesh {
@@ -39,7 +36,10 @@ struct ModelSubmesh {
 };
 
 // One mesh of the file with all its primitives in one general mesh, so that it draws in one
-// call; `parts` says which triangles belong to which material.
+// call; `parts` says which triangles belong to which material. The mesh shows one picture: the
+// base colour texture of its first textured material, on the corners of the primitives that
+// use it and have texture coordinates (a primitive whose material names another picture shows
+// its colour alone).
 struct ModelMesh {
     std::string name;
     std::shared_ptr<const Mesh> mesh;
@@ -65,7 +65,7 @@ class Model {
     std::vector<int> roots;
     std::vector<ModelMesh> meshes;
     std::vector<ModelMaterial> materials;
-    std::vector<ModelImage> images;
+    std::vector<std::shared_ptr<const ModelImage>> images;
 
     // The first node of that name, or -1.
     int FindNode(std::string_view name) const;

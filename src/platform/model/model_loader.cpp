@@ -100,8 +100,9 @@ bool CheckDocument(std::string_view text, std::string* error) {
     return true;
 }
 
-// Embedded pictures are decoded by tinygltf through stb_image; one larger than the limit is
-// refused from its header before any pixel is decoded.
+// Embedded pictures are decoded by tinygltf through stb_image; one larger than the limits (on
+// its own, or with the file's pictures before it) is refused from its header before any pixel
+// is decoded. `user`: the pixels decoded so far, a std::size_t.
 bool LoadPicture(tinygltf::Image* image, const int index, std::string* err, std::string* warn,
                  int reqWidth, int reqHeight, const unsigned char* bytes, int size, void* user) {
     int w = 0, h = 0, channels = 0;
@@ -110,13 +111,19 @@ bool LoadPicture(tinygltf::Image* image, const int index, std::string* err, std:
             *err = "image " + std::to_string(index) + " is not a picture stb_image reads";
         return false;
     }
-    if (w > kMaxModelImageSide || h > kMaxModelImageSide) {
+    auto& decoded = *static_cast<std::size_t*>(user);
+    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (w > kMaxModelImageSide || h > kMaxModelImageSide ||
+        decoded + pixels > kMaxModelImagePixels) {
         if (err)
             *err = "image " + std::to_string(index) + " is " + std::to_string(w) + "x" +
-                   std::to_string(h) + " pixels";
+                   std::to_string(h) + " pixels" +
+                   (decoded > 0 ? ", more than the file's pictures may take together" : "");
         return false;
     }
-    return tinygltf::LoadImageData(image, index, err, warn, reqWidth, reqHeight, bytes, size, user);
+    decoded += pixels;
+    return tinygltf::LoadImageData(image, index, err, warn, reqWidth, reqHeight, bytes, size,
+                                   nullptr);
 }
 
 // One accessor's elements where they lie in the buffer, checked to lie within it.
@@ -299,9 +306,11 @@ struct MeshBuild {
 };
 
 // Appends one triangle primitive: its vertices in the engine's axes with the material's colour.
+// `picture`: the mesh's picture (into Model::images, or -1), shown by the corners whose
+// material's texture it is.
 bool AddPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p,
-                  const std::vector<ModelMaterial>& materials, std::size_t* vertexBudget,
-                  MeshBuild* build, std::string* error) {
+                  const std::vector<ModelMaterial>& materials, int picture,
+                  std::size_t* vertexBudget, MeshBuild* build, std::string* error) {
     if (p.mode != TINYGLTF_MODE_TRIANGLES)
         return Fail(error, "a primitive of mode " + std::to_string(p.mode) +
                                "; only triangle lists are read");
@@ -334,6 +343,7 @@ bool AddPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p,
     const ModelMaterial& material =
         p.material >= 0 ? materials[static_cast<std::size_t>(p.material)] : plain;
     const glm::vec4 base = material.baseColor;
+    const bool pictured = picture >= 0 && material.baseColorImage == picture && !uv.empty();
     const std::size_t first = build->vertices.size();
     for (std::size_t i = 0; i < count; ++i) {
         MeshVertex v;
@@ -345,6 +355,7 @@ bool AddPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p,
         v.color = colour.empty() ? base : base * SrgbFromLinear(colour[i]);
         v.metallic = material.metallic;
         v.roughness = material.roughness;
+        v.picture = pictured ? 1.0f : 0.0f;
         build->vertices.push_back(v);
     }
     ModelSubmesh part;
@@ -408,22 +419,37 @@ bool ReadImages(const tinygltf::Model& m, Model* out, std::string* error) {
         if (src.width <= 0 || src.height <= 0 || src.component != 4 || src.bits != 8 ||
             src.image.size() != expected)
             return Fail(error, "image \"" + src.name + "\" did not decode to 8-bit RGBA");
-        out->images.push_back({src.width, src.height, src.image});
+        out->images.push_back(
+            std::make_shared<const ModelImage>(ModelImage{src.width, src.height, src.image}));
     }
     return true;
+}
+
+// The picture a mesh shows: its first textured material's (one picture a mesh, so that each
+// mesh still draws in one call), or -1.
+int MeshPictureIndex(const tinygltf::Mesh& mesh, const std::vector<ModelMaterial>& materials) {
+    for (const tinygltf::Primitive& p : mesh.primitives) {
+        if (p.material >= 0 && static_cast<std::size_t>(p.material) < materials.size() &&
+            materials[static_cast<std::size_t>(p.material)].baseColorImage >= 0)
+            return materials[static_cast<std::size_t>(p.material)].baseColorImage;
+    }
+    return -1;
 }
 
 bool ReadMeshes(const tinygltf::Model& m, Model* out, std::string* error) {
     std::size_t budget = kMaxModelVertices;
     for (const tinygltf::Mesh& src : m.meshes) {
+        const int picture = MeshPictureIndex(src, out->materials);
         MeshBuild build;
         for (const tinygltf::Primitive& p : src.primitives) {
-            if (!AddPrimitive(m, p, out->materials, &budget, &build, error))
+            if (!AddPrimitive(m, p, out->materials, picture, &budget, &build, error))
                 return Fail(error, "mesh \"" + src.name + "\": " + (error ? *error : ""));
         }
         ModelMesh mesh;
         mesh.name = src.name;
-        mesh.mesh = MakeMesh(std::move(build.vertices), std::move(build.indices));
+        mesh.mesh =
+            MakeMesh(std::move(build.vertices), std::move(build.indices),
+                     picture >= 0 ? out->images[static_cast<std::size_t>(picture)] : nullptr);
         mesh.parts = std::move(build.parts);
         out->meshes.push_back(std::move(mesh));
     }
@@ -548,10 +574,11 @@ std::optional<Model> LoadModel(std::span<const std::uint8_t> bytes,
         return std::nullopt;
     tinygltf::Model parsed;
     std::string err, warn;
+    std::size_t decodedPixels = 0;
     bool ok = false;
     try {
         tinygltf::TinyGLTF loader;
-        loader.SetImageLoader(LoadPicture, nullptr);
+        loader.SetImageLoader(LoadPicture, &decodedPixels);
         ok = loader.LoadBinaryFromMemory(&parsed, &err, &warn, bytes.data(),
                                          static_cast<unsigned int>(bytes.size()));
     } catch (const std::exception& e) {

@@ -23,6 +23,9 @@ inline constexpr std::size_t kMaxModelVertices = 1u << 20;
 inline constexpr std::size_t kMaxModelNodes = 4096;
 inline constexpr int kMaxModelDepth = 32;
 inline constexpr int kMaxModelImageSide = 4096;
+// Pixels of all a file's pictures together: a small file can hold pictures that decode to far
+// more memory than the file takes (the window shrinks each to 256 x 256 anyway).
+inline constexpr std::size_t kMaxModelImagePixels = 4096u * 4096u;
 
 // Reads a glTF 2.0 binary file (.glb) from its bytes: the scene's node hierarchy, its triangle
 // meshes (base colour folded into the vertex colours), materials and embedded pictures, in the

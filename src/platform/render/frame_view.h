@@ -66,7 +66,9 @@ struct FogView {
 
 struct MeshInstance {
     // The general mesh drawn (nullptr for a primitive shape); it lives as long as a renderer
-    // holds it, at least until the next frame.
+    // holds it, at least until the next frame. It carries its own picture (a model's base
+    // colour texture, Mesh::picture), which its corners that ask for it show in place of
+    // `texture`, tinted by `color`.
     const Mesh* mesh = nullptr;
     glm::mat4 model{1.0f};  // object to world, with the renderer's size folded in
     glm::vec4 color{1.0f};

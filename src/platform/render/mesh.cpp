@@ -4,8 +4,13 @@
 
 namespace platform {
 
-Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices)
-    : vertices_(std::move(vertices)), indices_(std::move(indices)) {
+Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices,
+           std::shared_ptr<const MeshPicture> picture)
+    : vertices_(std::move(vertices)), indices_(std::move(indices)), picture_(std::move(picture)) {
+    if (picture_ && (picture_->width <= 0 || picture_->height <= 0 ||
+                     picture_->rgba.size() / 4 / static_cast<std::size_t>(picture_->width) <
+                         static_cast<std::size_t>(picture_->height)))
+        picture_ = nullptr;
     const auto count = static_cast<std::uint32_t>(vertices_.size());
     std::size_t kept = 0;
     for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
@@ -26,8 +31,9 @@ Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices)
 }
 
 std::shared_ptr<const Mesh> MakeMesh(std::vector<MeshVertex> vertices,
-                                     std::vector<std::uint32_t> indices) {
-    return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
+                                     std::vector<std::uint32_t> indices,
+                                     std::shared_ptr<const MeshPicture> picture) {
+    return std::make_shared<Mesh>(std::move(vertices), std::move(indices), std::move(picture));
 }
 
 }  // namespace platform
