@@ -301,7 +301,16 @@ void main() {
     }
     float toSun = dot(d, uSunDirection);
     float disc = smoothstep(0.99955, 0.99975, toSun);
-    float glow = pow(max(toSun, 0.0), 80.0) * 0.35 + pow(max(toSun, 0.0), 6.0) * 0.12;
+    // The glow's powers (80 and 6) by squaring: a software renderer's pow is a logarithm and
+    // an exponential at every pixel of the sky.
+    float s1 = max(toSun, 0.0);
+    float s2 = s1 * s1;
+    float s4 = s2 * s2;
+    float s8 = s4 * s4;
+    float s16 = s8 * s8;
+    float s32 = s16 * s16;
+    float s64 = s32 * s32;
+    float glow = s64 * s16 * 0.35 + s4 * s2 * 0.12;
     color += uSunVisible * uSunColor * (disc * 1.5 + glow);
     fragColor = vec4(color, 1.0);
 #endif
