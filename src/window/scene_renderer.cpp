@@ -24,6 +24,9 @@ constexpr GLuint kInstancePlaces[] = {1, 2, 3, 4, 5, 6, 10};
 constexpr GLsizei kInstanceFloats = 28;
 // Cylinders and spheres fewer pixels across than this are drawn with a third of their faces.
 constexpr float kCoarseBelowPixels = 48.0f;
+// Instances wider than this many metres (the ground) are fogged per pixel; across the faces of
+// the rest the fog changes linearly enough to be worked out at their corners.
+constexpr float kPixelFogAbove = 300.0f;
 // The shadow map covers this many metres either side of the point the camera looks at most.
 constexpr float kShadowRadius = 45.0f;
 // That point, ahead of the camera: the chase camera's car and the road just past it.
@@ -70,6 +73,14 @@ glm::mat4 ViewMatrix(const platform::CameraView& c) {
     return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
 }
 
+// How far a model matrix stretches a unit length at most: its longest axis.
+float Stretch(const glm::mat4& model) {
+    const glm::mat3 basis(model);
+    return std::sqrt(
+        std::max(glm::dot(basis[0], basis[0]),
+                 std::max(glm::dot(basis[1], basis[1]), glm::dot(basis[2], basis[2]))));
+}
+
 glm::mat4 Projection(const platform::CameraView& cam, int width, int height) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float nearClip = cam.nearClip > 0.0f ? cam.nearClip : 0.3f;
@@ -85,7 +96,7 @@ SceneRenderer::SceneRenderer(std::string textureFolder) : textures_(std::move(te
     particleProgram_ = Link({shaders::kParticleVertex}, {shaders::kParticleFragment}, error_);
     // The program of the default quality is built now, so a driver that rejects it says so
     // at start-up; the others when a quality asks for them.
-    MeshProgramFor(platform::RenderQuality{}.shadowTaps, false);
+    MeshProgramFor(platform::RenderQuality{}.shadowTaps, false, false);
     // Uniform places are looked up once; what never changes is set once.
     auto at = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
     shadowLightViewProj_ = at(shadowProgram_, "uLightViewProj");
@@ -146,16 +157,20 @@ bool SceneRenderer::ok(std::string* error) const {
     return error_.empty();
 }
 
-SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps, bool materials) {
+SceneRenderer::MeshProgram& SceneRenderer::MeshProgramFor(int taps, bool materials, bool pixelFog) {
     const int tapsVariant = taps <= 0 ? 0 : taps < 4 ? 1 : taps < 9 ? 2 : 3;
-    const std::size_t variant = static_cast<std::size_t>(tapsVariant) * 2 + (materials ? 1 : 0);
+    // The materials' program works its fog out per pixel anyway.
+    pixelFog = pixelFog && !materials;
+    const std::size_t variant =
+        (static_cast<std::size_t>(tapsVariant) * 2 + (materials ? 1 : 0)) * 2 + (pixelFog ? 1 : 0);
     MeshProgram& p = meshPrograms_[variant];
     if (p.id)
         return p;
     static constexpr int kTaps[] = {0, 1, 4, 9};
     const std::string prefix = "#version 330 core\n#define SHADOW_TAPS " +
                                std::to_string(kTaps[tapsVariant]) + "\n#define MATERIALS " +
-                               (materials ? "1" : "0") + "\n";
+                               (materials ? "1" : "0") + "\n#define PIXEL_FOG " +
+                               (pixelFog ? "1" : "0") + "\n";
     p.id = Link({prefix.c_str(), shaders::kMeshVertex},
                 {prefix.c_str(), shaders::kShadowLookup, shaders::kMeshFragment}, error_);
     auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
@@ -428,10 +443,7 @@ bool SceneRenderer::SeenCoarse(std::size_t shape, const platform::MeshInstance& 
     const auto kind = static_cast<platform::MeshShape>(shape);
     if (kind != platform::MeshShape::Cylinder && kind != platform::MeshShape::Sphere)
         return false;
-    const glm::mat3 basis(m.model);
-    const float stretch =
-        std::sqrt(std::max(glm::dot(basis[0], basis[0]),
-                           std::max(glm::dot(basis[1], basis[1]), glm::dot(basis[2], basis[2]))));
+    const float stretch = Stretch(m.model);
     const ShapeMesh& mesh = shapes_[shape];
     const glm::vec3 centre = glm::vec3(m.model * glm::vec4(mesh.centre, 1.0f));
     return volume_.PixelsAcross(centre, mesh.radius * stretch) < kCoarseBelowPixels;
@@ -439,10 +451,7 @@ bool SceneRenderer::SeenCoarse(std::size_t shape, const platform::MeshInstance& 
 
 int SceneRenderer::RunOf(const ShapeMesh& mesh, const platform::MeshInstance& m,
                          bool seeThrough) const {
-    const glm::mat3 basis(m.model);
-    const float stretch =
-        std::sqrt(std::max(glm::dot(basis[0], basis[0]),
-                           std::max(glm::dot(basis[1], basis[1]), glm::dot(basis[2], basis[2]))));
+    const float stretch = Stretch(m.model);
     const glm::vec3 centre = glm::vec3(m.model * glm::vec4(mesh.centre, 1.0f));
     const float radius = mesh.radius * stretch;
     // Smaller than a pixel shows nothing worth its triangles.
@@ -458,6 +467,10 @@ int SceneRenderer::RunOf(const ShapeMesh& mesh, const platform::MeshInstance& m,
     if (!nearShadow)
         return kUnshadowed;
     return casts ? kCasterInView : kReceiver;
+}
+
+bool SceneRenderer::IsWide(const ShapeMesh& mesh, const platform::MeshInstance& m) {
+    return mesh.radius * Stretch(m.model) > kPixelFogAbove;
 }
 
 bool SceneRenderer::InShadowColumn(glm::vec3 centre, float radius) const {
@@ -487,7 +500,8 @@ bool SceneRenderer::PrepareBatch(ShapeMesh& mesh, const glm::vec3& eye, bool see
             continue;
         glm::vec3 d = glm::vec3(m.model[3]) - eye;
         bool mirrored = glm::determinant(glm::mat3(m.model)) < 0.0f;
-        order_.push_back({run, mirrored, seeThrough ? -glm::dot(d, d) : glm::dot(d, d), &m});
+        order_.push_back(
+            {run, mirrored, IsWide(mesh, m), seeThrough ? -glm::dot(d, d) : glm::dot(d, d), &m});
     }
     if (order_.empty())
         return false;
@@ -518,8 +532,15 @@ void SceneRenderer::PrepareSolid(const platform::FrameView& view) {
     solid_.clear();
     ForEachBatch(view, [&](ShapeMesh& mesh) {
         if (PrepareBatch(mesh, view.camera.position, false))
-            solid_.push_back({&mesh, Runs()});
+            solid_.push_back({&mesh, Runs(), WideRuns()});
     });
+}
+
+unsigned SceneRenderer::WideRuns() const {
+    unsigned wide = 0;
+    for (const Ordered& o : order_)
+        wide |= o.wide ? 1u << RunIndex(o.run, o.mirrored) : 0u;
+    return wide;
 }
 
 std::array<GLsizei, SceneRenderer::kRuns> SceneRenderer::Runs() const {
@@ -565,13 +586,14 @@ glm::mat4 SceneRenderer::UseCamera(const platform::FrameView& view, int width, i
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     const int taps = shadows ? std::max(view.quality.shadowTaps, 1) : 0;
-    for (bool materials : {false, true}) {
-        frame_[materials ? 1 : 0] = {&MeshProgramFor(taps, materials),
-                                     &MeshProgramFor(0, materials)};
+    for (std::size_t i = 0; i < frame_.size(); ++i) {
+        const bool materials = i >= 2;
+        const bool pixelFog = i % 2 == 1;
+        frame_[i] = {&MeshProgramFor(taps, materials, pixelFog),
+                     &MeshProgramFor(0, materials, pixelFog)};
     }
-    for (const MeshProgram* program :
-         {frame_[0].shadowed, frame_[0].unshadowed, frame_[1].shadowed, frame_[1].unshadowed}) {
-        const MeshProgram& u = *program;
+    for (std::size_t i = 0; i < frame_.size() * 2; ++i) {
+        const MeshProgram& u = i % 2 == 0 ? *frame_[i / 2].shadowed : *frame_[i / 2].unshadowed;
         glUseProgram(u.id);
         const platform::LightView& light = view.light;
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -608,16 +630,15 @@ void SceneRenderer::DrawSolid() {
     using_ = nullptr;
     for (auto [shadowed, run] : {std::pair{true, kCasterInView}, std::pair{false, kUnshadowed},
                                  std::pair{true, kReceiver}}) {
-        for (const SolidBatch& b : solid_) {
-            UseMeshProgram(*b.mesh, shadowed);
-            DrawRuns(*b.mesh, b.ends, RunIndex(run, false), RunIndex(run + 1, false));
-        }
+        for (const SolidBatch& b : solid_)
+            DrawRuns(*b.mesh, b.ends, b.wide, shadowed, RunIndex(run, false),
+                     RunIndex(run + 1, false));
     }
     glFrontFace(GL_CCW);
 }
 
-void SceneRenderer::UseMeshProgram(const ShapeMesh& mesh, bool shadowed) {
-    const FramePrograms& programs = frame_[mesh.materials ? 1 : 0];
+void SceneRenderer::UseMeshProgram(const ShapeMesh& mesh, bool shadowed, bool pixelFog) {
+    const FramePrograms& programs = frame_[(mesh.materials ? 2 : 0) + (pixelFog ? 1 : 0)];
     const MeshProgram* program = shadowed ? programs.shadowed : programs.unshadowed;
     if (program == using_)
         return;
@@ -631,20 +652,23 @@ void SceneRenderer::DrawSeeThrough(const platform::FrameView& view) {
     glDepthMask(GL_FALSE);
     using_ = nullptr;
     ForEachBatch(view, [&](ShapeMesh& mesh) {
-        if (PrepareBatch(mesh, view.camera.position, true)) {
-            UseMeshProgram(mesh, true);
-            DrawRuns(mesh, Runs(), RunIndex(kReceiver, false), kRuns);
-        }
+        if (PrepareBatch(mesh, view.camera.position, true))
+            DrawRuns(mesh, Runs(), WideRuns(), true, RunIndex(kReceiver, false), kRuns);
     });
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-void SceneRenderer::DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, kRuns>& ends,
-                             std::size_t first, std::size_t last) {
-    for (std::size_t run = first; run < last; ++run)
-        DrawRun(mesh, run == 0 ? 0 : ends[run - 1], ends[run], run % 2 == 1);
+void SceneRenderer::DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, kRuns>& ends, unsigned wide,
+                             bool shadowed, std::size_t first, std::size_t last) {
+    for (std::size_t run = first; run < last; ++run) {
+        const GLsizei from = run == 0 ? 0 : ends[run - 1];
+        if (ends[run] <= from)
+            continue;
+        UseMeshProgram(mesh, shadowed, (wide >> run) & 1u);
+        DrawRun(mesh, from, ends[run], run % 2 == 1);
+    }
 }
 
 void SceneRenderer::DrawRun(ShapeMesh& mesh, GLsizei from, GLsizei to, bool mirrored) {
@@ -675,7 +699,7 @@ void SceneRenderer::DrawSky(const platform::FrameView& view, const glm::mat4& in
     glDisable(GL_BLEND);
     const platform::SkyView& sky = view.sky;
     // Without a sky (the menus) and without a gradient, every pixel is the one colour.
-    const bool flat = !sky.present && sky.zenith == sky.horizon;
+    const bool flat = (!sky.present && sky.zenith == sky.horizon);
     const SkyProgram& u =
         SkyProgramFor(sky.present && sky.stars > 0.0f, sky.present && sky.clouds > 0.0f, flat);
     glUseProgram(u.id);

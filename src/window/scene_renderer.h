@@ -81,6 +81,7 @@ class SceneRenderer {
     struct SolidBatch {
         ShapeMesh* mesh = nullptr;
         std::array<GLsizei, kRuns> ends{};
+        unsigned wide = 0;  // bit per run: holds an instance drawn with its fog per pixel
     };
     // Points the view volume and the shadow map's column at the view's camera; whether the
     // frame has shadows.
@@ -117,15 +118,20 @@ class SceneRenderer {
     void DrawSky(const platform::FrameView& view, const glm::mat4& inverseViewProj);
     // Draws instances `from` to `to` of `mesh`'s upload, `mirrored` or not, in one call.
     void DrawRun(ShapeMesh& mesh, GLsizei from, GLsizei to, bool mirrored);
-    // Draws runs `first` to `last` (not included) of a prepared batch.
-    void DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, kRuns>& ends, std::size_t first,
-                  std::size_t last);
+    // Draws runs `first` to `last` (not included) of a prepared batch, each with the frame's
+    // program for it (`wide`: see SolidBatch).
+    void DrawRuns(ShapeMesh& mesh, const std::array<GLsizei, kRuns>& ends, unsigned wide,
+                  bool shadowed, std::size_t first, std::size_t last);
+    // Whether `m` is so big that its fog is worked out per pixel.
+    static bool IsWide(const ShapeMesh& mesh, const platform::MeshInstance& m);
     // Whether a sphere can cast into the shadow map or be shadowed by it.
     bool InShadowColumn(glm::vec3 centre, float radius) const;
     // Which run an instance joins (see Run), or -1 when nothing shows it.
     int RunOf(const ShapeMesh& mesh, const platform::MeshInstance& m, bool seeThrough) const;
     // The runs of `order_` (see SolidBatch) after PrepareBatch.
     std::array<GLsizei, kRuns> Runs() const;
+    // Which of them hold a wide instance.
+    unsigned WideRuns() const;
     // `staging_` into the bound array buffer, grown when `items` outnumber its `capacity`.
     void Upload(std::size_t items, std::size_t& capacity);
     void DrawParticles(const platform::FrameView& view, const glm::mat4& viewProj);
@@ -133,11 +139,13 @@ class SceneRenderer {
     struct Ordered {
         int run = 0;
         bool mirrored = false;
+        bool wide = false;  // faces too big for the fog to be worked out at their corners
         float key = 0.0f;
         const platform::MeshInstance* instance = nullptr;
     };
 
-    // The lit program, one for each number of shadow taps, with its uniform places.
+    // The lit program, one for each number of shadow taps, with and without materials and with
+    // the fog per vertex or per pixel, with its uniform places.
     struct MeshProgram {
         GLuint id = 0;
         GLint viewProj = -1, lightViewProj = -1, eye = -1, sunDirection = -1, sunLight = -1,
@@ -145,19 +153,19 @@ class SceneRenderer {
               skyZenith = -1, skyHorizon = -1;
     };
     // Built on first use.
-    MeshProgram& MeshProgramFor(int taps, bool materials);
-    // Index: taps variant (0, 1, 4, 9) * 2 + materials.
-    std::array<MeshProgram, 8> meshPrograms_{};
-    // This frame's programs for what the shadow map reaches and what it does not, without
-    // and with materials (index 1).
+    MeshProgram& MeshProgramFor(int taps, bool materials, bool pixelFog);
+    // Index: (taps variant (0, 1, 4, 9) * 2 + materials) * 2 + fog per pixel.
+    std::array<MeshProgram, 16> meshPrograms_{};
+    // This frame's programs for what the shadow map reaches and what it does not; index:
+    // materials * 2 + fog per pixel.
     struct FramePrograms {
         MeshProgram* shadowed = nullptr;
         MeshProgram* unshadowed = nullptr;
     };
-    std::array<FramePrograms, 2> frame_{};
+    std::array<FramePrograms, 4> frame_{};
     const MeshProgram* using_ = nullptr;  // the one bound while the meshes are drawn
     // Binds the frame's program for `mesh` unless it is bound already.
-    void UseMeshProgram(const ShapeMesh& mesh, bool shadowed);
+    void UseMeshProgram(const ShapeMesh& mesh, bool shadowed, bool pixelFog);
     GLuint shadowProgram_ = 0;
     // The sky's program with and without stars and clouds (index: stars + 2 * clouds), and
     // one of a single colour (index 4), each with its uniform places; built on first use.

@@ -19,15 +19,40 @@ layout(location = 12) in vec2 aSurface;  // metallic, roughness
 layout(location = 13) in float aPicture;  // 1: shows the mesh's picture (layer iLayers.w)
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;  // towards the sun
+uniform vec3 uSunLight;      // colour times strength
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec2 uFog;  // start, 1 / (end - start)
 out vec2 vUV;
-out vec4 vColor;  // what the texture is multiplied by (or the colour without one), alpha
-out vec3 vShadow;
 flat out float vLayer;
 flat out float vStripes;
+flat out float vAlpha;
+#if SHADOW_TAPS > 0
+out vec3 vShadow;
+#endif
 #if MATERIALS
+out vec3 vNormal;
+out vec3 vBase;  // what the texture is multiplied by (or the colour without one)
 out vec2 vSurface;
+#else
+// The base colour lit by the hemisphere (and by the sun where no shadow map is looked up),
+// and lit by the sun alone, which the shadow lookup scales per pixel. The light of a matte
+// surface is worked out at its corners: a software renderer pays for every operation at
+// every pixel, and the shapes are fine enough for the light to vary linearly across a face.
+out vec3 vAmbient;
+#if SHADOW_TAPS > 0
+out vec3 vSun;
+#endif
+#endif
+#if PIXEL_FOG || MATERIALS
+out vec3 vToEye;
+#else
+// The fog's share, unclamped: linear across a face no wider than a few metres at the
+// distances where the fog changes, so the clamp per pixel gives what a per-pixel distance
+// would.
+out float vFog;
 #endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -46,15 +71,31 @@ void main() {
     vStripes = iLayers.z;
     // A textured surface shows the texture in its corners' colours; only its alpha is the
     // instance's. A mesh's picture is tinted by the instance as its colour is.
-    vColor = vec4(vLayer >= 0.0 && !picture ? aColor.rgb : iColor.rgb * aColor.rgb,
-                  iColor.a * aColor.a);
-#if MATERIALS
-    vSurface = aSurface;
-#endif
-    vWorld = world.xyz;
-    vNormal = n;
+    vec3 base = vLayer >= 0.0 && !picture ? aColor.rgb : iColor.rgb * aColor.rgb;
+    vAlpha = iColor.a * aColor.a;
+#if SHADOW_TAPS > 0
     // Looked up a few centimetres off the surface, so a lit face does not shadow itself.
     vShadow = (uLightViewProj * vec4(world.xyz + n * 0.06, 1.0)).xyz;
+#endif
+#if MATERIALS
+    vNormal = n;
+    vBase = base;
+    vSurface = aSurface;
+#else
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 sun = base * uSunLight * max(dot(n, uSunDirection), 0.0);
+#if SHADOW_TAPS > 0
+    vAmbient = base * ambient;
+    vSun = sun;
+#else
+    vAmbient = base * ambient + sun;
+#endif
+#endif
+#if PIXEL_FOG || MATERIALS
+    vToEye = uEye - world.xyz;
+#else
+    vFog = (length(uEye - world.xyz) - uFog.x) * uFog.y;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -93,50 +134,71 @@ float Sunlit(vec3 shadow) {
 )";
 
 const char* const kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUV;
-in vec4 vColor;
-in vec3 vShadow;
 flat in float vLayer;
 flat in float vStripes;
+flat in float vAlpha;
+#if SHADOW_TAPS > 0
+in vec3 vShadow;
+#endif
 #if MATERIALS
+in vec3 vNormal;
+in vec3 vBase;
 in vec2 vSurface;
+#else
+in vec3 vAmbient;
+#if SHADOW_TAPS > 0
+in vec3 vSun;
+#endif
+#endif
+#if PIXEL_FOG || MATERIALS
+in vec3 vToEye;
+#else
+in float vFog;
 #endif
 uniform sampler2DArray uTextures;
-uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start)
+#if MATERIALS
 uniform vec3 uSunDirection;  // towards the sun
 uniform vec3 uSunLight;      // colour times strength
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uFogColor;
-uniform vec2 uFog;  // start, 1 / (end - start)
-#if MATERIALS
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyHorizon;
 #endif
 out vec4 fragColor;
 
 void main() {
-    vec3 base = vColor.rgb;
+    vec3 texel = vec3(1.0);
     if (vLayer >= 0.0)
-        base = texture(uTextures, vec3(vUV, vLayer)).rgb * vColor.rgb;
+        texel = texture(uTextures, vec3(vUV, vLayer)).rgb;
     else if (vStripes > 0.5)
-        base *= mix(0.80, 1.0, step(0.5, fract(vUV.y * 4.0)));
+        texel = vec3(mix(0.80, 1.0, step(0.5, fract(vUV.y * 4.0))));
+#if SHADOW_TAPS > 0
+    float sunlit = Sunlit(vShadow);
+#else
+    float sunlit = 1.0;
+#endif
+#if PIXEL_FOG || MATERIALS
+    float distance = length(vToEye);
+    float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
+#else
+    float fog = clamp(vFog, 0.0, 1.0);
+#endif
+#if MATERIALS
+    vec3 base = texel * vBase;
     vec3 n = normalize(vNormal);
     float facing = dot(n, uSunDirection);
-    float light = facing > 0.0 ? facing * Sunlit(vShadow) : 0.0;
+    float light = facing > 0.0 ? facing * sunlit : 0.0;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 toEye = uEye - vWorld;
-    float distance = length(toEye);
-#if MATERIALS
     // Metal shows its colour in what it reflects more than in diffuse light: a smooth surface
     // mirrors the sky above it (the ground's light below) and a tight highlight of the sun, a
     // rough one the ambient light and a broad dull highlight (a cheap stand-in for lighting
     // by the environment; metal keeps some diffuse light, so it never turns black).
     float metallic = vSurface.x;
     float roughness = vSurface.y;
-    vec3 v = toEye / max(distance, 1e-4);
+    vec3 v = vToEye / max(distance, 1e-4);
     vec3 f0 = mix(vec3(0.04), base, metallic);
     vec3 r = reflect(-v, n);
     vec3 sky = r.y >= 0.0 ? mix(uSkyHorizon, uSkyZenith, sqrt(r.y))
@@ -147,11 +209,12 @@ void main() {
                       (shininess + 2.0) * 0.125;
     vec3 color = base * (1.0 - 0.5 * metallic) * (ambient + uSunLight * light) +
                  f0 * (reflected + uSunLight * light * highlight);
+#elif SHADOW_TAPS > 0
+    vec3 color = texel * (vAmbient + vSun * sunlit);
 #else
-    vec3 color = base * (ambient + uSunLight * light);
+    vec3 color = texel * vAmbient;
 #endif
-    float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+    fragColor = vec4(mix(color, uFogColor, fog), vAlpha);
 }
 )";
 
@@ -242,7 +305,16 @@ void main() {
     }
     float toSun = dot(d, uSunDirection);
     float disc = smoothstep(0.99955, 0.99975, toSun);
-    float glow = pow(max(toSun, 0.0), 80.0) * 0.35 + pow(max(toSun, 0.0), 6.0) * 0.12;
+    // The glow's powers (80 and 6) by squaring: a software renderer's pow is a logarithm and
+    // an exponential at every pixel of the sky.
+    float s1 = max(toSun, 0.0);
+    float s2 = s1 * s1;
+    float s4 = s2 * s2;
+    float s8 = s4 * s4;
+    float s16 = s8 * s8;
+    float s32 = s16 * s16;
+    float s64 = s32 * s32;
+    float glow = s64 * s16 * 0.35 + s4 * s2 * 0.12;
     color += uSunVisible * uSunColor * (disc * 1.5 + glow);
     fragColor = vec4(color, 1.0);
 #endif

@@ -12,9 +12,11 @@ namespace desktop::shaders {
 // `float Sunlit(vec3 shadow)`: how much of the sun reaches a point, from the shadow map with
 // SHADOW_TAPS filtered lookups. No version line: it follows one that defines SHADOW_TAPS.
 extern const char* const kShadowLookup;
-// Lit, textured, shadowed and fogged surfaces; with MATERIALS, lit by how metallic and rough
-// each corner is (place 12). Neither program has a version line: each follows one that
-// defines SHADOW_TAPS and MATERIALS, and the fragment program kShadowLookup too.
+// Lit, textured, shadowed and fogged surfaces, a matte one lit and fogged at its corners; with
+// PIXEL_FOG, fogged per pixel (faces too wide for the fog to change linearly across them); with
+// MATERIALS, lit per pixel by how metallic and rough each corner is (place 12). Neither
+// program has a version line: each follows one that defines SHADOW_TAPS, MATERIALS and
+// PIXEL_FOG, and the fragment program kShadowLookup too.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // Depth only, from the sun.

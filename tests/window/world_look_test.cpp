@@ -224,6 +224,25 @@ TEST_F(WorldLook, AFarPieceMeltsIntoTheFog) {
     EXPECT_GT(far.b, near.b + 0.3f);
 }
 
+// The ground is one box kilometres wide, whose corners lie far past the fog's end: its fog is
+// worked out by each pixel's distance, so the ground near the camera keeps its own colour and
+// the ground far off melts into the fog, as a small piece at those distances does.
+TEST_F(WorldLook, TheWideGroundIsFoggedByEachPixelsOwnDistance) {
+    sky.fogColor = {0.8f, 0.2f, 0.9f};
+    sky.fogStart = 20.0f;
+    sky.fogEnd = 200.0f;
+    Piece({0.0f, -0.5f, 0.0f}, {3000.0f, 1.0f, 3000.0f}, {0.9f, 0.1f, 0.1f, 1.0f}, "plain");
+    Open(15.0f);
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    Snap();
+    Keep("world_ground_fog");
+    const glm::vec3 near = Around({0.0f, 0.0f, 8.0f});
+    const glm::vec3 far = Around({0.0f, 0.0f, 150.0f}, 1);
+    EXPECT_GT(near.r, near.b + 0.3f) << "near " << near.r << " " << near.g << " " << near.b;
+    EXPECT_LT(glm::length(far - sky.fogColor), glm::length(near - sky.fogColor) * 0.6f)
+        << "far " << far.r << " " << far.g << " " << far.b;
+}
+
 // A puff system in front of the sky, red at birth and fading out as its puffs rise and grow: its
 // young puffs tint the sky red around where it stands, and not the sky beside it.
 TEST_F(WorldLook, APuffSystemTintsTheSkyWhereItStands) {
