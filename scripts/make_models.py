@@ -1020,35 +1020,55 @@ GOLD = Material("gold", [1.0, 0.78, 0.2], metallic=1.0, roughness=0.3)
 GOLD_DARK = Material("gold_dark", [0.93, 0.66, 0.16], metallic=1.0, roughness=0.4)
 
 
-def star(shape, material, z, outer, inner, points, facing):
-    pts = []
-    for k in range(points * 2):
-        r = outer if k % 2 == 0 else inner
-        a = math.pi / 2 + math.pi * k / points
-        pts.append((r * math.cos(a), r * math.sin(a), z))
-    centre = (0.0, 0.0, z)
-    for k in range(len(pts)):
-        shape.add_polygon(material, [centre, pts[k], pts[(k + 1) % len(pts)]], (0, 0, facing))
-    # The star's raised edge.
-    back = z - 0.012 * facing
-    for k in range(len(pts)):
-        a, b = pts[k], pts[(k + 1) % len(pts)]
-        edge = [a, b, (b[0], b[1], back), (a[0], a[1], back)]
-        mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 0)
-        shape.add_polygon(material, edge, mid)
+def coin_face_picture():
+    """A coin's face: a raised rim round the edge and a five-pointed star in the middle, lit
+    from the upper left (drawn at twice the size and reduced, for smooth edges). The star and
+    rim are painted rather than modelled: a coin is a few dozen pixels across in play, and
+    forty of them in relief cost the renderer more triangles than the rest of a level."""
+    n = PICTURE_SIDE * 2
+    c = n / 2
+    img = Image.new("RGB", (n, n), (200, 130, 24))
+    d = ImageDraw.Draw(img)
+    d.ellipse([0, 0, n - 1, n - 1], fill=(255, 212, 70))
+    d.ellipse([n * 0.035, n * 0.035, n * 0.965, n * 0.965], fill=(250, 190, 44))
+    d.ellipse([n * 0.085, n * 0.085, n * 0.915, n * 0.915], fill=(140, 84, 8))
+    d.ellipse([n * 0.1, n * 0.1, n * 0.9, n * 0.9], fill=(226, 150, 28))
+
+    def star_points(radius_out, radius_in, dx, dy):
+        pts = []
+        for k in range(10):
+            r = radius_out if k % 2 == 0 else radius_in
+            a = -math.pi / 2 + math.pi * k / 5
+            pts.append((c + dx + r * math.cos(a), c + dy + r * math.sin(a)))
+        return pts
+
+    # Shadow below right, light above left, then the star's face.
+    d.polygon(star_points(n * 0.29, n * 0.12, n * 0.012, n * 0.012), fill=(120, 68, 6))
+    d.polygon(star_points(n * 0.29, n * 0.12, -n * 0.008, -n * 0.008), fill=(255, 228, 110))
+    d.polygon(star_points(n * 0.275, n * 0.113, 0, 0), fill=(255, 198, 48))
+    return img.resize((PICTURE_SIDE, PICTURE_SIDE), Image.LANCZOS)
 
 
 def coin_model():
-    """A gold coin standing on its edge (faces along Z), 0.8 m across and 0.1 m thick, with a
-    raised rim and a star on both faces."""
+    """A gold coin standing on its edge (faces along Z), 0.8 m across and 0.1 m thick: a
+    bevelled edge round two flat faces that show the rim and the star."""
     s = Shape()
-    R, t = 0.4, 0.05
-    prof = [(0.0, -t + 0.015), (R - 0.06, -t + 0.015), (R - 0.05, -t), (R, -t + 0.01),
-            (R, t - 0.01), (R - 0.05, t), (R - 0.06, t - 0.015), (0.0, t - 0.015)]
-    mats = [GOLD_DARK, GOLD, GOLD, GOLD, GOLD, GOLD, GOLD_DARK]
-    lathe(s, lambda band, k: mats[band], prof, 24, rotate((1, 0, 0), 90))
+    R, t, bevel, segments = 0.4, 0.05, 0.035, 16
+    face = Material("coin_face", [1.0, 1.0, 1.0], metallic=1.0, roughness=0.3,
+                    picture=coin_face_picture)
+    prof = [(R - bevel, -t), (R, -t + 0.02), (R, t - 0.02), (R - bevel, t)]
+    mats = [GOLD_DARK, GOLD, GOLD_DARK]
+    lathe(s, lambda band, k: mats[band], prof, segments, rotate((1, 0, 0), 90))
+    r = R - bevel
     for facing in (-1, 1):
-        star(s, GOLD, facing * (t - 0.003), 0.22, 0.09, 5, facing)
+        pts, uvs = [], []
+        for k in range(segments):
+            a = 2 * math.pi * k / segments
+            x, y = r * math.cos(a), r * math.sin(a)
+            pts.append((x, y, facing * t))
+            # Seen from its own side each face shows the picture the right way round.
+            uvs.append((0.5 + facing * x / (2 * r), 0.5 - y / (2 * r)))
+        s.add_polygon(face, pts, (0, 0, facing), uvs=uvs)
     g = Gltf()
     g.scene_root(g.node("Coin", mesh=g.mesh("coin", s)))
     return g
