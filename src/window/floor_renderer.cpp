@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "window/scene_shaders.h"
+#include "window/widget_renderer.h"
 
 namespace desktop {
 
@@ -135,22 +136,7 @@ FloorRenderer::FloorRenderer() {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
     glGenVertexArrays(1, &skyVao_);
 
-    glGenVertexArrays(1, &widgetVao_);
-    glGenBuffers(1, &widgetVertices_);
-    glGenBuffers(1, &widgetIndices_);
-    glBindVertexArray(widgetVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, widgetVertices_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, widgetIndices_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                          reinterpret_cast<const void*>(offsetof(ImDrawVert, pos)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
-                          reinterpret_cast<const void*>(offsetof(ImDrawVert, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
-                          reinterpret_cast<const void*>(offsetof(ImDrawVert, col)));
-    glBindVertexArray(0);
+    WidgetRenderer::MakeVertexArray(&widgetVao_, &widgetVertices_, &widgetIndices_);
 }
 
 FloorRenderer::~FloorRenderer() {

@@ -69,19 +69,13 @@ GLuint Name(ImTextureID texture) {
 
 }  // namespace
 
-WidgetRenderer::WidgetRenderer(ImFontAtlas& fonts) : fonts_(fonts) {
-    program_ = Link();
-    projection_ = glGetUniformLocation(program_, "uProjection");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
-    glUseProgram(0);
-
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vertices_);
-    glGenBuffers(1, &indices_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertices_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
+void WidgetRenderer::MakeVertexArray(unsigned* vao, unsigned* vertices, unsigned* indices) {
+    glGenVertexArrays(1, vao);
+    glGenBuffers(1, vertices);
+    glGenBuffers(1, indices);
+    glBindVertexArray(*vao);
+    glBindBuffer(GL_ARRAY_BUFFER, *vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *indices);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
                           reinterpret_cast<const void*>(offsetof(ImDrawVert, pos)));
@@ -92,6 +86,16 @@ WidgetRenderer::WidgetRenderer(ImFontAtlas& fonts) : fonts_(fonts) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
                           reinterpret_cast<const void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
+}
+
+WidgetRenderer::WidgetRenderer(ImFontAtlas& fonts) : fonts_(fonts) {
+    program_ = Link();
+    projection_ = glGetUniformLocation(program_, "uProjection");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+    glUseProgram(0);
+
+    MakeVertexArray(&vao_, &vertices_, &indices_);
 
     unsigned char* pixels = nullptr;
     int width = 0;

@@ -46,6 +46,9 @@ class WidgetRenderer {
     // texture, clip rectangle and first vertex and its indices follow on. Empty commands and
     // callbacks (the widgets add none) draw nothing. `draws` is cleared first.
     static void Plan(const ImDrawData& data, std::vector<Draw>& draws);
+    // Makes a vertex array reading ImGui's vertices (position, texture coordinates, colour)
+    // from a new vertex buffer, with a new index buffer bound to it.
+    static void MakeVertexArray(unsigned* vao, unsigned* vertices, unsigned* indices);
 
   private:
     void Upload(const ImDrawData& data);
