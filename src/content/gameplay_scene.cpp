@@ -27,6 +27,7 @@
 #include "gameplay/car_collision.h"
 #include "gameplay/car_effects.h"
 #include "gameplay/car_model_rig.h"
+#include "gameplay/car_shadow.h"
 #include "gameplay/count_down.h"
 #include "gameplay/count_down_pop.h"
 #include "gameplay/driving_hud.h"
@@ -639,6 +640,25 @@ void MakeCars(Build& b) {
     b.made.director->cars = b.made.cars;
 }
 
+// The contact shadow the lowest quality draws under a car in place of the shadow map. The
+// discs are objects of their own, not the car's children, so nothing that walks the car's
+// looks (a tint, the model rig) finds them.
+void MakeCarShadow(GameObject* car, const CarRecord& spec) {
+    auto* shadow = car->AddComponent<CarShadow>();
+    shadow->footprint = {spec.bodySize.x, spec.bodySize.z};
+    float wheelY = 0.0f;
+    for (const glm::vec3& at : spec.wheelPositions)
+        wheelY += at.y / static_cast<float>(spec.wheelPositions.size());
+    shadow->restHeight = std::max(spec.suspensionDistance + spec.wheelRadius - wheelY, 0.0f);
+    for (platform::MeshRenderer*& disc : shadow->discs) {
+        disc = Object(car->name() + "Shadow")->AddComponent<platform::MeshRenderer>();
+        disc->shape = platform::MeshShape::Cylinder;
+        disc->material.color = glm::vec4(0.0f, 0.0f, 0.0f, 0.0f);
+        disc->castShadows = false;
+        disc->enabled = false;
+    }
+}
+
 // Time mode's ghost: a see-through body of the chosen car that drives the level's best run
 // beside the player. Visual only: it has no collider, so nothing can hit it.
 void MakeGhost(Build& b) {
@@ -651,6 +671,7 @@ void MakeGhost(Build& b) {
             models::Tint(ghostCar, glm::vec4(1.0f, 1.0f, 1.0f, colour.a));
         else
             Look(ghostCar, platform::MeshShape::Box, spec->bodySize, colour);
+        MakeCarShadow(ghostCar, *spec);
     }
     b.made.controllerObject->AddComponent<GhostRun>()->ghostCar = ghostCar;
 }
@@ -1021,6 +1042,8 @@ void MakeCarEffects(Build& b) {
     effects->body = car->GetComponent<platform::AudioSource>();
     effects->thump = b.content.Clip("landing_thump", 0.4f);
     MakeFlashes(b, *car, *effects);
+    if (const CarRecord* spec = ChosenCar(b))
+        MakeCarShadow(car, *spec);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/sky_list.h"
+#include "gameplay/car_shadow.h"
 #include "level/surface_material.h"
 #include "open_window.h"
 #include "platform/core/game_object.h"
@@ -19,6 +20,7 @@
 #include "platform/core/transform.h"
 #include "platform/model/model_instance.h"
 #include "platform/model/model_loader.h"
+#include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -145,6 +147,35 @@ TEST_F(WorldLook, ThePieceOverTheRoadShadowsIt) {
     const float shade = Luma(Around({0.0f, 0.0f, 10.2f}, 2));
     const float sun = Luma(Around({2.0f, 0.0f, 10.2f}, 2));
     EXPECT_LT(shade, sun * 0.75f) << shade << " in the shadow, " << sun << " in the sun";
+}
+
+// Low draws no shadow map; a car 1 m over the road there still darkens the road under it with
+// its contact shadow, while the road beside it stays as lit as without the car.
+TEST_F(WorldLook, AtLowTheCarOverTheRoadHasItsContactShadowUnderIt) {
+    platform::MeshRenderer* road =
+        Piece({0.0f, -0.5f, 20.0f}, {12.0f, 1.0f, 40.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, "plain");
+    road->gameObject().AddComponent<platform::BoxCollider>()->size = road->size;
+    platform::MeshRenderer* car =
+        Piece({0.0f, 1.5f, 10.0f}, {1.8f, 0.6f, 4.0f}, {0.8f, 0.2f, 0.2f, 1.0f}, "plain");
+    auto* shadow = car->gameObject().AddComponent<game::CarShadow>();
+    shadow->footprint = {1.8f, 4.0f};
+    shadow->restHeight = 0.5f;
+    for (platform::MeshRenderer*& disc : shadow->discs) {
+        disc = platform::GameObject::Create("Shadow")->AddComponent<platform::MeshRenderer>();
+        disc->shape = platform::MeshShape::Cylinder;
+        disc->castShadows = false;
+    }
+    desktop::DesktopOptions low;
+    low.quality = platform::Quality::Low;
+    Open(15.0f, low);
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    ASSERT_TRUE(app->Frame(1.0f / 60.0f));
+    Snap();
+    Keep("world_low_contact_shadow");
+    // In front of the car's nose, where the camera sees the road under it.
+    const float shade = Luma(Around({0.0f, 0.0f, 9.0f}, 2));
+    const float sun = Luma(Around({2.0f, 0.0f, 9.0f}, 2));
+    EXPECT_LT(shade, sun * 0.8f) << shade << " under the car, " << sun << " beside it";
 }
 
 // A 1.2 m cube as a general mesh in the material's colour, every corner as metallic and as
