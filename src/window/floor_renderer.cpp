@@ -68,24 +68,6 @@ out vec4 fragColor;
 void main() { fragColor = vec4(uSky, 1.0); }
 )";
 
-const char* kWidgetVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uProjection;
-out vec2 vUV;
-out vec4 vColor;
-void main() { vUV = aUV; vColor = aColor; gl_Position = uProjection * vec4(aPos, 0.0, 1.0); }
-)";
-
-const char* kWidgetFragment = R"(#version 330 core
-in vec2 vUV;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTexture, vUV); }
-)";
-
 GLuint Shader(GLenum type, std::initializer_list<const char*> sources) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.begin(), nullptr);
@@ -110,7 +92,7 @@ GLuint Program(const char* vertex, std::initializer_list<const char*> fragment) 
 FloorRenderer::FloorRenderer() {
     casterProgram_ = Program(kCasterVertex, {shaders::kShadowFragment});
     skyProgram_ = Program(kSkyVertex, {kSkyFragment});
-    widgetProgram_ = Program(kWidgetVertex, {kWidgetFragment});
+    widgetProgram_ = Program(WidgetRenderer::kVertexSource, {WidgetRenderer::kFragmentSource});
     casterLightViewProjection_ = glGetUniformLocation(casterProgram_, "uLightViewProj");
     skyColour_ = glGetUniformLocation(skyProgram_, "uSky");
     widgetProjection_ = glGetUniformLocation(widgetProgram_, "uProjection");

@@ -10,9 +10,7 @@
 
 namespace desktop {
 
-namespace {
-
-const char* kVertex = R"(#version 330 core
+const char* const WidgetRenderer::kVertexSource = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
@@ -26,13 +24,15 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* const WidgetRenderer::kFragmentSource = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUV); }
 )";
+
+namespace {
 
 GLuint Compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -43,8 +43,8 @@ GLuint Compile(GLenum type, const char* source) {
 
 GLuint Link() {
     GLuint program = glCreateProgram();
-    for (GLuint shader :
-         {Compile(GL_VERTEX_SHADER, kVertex), Compile(GL_FRAGMENT_SHADER, kFragment)}) {
+    for (GLuint shader : {Compile(GL_VERTEX_SHADER, WidgetRenderer::kVertexSource),
+                          Compile(GL_FRAGMENT_SHADER, WidgetRenderer::kFragmentSource)}) {
         glAttachShader(program, shader);
         glDeleteShader(shader);
     }

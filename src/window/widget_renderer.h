@@ -49,6 +49,9 @@ class WidgetRenderer {
     // Makes a vertex array reading ImGui's vertices (position, texture coordinates, colour)
     // from a new vertex buffer, with a new index buffer bound to it.
     static void MakeVertexArray(unsigned* vao, unsigned* vertices, unsigned* indices);
+    // The program's sources: each vertex's colour times the texture, over a 2D projection.
+    static const char* const kVertexSource;
+    static const char* const kFragmentSource;
 
   private:
     void Upload(const ImDrawData& data);
